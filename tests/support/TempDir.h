@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <string>
+
+// A fresh folder for one test, removed with everything in it when the test ends.
+class TempDir final
+{
+public:
+    TempDir();
+
+    [[nodiscard]] bool isValid() const { return m_dir.isValid(); }
+    // The folder's path, without a trailing separator.
+    [[nodiscard]] QString path() const { return m_dir.path(); }
+    // path() + "/" + relative.
+    [[nodiscard]] QString filePath(const QString& relative) const;
+
+    // Writes bytes to relative (creating parent folders); returns the full path.
+    QString write(const QString& relative, const QByteArray& bytes) const;
+    QString mkdir(const QString& relative) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Reads a whole file; an empty array when it cannot be read.
+QByteArray readWholeFile(const QString& path);
+
+// The folder that holds the shipped fixtures (tests/fixtures).
+QString fixturesDir();
+QString fixturePath(const QString& relative);
