@@ -9,5 +9,5 @@ if [ -x "$root/build/src/app/quillon" ]; then
 fi
 # Until the window exists: decode a fixture and show its size.
 out=$(mktemp --suffix=.ppm)
-"$root/build/tools/quillon-decode" "$root/tests/fixtures/pngsuite/basn6a08.png" >"$out"
+"$root/build/tools/quillon-decode/quillon-decode" "$root/tests/fixtures/pngsuite/basn6a08.png" >"$out"
 echo "Decoded basn6a08.png to $out: $(head -c 15 "$out" | tr "\n" " ")"
