@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 TEST(Surface, StartsFilledAndReadsBackAsBlueGreenRedUnused)
@@ -30,6 +31,11 @@ struct ClipCase
     int x, y;
     std::vector<uint32_t> expected; // 3 x 3 surface after putting a 2 x 2 block of 1, 2 / 3, 4
 };
+
+void PrintTo(const ClipCase& c, std::ostream* os)
+{
+    *os << "at (" << c.x << ", " << c.y << ")";
+}
 
 class SurfaceClip : public ::testing::TestWithParam<ClipCase>
 {
