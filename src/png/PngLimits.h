@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// What the decoder accepts before it sizes any buffer from a header: checked right after IHDR, so a
+// small crafted file cannot make it allocate or work far beyond what real textures need.
+struct PngLimits
+{
+    int32_t maxWidth = 32767;
+    int32_t maxHeight = 32767;
+    // 8192 x 8192 is the largest texture worth accepting; at 16-bit RGBA that is 512 MiB inflated and
+    // 256 MiB drawn.
+    int64_t maxPixels = int64_t{8192} * 8192;
+    // Whole file as read into memory.
+    int64_t maxFileBytes = int64_t{1} << 30;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "png/ChunkTable.h"
+#include "png/DecodedImage.h"
+#include "png/PngError.h"
+#include "png/PngHeader.h"
+#include "png/PngLimits.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+class Surface;
+
+// The PNG decoder: reads a file's chunks strictly, inflates and unfilters the image data and converts it
+// to a bottom-up bitmap that DrawToDC puts onto a Surface, compositing alpha over what is there. One
+// object serves any number of loads; it holds no global state, so each thread may own one.
+class cPNG final
+{
+public:
+    // ChunkFound(ChkName, ChkLength, ChkData, ChkCRC): once per accepted chunk, IEND included.
+    using ChunkFoundHandler = std::function<void(const std::string&, int32_t, std::span<const uint8_t>, int32_t)>;
+    // LoadProgress(Max, Value): Max is 4; Value 0 signature, 1 chunk table, 2 inflated, 3 unfiltered, 4 done.
+    using LoadProgressHandler = std::function<void(int, int)>;
+
+    // 0 loaded, 1 missing (length unreadable), 2 cannot open, 3 not an acceptable PNG.
+    [[nodiscard]] int LoadPNGFile(const std::string& FileName);
+    // The same checks and decode from bytes in memory (what LoadPNGFile uses after reading the file): 0 or 3.
+    [[nodiscard]] int LoadPNGData(std::span<const uint8_t> bytes);
+    // Detailed reason of the last failed load; None after a successful one.
+    [[nodiscard]] PngError lastError() const { return m_lastError; }
+
+    [[nodiscard]] int Width() const { return m_header.Width; }
+    [[nodiscard]] int Height() const { return m_header.Height; }
+    // As stored in the file: a 16-bit file reports 16 although its image is reduced to 8 bits.
+    [[nodiscard]] int BitDepth() const { return m_header.BitDepth; }
+    [[nodiscard]] int ColorType() const { return m_header.ColorType; }
+    [[nodiscard]] bool Interlaced() const { return m_header.Interlace != 0; }
+    [[nodiscard]] const PngHeader& header() const { return m_header; }
+
+    // Draws the image 1:1 with its top-left corner at (X, Y), clipped at the surface's edges. Images with
+    // alpha are composited over the surface's pixels; the others replace them. The empty image draws nothing.
+    void DrawToDC(Surface& dc, int X, int Y) const;
+
+    [[nodiscard]] const DecodedImage& image() const { return m_image; }
+
+    // The chunk table of the last successful load.
+    [[nodiscard]] bool ChunkExists(std::string_view key) const { return m_chunks.ChunkExists(key); }
+    [[nodiscard]] const PNGCHUNK* chunk(std::string_view key) const { return m_chunks.chunk(key); }
+    [[nodiscard]] const ChunkTable& chunks() const { return m_chunks; }
+
+    void setChunkFoundHandler(ChunkFoundHandler handler) { m_chunkFound = std::move(handler); }
+    void setLoadProgressHandler(LoadProgressHandler handler) { m_loadProgress = std::move(handler); }
+
+    void setLimits(const PngLimits& limits) { m_limits = limits; }
+    [[nodiscard]] const PngLimits& limits() const { return m_limits; }
+
+private:
+    [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
+    void raiseProgress(int value) const;
+
+    PngHeader m_header;
+    ChunkTable m_chunks;
+    DecodedImage m_image;
+    PngError m_lastError = PngError::None;
+    PngLimits m_limits;
+    ChunkFoundHandler m_chunkFound;
+    LoadProgressHandler m_loadProgress;
+};
