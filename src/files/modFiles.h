@@ -1,0 +1,145 @@
+#pragma once
+
+#include "files/ReplaceQuestion.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Path helpers, existence and attribute tests, folder listing, and the program's only changes to the user's
+// files: copy, rename and delete to the trash. Paths are native byte strings, exactly as the file system gives
+// them (they need not be valid UTF-8); nothing here keeps state between calls.
+namespace modFiles {
+
+// The outcome of an operation that can fail; message says why, in words fit for the report.
+struct FileResult
+{
+    bool ok = false;
+    QString message;
+
+    explicit operator bool() const { return ok; }
+};
+
+// Attribute bits, with the values of the original attribute table so that listing masks keep their meaning.
+// On Linux they are derived from stat (links followed): see PathAttributes.
+inline constexpr std::uint32_t kAttrReadOnly = 1; // the owner may not write
+inline constexpr std::uint32_t kAttrHidden = 2; // the name starts with "."
+inline constexpr std::uint32_t kAttrSystem = 4; // never set on Linux
+inline constexpr std::uint32_t kAttrDirectory = 16; // a folder
+inline constexpr std::uint32_t kAttrArchive = 32; // never set on Linux
+inline constexpr std::uint32_t kAttrDevice = 64; // socket, FIFO or device: outside every listing mask
+inline constexpr std::uint32_t kAttrNormal = 128; // a regular file (set on every regular file)
+// Read-only, hidden, system, directory, archive and normal: what the texture lists pass.
+inline constexpr std::uint32_t kListingMask = 183;
+// Read-only, hidden and system: what a delete clears first.
+inline constexpr std::uint32_t kClearBeforeDelete = 7;
+
+// --- Paths ------------------------------------------------------------------------------------------------
+
+// Despite its name, appends the native separator "/" when the path does not already end with one; the empty
+// path becomes "/". There is no drive-letter rule on Linux.
+[[nodiscard]] std::string AddBackslash(const std::string& path);
+// The last component; a trailing "/" is skipped in the search and stays part of the result ("/tex/sub/" gives
+// "sub/"). A path without "/" and a bare root ("/") come back unchanged.
+[[nodiscard]] std::string GetFileName(const std::string& path);
+// The path up to and including its last "/" (one trailing "/" skipped: "/tex/sub/" gives "/tex/", "/a" gives
+// "/"). A path without "/" and a bare root come back unchanged.
+[[nodiscard]] std::string GetParentFolder(const std::string& path);
+
+// --- Existence and attributes -----------------------------------------------------------------------------
+
+// The attribute bits above for the file or folder (one trailing "/" ignored, links followed), 0 when nothing
+// is found there (a dangling link included). Sockets, FIFOs and devices give kAttrDevice alone.
+[[nodiscard]] std::uint32_t PathAttributes(const std::string& path);
+// True when the path names an existing folder (links followed).
+[[nodiscard]] bool IsFolder(const std::string& path);
+// True when something exists at the path (one trailing "/" ignored, links followed).
+[[nodiscard]] bool PathExists(const std::string& path);
+// True when the path exists and is a folder.
+[[nodiscard]] bool FolderExists(const std::string& path);
+
+// Identifies a file or folder across the different paths that reach it (links, "..").
+struct FileIdentity
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of what the path reaches (links followed), or nothing when it does not exist.
+[[nodiscard]] std::optional<FileIdentity> fileIdentity(const std::string& path);
+
+// --- Listing ----------------------------------------------------------------------------------------------
+
+// One listed entry of a folder.
+struct FoundEntry
+{
+    std::string path; // the listed folder, ending with "/", followed by the entry's name; no trailing "/"
+    bool isFolder = false; // links followed
+    FileIdentity identity; // of what the entry reaches: a caller that descends into listed folders keeps the
+                           // identities it has visited and so never loops through a link back to an ancestor
+};
+
+using FoundList = std::vector<FoundEntry>;
+
+// The entries of one folder, or nothing when the folder does not exist. The pattern ("*", "?", "#" for a digit,
+// "[a-c]" and "[!a-c]" lists) ignores letter case in both modes. Outside subfolder mode: entries whose name
+// matches the pattern. In subfolder mode: every subfolder (once, even when its name matches the pattern) and
+// the files whose name matches. Only entries whose attributes share a bit with mask; never "." or "..", never
+// sockets, FIFOs or devices. Sorted by the upper-cased name, ties by the exact name; folders and files share
+// the order. Subfolders are listed, not descended into. An unreadable folder gives an empty list.
+[[nodiscard]] std::optional<FoundList> FindFiles(
+    const std::string& folder, std::string_view pattern, std::uint32_t mask, bool subfolders);
+// The worker of FindFiles: appends the entries of folder (which ends with "/") to list, sorted among themselves.
+void CollectFiles(
+    FoundList& list, const std::string& folder, std::string_view pattern, std::uint32_t mask, bool subfolders);
+
+// True when name matches pattern under the listing's rules (letter case ignored).
+[[nodiscard]] bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// --- File operations --------------------------------------------------------------------------------------
+
+enum class FileOperation
+{
+    Copy,
+    Rename,
+    Delete
+};
+
+// The one request behind copy, rename and delete. Fails without touching anything when source and destination
+// are equal byte for byte.
+// - Copy: source is a file; destination an existing folder (the copy keeps the source's name) or a file path.
+//   The copy is written to a temporary file in the target's folder and renamed into place, keeping the
+//   modification time and permissions, so a failed copy leaves neither half a file nor a damaged target. An
+//   existing target is replaced only when ask is false, or when question answers yes; no question, no
+//   replacement.
+// - Rename: destination is the full new path; an existing file there is never replaced.
+// - Delete: destination is unused; the file goes to the freedesktop.org trash, never away for good.
+// With clearAttributes, RemoveAttributes(source, kClearBeforeDelete) runs first (its result is not looked at;
+// the old permissions come back when the operation fails).
+[[nodiscard]] FileResult ShellFileOperation(FileOperation operation, const std::string& source,
+    const std::string& destination, bool ask, bool clearAttributes, ReplaceQuestion* question = nullptr);
+// Copies source into destination (see ShellFileOperation); with overwrite false an existing file is replaced
+// only when question answers yes.
+[[nodiscard]] FileResult ShellCopyFile(
+    const std::string& source, const std::string& destination, bool overwrite, ReplaceQuestion* question = nullptr);
+// Renames path to newName within its own folder; newName is a bare name (no "/", not "." or ".."). Renaming to
+// the same name fails without touching the file; a change of letter case only is carried out.
+[[nodiscard]] FileResult ShellRenameFile(const std::string& path, const std::string& newName);
+// Moves path to the trash (the read-only bit cleared first). Fails, leaving the file where it was, when the
+// trash cannot take it.
+[[nodiscard]] FileResult ShellDeleteFile(const std::string& path);
+// Clears mask's bits in the path's attributes. On Linux only read-only can be cleared (the owner gets write
+// permission); hidden and system have nothing to clear. Fails when nothing exists at the path.
+[[nodiscard]] FileResult RemoveAttributes(const std::string& path, std::uint32_t mask);
+
+// True when the path is a regular file whose first four bytes are 0x89 'P' 'N' 'G'; false on every failure.
+[[nodiscard]] bool IsPngFile(const std::string& path);
+
+} // namespace modFiles
