@@ -1,0 +1,91 @@
+#pragma once
+
+#include "matching/RunHost.h"
+#include "matching/RunOptions.h"
+#include "matching/RunState.h"
+#include "platform/Surface.h"
+
+#include <array>
+#include <memory>
+
+class TextureList;
+class cPNG;
+class RunTimer;
+
+// The match run over the Source and Match lists: the Start button's dispatch, the checks and preparation,
+// the loop, the finish, the abort and the common ending. It talks to its window only through RunHost and
+// lets events through at the design's fixed points; handlers that fire there reach the run only through
+// cmdStart_Click (Stop), cmdPause_Click and the state they read.
+class MatchRun final
+{
+public:
+    // The lists and the decoder belong to the window and must outlive the run. The decoder is the window's
+    // single TextureDecoder; the run draws each texture into its own comparison surfaces right after
+    // loading it, so a preview during a pause cannot change what the run compares.
+    MatchRun(RunHost& host, TextureList& sourceList, TextureList& matchList, cPNG& decoder);
+    ~MatchRun();
+    MatchRun(const MatchRun&) = delete;
+    MatchRun& operator=(const MatchRun&) = delete;
+
+    // The Start button. Idle: checks, prepares and runs a whole run, returning when it has ended. While a
+    // run is in progress, paused or not: asks whether to abort it. Clicks while a run is already ending
+    // are ignored.
+    void cmdStart_Click(const RunOptions& options);
+
+    // The Pause button: pauses a running run or resumes a paused one. Does nothing outside a run.
+    void cmdPause_Click();
+
+    [[nodiscard]] const RunState& state() const { return m_state; }
+
+private:
+    enum class LoopEnd
+    {
+        Finished,
+        Aborted,
+    };
+
+    [[nodiscard]] bool startChecks(const RunOptions& options);
+    [[nodiscard]] bool validateFolder(const std::string& path, const QString& caption, RunControl target);
+    void prepareWindow();
+    void writeHeader();
+    [[nodiscard]] LoopEnd runLoop();
+
+    // One Source turn and one Match step; each returns false when the run must leave (abort).
+    [[nodiscard]] bool sourceTurn(int32_t i);
+    [[nodiscard]] bool matchStep(int32_t i, int32_t j);
+    [[nodiscard]] bool loadSource(int32_t i);
+    [[nodiscard]] bool loadMatchCandidate(int32_t j);
+    [[nodiscard]] bool compareCandidate();
+    void recordMatch(int32_t i, int32_t j);
+    void applyOperationToMatch(int32_t i, int32_t j);
+    void showVerdict(bool matched);
+    void updateProgress();
+    void endSourceTurn(int32_t i);
+
+    // Waits out the pause; false when an abort ended it.
+    [[nodiscard]] bool pauseWait();
+    // True (and clears the request) when an abort was confirmed.
+    [[nodiscard]] bool takeAbortRequest();
+
+    void finish();
+    void abortRun();
+    void commonEnding();
+
+    [[nodiscard]] QString reportLine(const QString& literalAndMessage);
+    [[nodiscard]] bool closing() const { return m_state.AbortRequested || m_ending; }
+
+    RunHost& m_host;
+    TextureList& m_lists0;
+    TextureList& m_lists1;
+    cPNG& m_decoder;
+    std::unique_ptr<RunTimer> m_timer;
+
+    RunState m_state;
+    // Per Source turn.
+    int32_t m_sourceMatches = 0;
+    bool m_stopSource = false;
+    // The common ending is under way.
+    bool m_ending = false;
+    // The run's own comparison surfaces: 0 the Source texture, 1 the Match candidate.
+    std::array<Surface, 2> m_compare;
+};

@@ -1,0 +1,20 @@
+#include "matching/RunHost.h"
+
+const char* statusPanelKey(StatusPanel panel)
+{
+    switch (panel) {
+    case StatusPanel::Status:
+        return "STATUS";
+    case StatusPanel::Op:
+        return "OP";
+    case StatusPanel::Flags:
+        return "FLAGS";
+    case StatusPanel::Matches:
+        return "MATCHES";
+    case StatusPanel::Scanned:
+        return "SCANNED";
+    case StatusPanel::Progress:
+        return "PROGRESS";
+    }
+    return "";
+}
