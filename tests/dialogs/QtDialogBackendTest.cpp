@@ -1,0 +1,127 @@
+#include "dialogs/QtDialogBackend.h"
+#include "dialogs/clsInterface_CommonDialogs.h"
+
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Acts on the next modal file dialog as soon as it is shown.
+void whenDialogShows(std::function<void(QFileDialog*)> act)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [act, attempt]() {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(5, *attempt);
+            return;
+        }
+        act(dialog);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+void typeName(QFileDialog* dialog, const QString& text)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+}
+
+std::string showAddDialog(clsInterface_CommonDialogs& dialogs)
+{
+    return dialogs.ShowOpen(nullptr, QStringLiteral("Texture Files (*.png)") + QChar(0) + QStringLiteral("*.png"),
+        QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
+}
+
+TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("a.png"), "x");
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(native(dir.path()));
+    QString title;
+    whenDialogShows([&title](QFileDialog* dialog) {
+        title = dialog->windowTitle();
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(showAddDialog(dialogs), "<Entire Folder>");
+    EXPECT_EQ(dialogs.Folder(), native(dir.path()));
+    EXPECT_EQ(title, QStringLiteral("Select Texture Files or Folder"));
+}
+
+TEST(QtDialogBackend, SeveralFilesComeBackInOrderWithTheirFolder)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("sub/b.png"), "x");
+    dir.write(QStringLiteral("sub/a.png"), "x");
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(native(dir.filePath(QStringLiteral("sub"))));
+    whenDialogShows([](QFileDialog* dialog) {
+        typeName(dialog, QStringLiteral("\"b.png\" \"a.png\""));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(showAddDialog(dialogs), "b.png\0a.png"s);
+    EXPECT_EQ(dialogs.Folder(), native(dir.filePath(QStringLiteral("sub"))));
+}
+
+TEST(QtDialogBackend, CancelledOpenAndFolderGiveNothing)
+{
+    TempDir dir;
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(native(dir.path()));
+    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_EQ(showAddDialog(dialogs), "");
+    EXPECT_EQ(dialogs.Folder(), native(dir.path()));
+
+    whenDialogShows([](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+        dialog->reject();
+    });
+    EXPECT_EQ(dialogs.ShowFolder(nullptr, false, true, QStringLiteral("Select the Mirrored Textures folder")), "");
+    EXPECT_TRUE(dialogs.CancelError());
+}
+
+TEST(QtDialogBackend, FolderBrowserReturnsTheChosenFolder)
+{
+    TempDir dir;
+    const QString target = dir.mkdir(QStringLiteral("mirror"));
+    clsInterface_CommonDialogs dialogs;
+    whenDialogShows([target](QFileDialog* dialog) {
+        dialog->setDirectory(target);
+        typeName(dialog, target);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(dialogs.ShowFolder(nullptr, false, true, QStringLiteral("Select the Mirrored Textures folder")),
+        native(target));
+    EXPECT_FALSE(dialogs.CancelError());
+}
+
+TEST(QtDialogBackend, PropertiesOfAMissingFileFail)
+{
+    TempDir dir;
+    clsInterface_CommonDialogs dialogs;
+    EXPECT_LE(dialogs.ShowProperties(native(dir.filePath(QStringLiteral("none.png"))), nullptr), 32);
+    const QString file = dir.write(QStringLiteral("here.png"), "x");
+    QWidget owner;
+    EXPECT_GT(dialogs.ShowProperties(native(file), &owner), 32);
+    EXPECT_NE(owner.findChild<QDialog*>(QStringLiteral("dlgProperties")), nullptr);
+}
+
+} // namespace
