@@ -1,0 +1,129 @@
+#include "matching/modCompareImage.h"
+
+#include "platform/Surface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A surface as the comparison reads it: top row first, rows of width pixels with no padding.
+struct Capture
+{
+    const uint32_t* pixels = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+Capture captureOf(const Surface& surface)
+{
+    return {surface.pixels().data(), surface.width(), surface.height()};
+}
+
+// True when every blue, green and red byte of a row is within tolerance of the other row's. Written as one
+// branch-free pass over the bytes so that the compiler can vectorise it; the fourth byte of each pixel is
+// masked out, never compared.
+bool rowWithin(const uint32_t* a, const uint32_t* b, std::size_t pixelCount, uint8_t tolerance)
+{
+    const auto* pa = reinterpret_cast<const uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const uint8_t*>(b);
+    const std::size_t byteCount = pixelCount * 4;
+    uint8_t over = 0;
+    for (std::size_t i = 0; i < byteCount; ++i) {
+        const uint8_t x = pa[i];
+        const uint8_t y = pb[i];
+        const uint8_t difference = static_cast<uint8_t>(x > y ? x - y : y - x);
+        const uint8_t colourByte = (i & 3) != 3 ? 1 : 0;
+        over |= static_cast<uint8_t>((difference > tolerance ? 1 : 0) & colourByte);
+    }
+    return over == 0;
+}
+
+bool compareCaptures(const Capture& a, const Capture& b, uint8_t tolerance, bool ignoreStretch)
+{
+    if (a.width != b.width)
+        return false;
+    int32_t rows = a.height;
+    if (a.height != b.height) {
+        if (!ignoreStretch)
+            return false;
+        rows = std::min(a.height, b.height);
+        if (std::abs(a.height - b.height) > StretchAllowance(rows))
+            return false;
+    }
+    const auto width = static_cast<std::size_t>(a.width);
+    for (int32_t y = 0; y < rows; ++y) {
+        const std::size_t offset = static_cast<std::size_t>(y) * width;
+        if (!rowWithin(a.pixels + offset, b.pixels + offset, width, tolerance))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void GetImageBits(PixelGrid& grid, const Surface& surface, BitmapDescription& description)
+{
+    description.bmWidth = surface.width();
+    description.bmHeight = surface.height();
+    description.bmWidthBytes = surface.width() * 4;
+    description.bmBitsPixel = 32;
+    grid.channels = description.bmBitsPixel / 8;
+    grid.width = surface.width();
+    grid.height = surface.height();
+    grid.bytes.assign(surface.bytes(), surface.bytes() + surface.byteCount());
+}
+
+int32_t StretchAllowance(int32_t smallerHeight)
+{
+    if (smallerHeight <= 0)
+        return 0;
+    const int32_t quarter = smallerHeight / 4;
+    switch (smallerHeight % 4) {
+    case 2: // exactly half way: the even neighbour
+        return quarter + (quarter & 1);
+    case 3:
+        return quarter + 1;
+    default:
+        return quarter;
+    }
+}
+
+bool CompareImage(const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch)
+{
+    return compareCaptures(captureOf(a), captureOf(b), tolerance, ignoreStretch);
+}
+
+bool CompareImage(
+    const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch, const std::function<void()>& doEvents)
+{
+    if (!doEvents)
+        return CompareImage(a, b, tolerance, ignoreStretch);
+
+    // The events run between the two reads may redraw or resize a, so a is read into a snapshot of its own.
+    doEvents();
+    const std::span<const uint32_t> pixels = a.pixels();
+    const std::vector<uint32_t> snapshot(pixels.begin(), pixels.end());
+    const Capture first{snapshot.data(), a.width(), a.height()};
+
+    doEvents();
+    return compareCaptures(first, captureOf(b), tolerance, ignoreStretch);
+}
+
+MatchVerdict verdictFor(bool matched)
+{
+    if (matched)
+        return {true, "MATCH", kMatchVerdictColor};
+    return {false, "MISMATCH", kMismatchVerdictColor};
+}
+
+std::optional<MatchVerdict> CompareLoadedTextures(const Surface& surface0, std::string_view tag0,
+    const Surface& surface1, std::string_view tag1, int sliderValue, bool ignoreStretchChecked,
+    const std::function<void()>& doEvents)
+{
+    if (tag0 != "OK" || tag1 != "OK")
+        return std::nullopt;
+    const auto tolerance = static_cast<uint8_t>(std::clamp(sliderValue, 0, 255));
+    return verdictFor(CompareImage(surface0, surface1, tolerance, ignoreStretchChecked, doEvents));
+}
