@@ -13,6 +13,7 @@
 #include <string_view>
 
 class Surface;
+struct ImageLayout;
 
 // The PNG decoder: reads a file's chunks strictly, inflates and unfilters the image data and converts it
 // to a bottom-up bitmap that DrawToDC puts onto a Surface, compositing alpha over what is there. One
@@ -59,6 +60,8 @@ public:
 
 private:
     [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
+    [[nodiscard]] PngError decodeImage(
+        const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out) const;
     void raiseProgress(int value) const;
 
     PngHeader m_header;

@@ -1,0 +1,203 @@
+#include "png/PixelConversion.h"
+
+#include "png/Checked.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct RowContext
+{
+    std::size_t width = 0;
+    std::size_t packedBytes = 0; // bytes of one 1-, 4- or 8-bit row before alignment
+    const uint32_t* lut = nullptr; // palette with alpha, as B,G,R,A little-endian words
+};
+
+using RowConverter = void (*)(const uint8_t* src, uint8_t* dst, const RowContext& ctx);
+
+inline void store32(uint8_t* dst, uint32_t v)
+{
+    std::memcpy(dst, &v, 4);
+}
+
+void copyPacked(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    std::memcpy(dst, src, ctx.packedBytes);
+}
+
+void expandTwoBit(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x)
+        dst[x] = static_cast<uint8_t>((src[x >> 2] >> (6 - 2 * (x & 3))) & 3);
+}
+
+void grey16(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x)
+        dst[x] = src[2 * x];
+}
+
+void rgb8(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        dst[3 * x] = src[3 * x + 2];
+        dst[3 * x + 1] = src[3 * x + 1];
+        dst[3 * x + 2] = src[3 * x];
+    }
+}
+
+void rgb16(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        dst[3 * x] = src[6 * x + 4];
+        dst[3 * x + 1] = src[6 * x + 2];
+        dst[3 * x + 2] = src[6 * x];
+    }
+}
+
+void greyAlpha8(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        const uint32_t g = src[2 * x];
+        store32(dst + 4 * x, g | (g << 8) | (g << 16) | (uint32_t{src[2 * x + 1]} << 24));
+    }
+}
+
+void greyAlpha16(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        const uint32_t g = src[4 * x];
+        store32(dst + 4 * x, g | (g << 8) | (g << 16) | (uint32_t{src[4 * x + 2]} << 24));
+    }
+}
+
+void rgba8(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        uint32_t v;
+        std::memcpy(&v, src + 4 * x, 4);
+        store32(dst + 4 * x, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
+    }
+}
+
+void rgba16(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        const uint8_t* s = src + 8 * x;
+        store32(dst + 4 * x, uint32_t{s[4]} | (uint32_t{s[2]} << 8) | (uint32_t{s[0]} << 16) | (uint32_t{s[6]} << 24));
+    }
+}
+
+template <int Depth> void paletteAlpha(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
+{
+    constexpr unsigned perByte = 8 / Depth;
+    constexpr unsigned mask = (1u << Depth) - 1u;
+    for (std::size_t x = 0; x < ctx.width; ++x) {
+        const unsigned shift = 8 - Depth - Depth * static_cast<unsigned>(x % perByte);
+        const unsigned index = (src[x / perByte] >> shift) & mask;
+        store32(dst + 4 * x, ctx.lut[index]);
+    }
+}
+
+} // namespace
+
+std::vector<RgbQuad> GrayPalette(int bitDepth)
+{
+    const int n = bitDepth >= 8 ? 256 : 1 << bitDepth;
+    const int step = 255 / (n - 1);
+    std::vector<RgbQuad> ramp(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const auto v = static_cast<uint8_t>(i * step);
+        ramp[static_cast<std::size_t>(i)] = {v, v, v, 0};
+    }
+    return ramp;
+}
+
+std::vector<RgbQuad> PaletteToQuads(std::span<const uint8_t> plte)
+{
+    std::vector<RgbQuad> quads(plte.size() / 3);
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        quads[i] = {plte[3 * i + 2], plte[3 * i + 1], plte[3 * i], 0};
+    return quads;
+}
+
+bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch, std::span<const uint8_t> plte,
+    std::span<const uint8_t> trns, DecodedImage& out)
+{
+    const int depth = header.BitDepth;
+    const bool withTransparency = header.ColorType == 3 && !trns.empty();
+    RowContext ctx;
+    ctx.width = static_cast<std::size_t>(header.Width);
+    std::array<uint32_t, 256> lut{};
+    RowConverter convert = nullptr;
+    int bitCount = 0;
+    std::vector<RgbQuad> palette;
+
+    switch (header.ColorType) {
+    case 0:
+        palette = GrayPalette(depth);
+        bitCount = depth == 2 || depth == 16 ? 8 : depth;
+        convert = depth == 2 ? expandTwoBit : depth == 16 ? grey16 : copyPacked;
+        break;
+    case 2:
+        bitCount = 24;
+        convert = depth == 16 ? rgb16 : rgb8;
+        break;
+    case 3:
+        palette = PaletteToQuads(plte);
+        if (withTransparency) {
+            bitCount = 32;
+            // Indices past the palette read as opaque black.
+            lut.fill(0xFF000000u);
+            for (std::size_t i = 0; i < palette.size() && i < lut.size(); ++i) {
+                const uint32_t alpha = i < trns.size() ? trns[i] : 255u;
+                lut[i] = uint32_t{palette[i].blue} | (uint32_t{palette[i].green} << 8)
+                    | (uint32_t{palette[i].red} << 16) | (alpha << 24);
+            }
+            ctx.lut = lut.data();
+            convert = depth == 1 ? paletteAlpha<1>
+                : depth == 2     ? paletteAlpha<2>
+                : depth == 4     ? paletteAlpha<4>
+                                 : paletteAlpha<8>;
+        } else {
+            bitCount = depth == 2 ? 8 : depth;
+            convert = depth == 2 ? expandTwoBit : copyPacked;
+        }
+        break;
+    case 4:
+        bitCount = 32;
+        convert = depth == 16 ? greyAlpha16 : greyAlpha8;
+        break;
+    case 6:
+        bitCount = 32;
+        convert = depth == 16 ? rgba16 : rgba8;
+        break;
+    default:
+        return false;
+    }
+    if (convert == copyPacked)
+        ctx.packedBytes = (ctx.width * static_cast<std::size_t>(bitCount) + 7) / 8;
+
+    const int64_t stride = DecodedImage::RowStride(header.Width, bitCount);
+    const auto size = checkedMul(stride, int64_t{header.Height});
+    if (!size || static_cast<uint64_t>(*size) > SIZE_MAX)
+        return false;
+
+    DecodedImage image;
+    image.header.size = 40;
+    image.header.width = header.Width;
+    image.header.height = header.Height;
+    image.header.planes = 1;
+    image.header.bitCount = static_cast<uint16_t>(bitCount);
+    if (header.ColorType == 3 && bitCount <= 8)
+        image.header.clrUsed = static_cast<uint32_t>(palette.size());
+    image.pixels.resize(static_cast<std::size_t>(*size));
+    const auto height = static_cast<std::size_t>(header.Height);
+    const auto ustride = static_cast<std::size_t>(stride);
+    for (std::size_t y = 0; y < height; ++y)
+        convert(rows + y * pitch, image.pixels.data() + (height - 1 - y) * ustride, ctx);
+    image.palette = std::move(palette);
+    out = std::move(image);
+    return true;
+}

@@ -1,0 +1,379 @@
+#include "png/cPNG.h"
+
+#include "png/Checked.h"
+#include "png/Deinterlace.h"
+#include "png/ImageLayout.h"
+#include "png/Inflate.h"
+#include "png/PixelConversion.h"
+#include "png/Unfilter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+// SwapLong: file order (big-endian) to native.
+uint32_t SwapLong(const uint8_t* p)
+{
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+int32_t readSigned32(const uint8_t* p)
+{
+    return static_cast<int32_t>(SwapLong(p));
+}
+
+// A code below 97 ('a') counts as upper case.
+bool isUpper(char c)
+{
+    return static_cast<unsigned char>(c) < 97;
+}
+
+bool IsCritical(const std::string& type)
+{
+    return isUpper(type[0]);
+}
+
+// What one load has read so far; becomes the object's only when the whole load succeeds.
+struct LoadState
+{
+    PngHeader header;
+    ChunkTable table;
+    ImageLayout layout;
+    int chunkCounter = 0;
+    bool imageDataClosed = false;
+    bool seenIhdr = false;
+    bool seenPlte = false;
+    bool seenIdat = false;
+    int32_t plteLength = 0;
+};
+
+bool validDepth(int colorType, int depth)
+{
+    switch (colorType) {
+    case 0:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+        return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+        return depth == 8 || depth == 16;
+    default:
+        return false;
+    }
+}
+
+// ParseHeader and ValidateHeader, then the size limits, before anything is sized from the header.
+PngError checkIhdr(LoadState& s, std::span<const uint8_t> data, const PngLimits& limits)
+{
+    if (s.chunkCounter != 1)
+        return PngError::IhdrNotFirst;
+    if (data.size() != 13)
+        return PngError::IhdrBadLength;
+    PngHeader h;
+    h.Width = readSigned32(data.data());
+    h.Height = readSigned32(data.data() + 4);
+    h.BitDepth = data[8];
+    h.ColorType = data[9];
+    h.Compression = data[10];
+    h.Filter = data[11];
+    h.Interlace = data[12];
+    if (h.Width < 1 || h.Height < 1)
+        return PngError::BadDimensions;
+    if (!validDepth(h.ColorType, h.BitDepth))
+        return PngError::BadColorTypeOrDepth;
+    if (h.Compression != 0)
+        return PngError::BadCompressionMethod;
+    if (h.Filter != 0)
+        return PngError::BadFilterMethod;
+    if (h.Interlace > 1)
+        return PngError::BadInterlaceMethod;
+    if (h.Width > limits.maxWidth)
+        return PngError::TooWide;
+    if (h.Height > limits.maxHeight)
+        return PngError::TooTall;
+    const auto pixels = checkedMul(int64_t{h.Width}, int64_t{h.Height});
+    if (!pixels || *pixels > limits.maxPixels)
+        return PngError::TooLarge;
+    const auto layout = computeLayout(h);
+    if (!layout)
+        return PngError::SizeOverflow;
+    s.header = h;
+    s.layout = *layout;
+    s.seenIhdr = true;
+    return PngError::None;
+}
+
+PngError checkPlte(const LoadState& s, int32_t length)
+{
+    if (s.seenPlte)
+        return PngError::PlteDuplicate;
+    if (s.seenIdat)
+        return PngError::PlteAfterIdat;
+    if (length < 3 || length % 3 != 0)
+        return PngError::PlteBadLength;
+    const int ct = s.header.ColorType;
+    if (ct != 2 && ct != 3 && ct != 6)
+        return PngError::PlteNotAllowed;
+    if (length / 3 > (int64_t{1} << s.header.BitDepth))
+        return PngError::PlteTooManyEntries;
+    return PngError::None;
+}
+
+PngError checkTrns(const LoadState& s, int32_t length)
+{
+    if (s.header.ColorType == 3) {
+        if (!s.seenPlte)
+            return PngError::TrnsWithoutPlte;
+        if (length > s.plteLength / 3)
+            return PngError::TrnsTooLong;
+    }
+    if (s.seenIdat)
+        return PngError::TrnsAfterIdat;
+    if (s.header.ColorType == 4 || s.header.ColorType == 6)
+        return PngError::TrnsNotAllowed;
+    return PngError::None;
+}
+
+PngError checkBkgd(const LoadState& s)
+{
+    if (s.header.ColorType == 3 && !s.seenPlte)
+        return PngError::BkgdWithoutPlte;
+    if (s.seenIdat)
+        return PngError::BkgdAfterIdat;
+    return PngError::None;
+}
+
+PngError checkChunkRule(LoadState& s, const std::string& type, std::span<const uint8_t> data, std::size_t endPos,
+    std::size_t fileLength, const PngLimits& limits)
+{
+    const auto length = static_cast<int32_t>(data.size());
+    if (type == "IHDR")
+        return checkIhdr(s, data, limits);
+    if (type == "PLTE")
+        return checkPlte(s, length);
+    if (type == "tRNS")
+        return checkTrns(s, length);
+    if (type == "bKGD")
+        return checkBkgd(s);
+    if (type == "IDAT")
+        return s.imageDataClosed ? PngError::IdatNotConsecutive : PngError::None;
+    if (type == "IEND")
+        return endPos == fileLength ? PngError::None : PngError::TrailingData;
+    return IsCritical(type) ? PngError::UnknownCriticalChunk : PngError::None;
+}
+
+} // namespace
+
+int cPNG::LoadPNGFile(const std::string& FileName)
+{
+    namespace fs = std::filesystem;
+    // The name's bytes are the native path as they stand.
+    const fs::path path(FileName);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        m_lastError = PngError::FileMissing;
+        return pngResultCode(m_lastError);
+    }
+    if (!fs::is_regular_file(status)) {
+        m_lastError = PngError::CannotOpen;
+        return pngResultCode(m_lastError);
+    }
+    const std::uintmax_t length = fs::file_size(path, ec);
+    if (ec) {
+        m_lastError = PngError::FileMissing;
+        return pngResultCode(m_lastError);
+    }
+    if (length > static_cast<std::uintmax_t>(m_limits.maxFileBytes)) {
+        m_lastError = PngError::FileTooLarge;
+        return pngResultCode(m_lastError);
+    }
+
+    std::FILE* file = std::fopen(FileName.c_str(), "rb");
+    if (!file) {
+        m_lastError = PngError::CannotOpen;
+        return pngResultCode(m_lastError);
+    }
+    // Read what is there now: a file that changed size since it was measured is taken as read.
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) {
+        m_lastError = PngError::CannotOpen;
+        return pngResultCode(m_lastError);
+    }
+    bytes.resize(got);
+    return LoadPNGData(bytes);
+}
+
+int cPNG::LoadPNGData(std::span<const uint8_t> bytes)
+{
+    m_lastError = load(bytes);
+    return pngResultCode(m_lastError);
+}
+
+void cPNG::raiseProgress(int value) const
+{
+    if (m_loadProgress)
+        m_loadProgress(4, value);
+}
+
+PngError cPNG::load(std::span<const uint8_t> bytes)
+{
+    if (bytes.size() > static_cast<uint64_t>(m_limits.maxFileBytes))
+        return PngError::FileTooLarge;
+    if (bytes.size() < sizeof kSignature || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+        return PngError::BadSignature;
+    raiseProgress(0);
+
+    LoadState s;
+    const std::size_t fileLength = bytes.size();
+    std::size_t pos = sizeof kSignature;
+    for (;;) {
+        ++s.chunkCounter;
+        const std::size_t remaining = fileLength - pos;
+        if (remaining == 0)
+            return PngError::MissingIend;
+        if (remaining < 8)
+            return PngError::ChunkPastEnd;
+        const int32_t length = readSigned32(bytes.data() + pos);
+        if (length < 0)
+            return PngError::NegativeChunkLength;
+        // Data and CRC must both be there before anything is sized from the length.
+        if (static_cast<std::size_t>(length) + 4 > remaining - 8)
+            return PngError::ChunkPastEnd;
+        const uint8_t* t = bytes.data() + pos + 4;
+        std::string type{
+            static_cast<char>(t[0]), static_cast<char>(t[1]), static_cast<char>(t[2]), static_cast<char>(t[3])};
+        if (!isUpper(type[2]))
+            return PngError::ReservedBitSet;
+        if (s.chunkCounter == 1 && type != "IHDR")
+            return PngError::MissingIhdr;
+        const std::span<const uint8_t> data = bytes.subspan(pos + 8, static_cast<std::size_t>(length));
+        const int32_t crc = readSigned32(bytes.data() + pos + 8 + length);
+        const std::size_t endPos = pos + 12 + static_cast<std::size_t>(length);
+
+        if (type != "IDAT" && s.seenIdat)
+            s.imageDataClosed = true;
+        if (const PngError rule = checkChunkRule(s, type, data, endPos, fileLength, m_limits); rule != PngError::None)
+            return rule;
+        if (m_chunkFound)
+            m_chunkFound(type, length, data, crc);
+
+        if (type == "PLTE") {
+            s.seenPlte = true;
+            s.plteLength = length;
+        } else if (type == "IDAT") {
+            s.seenIdat = true;
+        }
+        PNGCHUNK chunk;
+        chunk.ChkLength = length;
+        chunk.ChkType = type;
+        chunk.ChkCRC = crc;
+        chunk.setChkData(data);
+        s.table.add(std::move(chunk));
+        pos = endPos;
+        if (type == "IEND")
+            break;
+    }
+
+    if (s.header.ColorType == 3 && !s.seenPlte)
+        return PngError::MissingPlte;
+    if (!s.seenIdat)
+        return PngError::MissingIdat;
+    raiseProgress(1);
+
+    DecodedImage image;
+    if (const PngError e = decodeImage(s.header, s.layout, s.table, image); e != PngError::None)
+        return e;
+
+    m_header = s.header;
+    m_chunks = std::move(s.table);
+    m_image = std::move(image);
+    raiseProgress(4);
+    return PngError::None;
+}
+
+namespace {
+
+// CollectImageData: the IDAT chunks' data end to end, each byte copied once; a single IDAT chunk is used
+// where it lies.
+std::span<const uint8_t> collectImageData(const ChunkTable& table, std::vector<uint8_t>& joined)
+{
+    const int count = table.count("IDAT");
+    if (count == 1)
+        return table.chunk("IDAT", 1)->data();
+    std::size_t total = 0;
+    for (int i = 1; i <= count; ++i)
+        total += table.chunk("IDAT", i)->data().size();
+    joined.resize(total);
+    uint8_t* out = joined.data();
+    for (int i = 1; i <= count; ++i) {
+        const std::span<const uint8_t> d = table.chunk("IDAT", i)->data();
+        if (!d.empty())
+            std::memcpy(out, d.data(), d.size());
+        out += d.size();
+    }
+    return joined;
+}
+
+std::span<const uint8_t> chunkData(const ChunkTable& table, std::string_view type)
+{
+    const PNGCHUNK* c = table.chunk(type, 1);
+    return c ? c->data() : std::span<const uint8_t>{};
+}
+
+} // namespace
+
+PngError cPNG::decodeImage(
+    const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out) const
+{
+    InflatedData inflated;
+    bool inflatedOk = false;
+    {
+        std::vector<uint8_t> joined;
+        inflatedOk
+            = InflateData(collectImageData(table, joined), static_cast<std::size_t>(layout.expectedSize), inflated);
+    }
+    raiseProgress(2);
+    if (!inflatedOk)
+        return PngError::InflateFailed;
+
+    const auto step = layout.filterStep;
+    const uint8_t* rows = nullptr;
+    std::size_t pitch = 0;
+    std::vector<uint8_t> plain;
+    if (!layout.interlaced) {
+        unfilterScanlines(inflated.bytes.get(), header.Height, static_cast<std::size_t>(layout.rowBytes), step);
+        rows = inflated.bytes.get() + 1;
+        pitch = static_cast<std::size_t>(layout.scanlineLength);
+    } else {
+        for (const ImageLayout::Pass& pass : layout.passes) {
+            if (pass.width > 0)
+                unfilterScanlines(
+                    inflated.bytes.get() + pass.offset, pass.height, static_cast<std::size_t>(pass.rowBytes), step);
+        }
+        const auto size = checkedMul(static_cast<uint64_t>(layout.rowBytes), static_cast<uint64_t>(header.Height));
+        if (!size || *size > SIZE_MAX)
+            return PngError::SizeOverflow;
+        plain.assign(static_cast<std::size_t>(*size), 0);
+        deinterlace(layout, inflated.bytes.get(), plain.data());
+        inflated = {};
+        rows = plain.data();
+        pitch = static_cast<std::size_t>(layout.rowBytes);
+    }
+    raiseProgress(3);
+
+    if (!convertToImage(header, rows, pitch, chunkData(table, "PLTE"), chunkData(table, "tRNS"), out))
+        return PngError::SizeOverflow;
+    return PngError::None;
+}
