@@ -44,16 +44,18 @@ private:
         Aborted,
     };
 
+    // Start: the checks (nothing changes until all pass) and the running state.
     [[nodiscard]] bool startChecks(const RunOptions& options);
     [[nodiscard]] bool validateFolder(const std::string& path, const QString& caption, RunControl target);
     void prepareWindow();
-    void writeHeader();
-    [[nodiscard]] LoopEnd runLoop();
 
-    // One Source turn and one Match step; each returns false when the run must leave (abort).
+    // The loop, in the small steps that every pair goes through.
+    [[nodiscard]] LoopEnd runLoop();
+    // One Source turn; false when the run must leave because of an abort.
     [[nodiscard]] bool sourceTurn(int32_t i);
-    [[nodiscard]] bool matchStep(int32_t i, int32_t j);
     [[nodiscard]] bool loadSource(int32_t i);
+    // One Match step; false when the run must leave.
+    [[nodiscard]] bool matchStep(int32_t i, int32_t j);
     [[nodiscard]] bool loadMatchCandidate(int32_t j);
     [[nodiscard]] bool compareCandidate();
     void recordMatch(int32_t i, int32_t j);
@@ -61,22 +63,21 @@ private:
     void showVerdict(bool matched);
     void updateProgress();
     void endSourceTurn(int32_t i);
-
-    // Waits out the pause; false when an abort ended it.
-    [[nodiscard]] bool pauseWait();
-    // True (and clears the request) when an abort was confirmed.
+    // True, clearing the request, when an abort has been confirmed.
     [[nodiscard]] bool takeAbortRequest();
 
+    // The ends of a run.
     void finish();
     void abortRun();
     void commonEnding();
 
-    [[nodiscard]] QString reportLine(const QString& literalAndMessage);
+    [[nodiscard]] QString stampedLine(const QString& literalAndMessage);
+    // The run is ending (aborted, or in its common ending): clicks on Start and Pause are ignored.
     [[nodiscard]] bool closing() const { return m_state.AbortRequested || m_ending; }
 
     RunHost& m_host;
-    TextureList& m_lists0;
-    TextureList& m_lists1;
+    TextureList& m_sourceList;
+    TextureList& m_matchList;
     cPNG& m_decoder;
     std::unique_ptr<RunTimer> m_timer;
 

@@ -1,0 +1,541 @@
+#include "matching/MatchRun.h"
+
+#include "files/modFiles.h"
+#include "lists/TextureList.h"
+#include "matching/ApplyOperation.h"
+#include "matching/Clock.h"
+#include "matching/ComparisonSurfaces.h"
+#include "matching/ElapsedTimer.h"
+#include "matching/Pacing.h"
+#include "matching/ProgressText.h"
+#include "matching/ReportLine.h"
+#include "matching/ResetTextureStates.h"
+#include "matching/TextureLoader.h"
+#include "matching/modCompareImage.h"
+#include "png/cPNG.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr int32_t kOpeningWaitMs = 1000;
+constexpr int32_t kComparisonWaitMs = 200;
+
+QString operationName(OperationKind operation)
+{
+    switch (operation) {
+    case OperationKind::Report:
+        return QStringLiteral("Report");
+    case OperationKind::Convert:
+        return QStringLiteral("Convert");
+    case OperationKind::Copy:
+        return QStringLiteral("Copy");
+    case OperationKind::Delete:
+        return QStringLiteral("Delete");
+    }
+    return {};
+}
+
+QString crlf()
+{
+    return QLatin1String(kCrLf);
+}
+
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The elapsed-time measurement reads the host's clock, so a fake host's time is the run's time.
+class HostClock final : public Clock
+{
+public:
+    explicit HostClock(RunHost& host)
+        : m_host(&host)
+    { }
+
+    [[nodiscard]] TimePoint now() const override { return m_host->steadyNow(); }
+    void sleepFor(std::chrono::nanoseconds duration) override
+    {
+        m_host->sleepMilliseconds(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(duration).count()));
+    }
+
+private:
+    RunHost* m_host;
+};
+
+class HostResetFeedback final : public ResetFeedback
+{
+public:
+    explicit HostResetFeedback(RunHost& host)
+        : m_host(host)
+    { }
+
+    void setStatusText(std::string_view text) override { m_host.setPanelText(StatusPanel::Status, fromUtf8(text)); }
+    void setBusyPointer(bool busy) override { m_host.setBusyPointer(busy); }
+    void appendReport(std::string_view text) override { m_host.appendReport(fromUtf8(text)); }
+
+private:
+    RunHost& m_host;
+};
+
+} // namespace
+
+class RunTimer final
+{
+public:
+    explicit RunTimer(RunHost& host)
+        : clock(host)
+        , timer(clock)
+    { }
+
+    HostClock clock;
+    ElapsedTimer timer;
+};
+
+MatchRun::MatchRun(RunHost& host, TextureList& sourceList, TextureList& matchList, cPNG& decoder)
+    : m_host(host)
+    , m_sourceList(sourceList)
+    , m_matchList(matchList)
+    , m_decoder(decoder)
+    , m_timer(std::make_unique<RunTimer>(host))
+{ }
+
+MatchRun::~MatchRun() = default;
+
+// --- Dispatch -------------------------------------------------------------------------------------------------
+
+void MatchRun::cmdStart_Click(const RunOptions& options)
+{
+    if (m_state.RunInProgress) {
+        // Stop, paused or not. A run that is already ending (aborted but not yet unwound, or in its ending)
+        // has nothing left to abort.
+        if (!closing())
+            abortRun();
+        return;
+    }
+
+    if (!startChecks(options))
+        return;
+    prepareWindow();
+
+    WaitMilliseconds(m_host, kOpeningWaitMs);
+    if (!takeAbortRequest()) {
+        m_timer->timer.StartTimer();
+        if (runLoop() == LoopEnd::Finished)
+            finish();
+    }
+    // An abort's ending zeroed the counters before the interrupted Match step finished on them.
+    m_state.ErrorCount = 0;
+    m_state.MatchCount = 0;
+    m_state.ScannedCount = 0;
+    m_state.RunInProgress = false;
+}
+
+void MatchRun::cmdPause_Click()
+{
+    if (!m_state.RunInProgress || closing())
+        return;
+    if (m_state.RunActive) {
+        m_state.RunActive = false;
+        m_host.setCaptionAndTooltip(
+            RunControl::cmdPause, QStringLiteral("Resume"), QStringLiteral("Resume the operation."));
+        m_host.setProgressState(ProgressState::Paused);
+    } else {
+        m_state.RunActive = true;
+        m_host.setCaptionAndTooltip(
+            RunControl::cmdPause, QStringLiteral("Pause"), QStringLiteral("Pause the operation."));
+        m_host.setProgressState(ProgressState::Normal);
+    }
+}
+
+// --- Start ----------------------------------------------------------------------------------------------------
+
+bool MatchRun::validateFolder(const std::string& path, const QString& caption, RunControl target)
+{
+    if (modFiles::FolderExists(path))
+        return true;
+    (void)m_host.showMessage(QStringLiteral("Please select a valid ") + caption + QStringLiteral(" folder"),
+        QStringLiteral("Invalid ") + caption + QStringLiteral(" Folder"), MessageIcon::Exclamation, MessageButtons::Ok);
+    m_host.setFocus(target);
+    return false;
+}
+
+bool MatchRun::startChecks(const RunOptions& options)
+{
+    if (m_sourceList.EntryCount() == 0) {
+        (void)m_host.showMessage(QStringLiteral("Please add textures to attempt matching"),
+            QStringLiteral("Textures missing"), MessageIcon::Exclamation, MessageButtons::Ok);
+        m_host.setFocus(RunControl::cmdAdd0);
+        return false;
+    }
+    if (m_matchList.EntryCount() == 0) {
+        (void)m_host.showMessage(QStringLiteral("Please add textures to match against"),
+            QStringLiteral("Textures missing"), MessageIcon::Exclamation, MessageButtons::Ok);
+        m_host.setFocus(RunControl::cmdAdd1);
+        return false;
+    }
+
+    std::string mirrorFolder;
+    if (options.applyMirrorChecked && options.applyMirrorEnabled) {
+        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunControl::cmdBrowseMirror))
+            return false;
+        mirrorFolder = options.mirrorFolderText;
+    }
+
+    std::string outputFolder;
+    switch (options.operation) {
+    case OperationKind::Convert:
+        if (!options.outputFolderText.empty()
+            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput))
+            return false;
+        outputFolder = options.outputFolderText;
+        break;
+    case OperationKind::Copy:
+        // Checked even when empty, so a Copy never runs without a destination.
+        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput))
+            return false;
+        outputFolder = options.outputFolderText;
+        break;
+    case OperationKind::Report:
+    case OperationKind::Delete:
+        break;
+    }
+
+    // Every check passed: from here on the run is in progress and a click on Start is a Stop.
+    m_state.RunInProgress = true;
+    m_state.AbortRequested = false;
+    m_state.Operation = options.operation;
+    m_state.IgnoreStretch = options.ignoreStretch;
+    m_state.Tolerance = options.tolerance;
+    m_state.N = m_sourceList.EntryCount();
+    m_state.M = m_matchList.EntryCount();
+    m_state.TotalPairs = int64_t{m_state.N} * m_state.M;
+    m_state.MirrorFolder = std::move(mirrorFolder);
+    m_state.OutputFolder = std::move(outputFolder);
+    if (options.multipleMatchesEnabled)
+        m_state.MultipleMatchesOn = options.multipleMatchesChecked;
+    m_state.ErrorCount = 0;
+    m_state.MatchCount = 0;
+    m_state.ScannedCount = 0;
+    m_state.CurrentSourceEntry = 0;
+    m_sourceMatches = 0;
+    m_stopSource = false;
+    return true;
+}
+
+void MatchRun::prepareWindow()
+{
+    const int maximum = ProgressMaximum(m_state.TotalPairs);
+    m_host.setProgressValue(0);
+    m_host.setProgressMaximum(maximum);
+    m_host.setVisible(RunControl::prgStatus, true);
+    m_host.setProgressState(ProgressState::Normal);
+    m_host.setProgressValueAndMaximum(0, maximum);
+
+    m_host.setEnabled(RunControl::fraTextures0, false);
+    m_host.setEnabled(RunControl::fraTextures1, false);
+    m_host.setEnabled(RunControl::fraSettings, false);
+
+    m_host.appendReport(stampedLine(QStringLiteral("] >> Starting operation: ") + operationName(m_state.Operation))
+        + QStringLiteral("\t   > Items to match: ") + QString::number(m_state.N) + crlf()
+        + QStringLiteral("\t   > Items to scan: ") + QString::number(m_state.M) + crlf() + QStringLiteral("\t   > ")
+        + m_host.panelText(StatusPanel::Flags) + crlf() + QString(48, QLatin1Char('=')) + crlf());
+
+    if (m_state.StatesDirty) {
+        HostResetFeedback feedback(m_host);
+        ResetTextureStates(m_sourceList, m_matchList, feedback);
+    } else {
+        m_state.StatesDirty = true;
+    }
+
+    m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Matching textures..."));
+    m_host.setCaptionAndTooltip(RunControl::cmdStart, QStringLiteral("Stop"), QStringLiteral("Abort the operation"));
+    m_host.setEnabled(RunControl::cmdPause, true);
+    m_host.exchangeTurboPictures();
+    m_host.refreshTurboState();
+    m_state.RunActive = true;
+    m_host.setEnabled(RunControl::tmrAnim, true);
+}
+
+// --- The loop -------------------------------------------------------------------------------------------------
+
+MatchRun::LoopEnd MatchRun::runLoop()
+{
+    for (int32_t i = 1; i <= m_state.N; ++i) {
+        if (!sourceTurn(i))
+            return LoopEnd::Aborted;
+    }
+    return LoopEnd::Finished;
+}
+
+bool MatchRun::sourceTurn(int32_t i)
+{
+    const TextureEntry* source = m_sourceList.EntryAt(i);
+    if (source == nullptr)
+        return true; // the lists are locked during a run; nothing to do if one changed anyway
+    if (source->ImageKey() == StateKey::Dir) {
+        m_state.ScannedCount += m_state.M;
+        return true;
+    }
+
+    if (loadSource(i)) {
+        for (int32_t j = 1; j <= m_state.M; ++j) {
+            if (!matchStep(i, j))
+                return false;
+            if (m_sourceMatches > 0 && (m_stopSource || !m_state.MultipleMatchesOn)) {
+                m_stopSource = false;
+                break;
+            }
+        }
+    }
+    endSourceTurn(i);
+    m_sourceMatches = 0;
+    return true;
+}
+
+bool MatchRun::loadSource(int32_t i)
+{
+    TextureEntry* source = m_sourceList.EntryAt(i);
+    if (!LoadTextureFile(m_host, m_decoder, 0, *source, !m_host.turboMode())) {
+        source->setImageKey(StateKey::Error);
+        ++m_state.ErrorCount;
+        m_host.appendReport(QStringLiteral("[!] Error: Can't open file '") + displayText(source->Tag())
+            + QStringLiteral("'!") + crlf());
+        return false;
+    }
+    m_state.CurrentSourceEntry = i;
+    ShowInCompareBox(m_decoder, m_compare[0]);
+    source->setImageKey(StateKey::Next);
+    return true;
+}
+
+bool MatchRun::matchStep(int32_t i, int32_t j)
+{
+    if (takeAbortRequest())
+        return false;
+    if (!m_state.RunActive) {
+        PauseWait(m_host, m_state);
+        if (takeAbortRequest())
+            return false;
+    }
+
+    const TextureEntry* candidate = m_matchList.EntryAt(j);
+    const bool eligible
+        = candidate != nullptr && candidate->ImageKey() != StateKey::Dir && candidate->ImageKey() != StateKey::Match;
+    if (eligible && loadMatchCandidate(j)) {
+        const bool matched = compareCandidate();
+        if (matched) {
+            recordMatch(i, j);
+            applyOperationToMatch(i, j);
+        }
+        showVerdict(matched);
+        m_host.processEvents();
+        if (!m_host.turboMode())
+            WaitMilliseconds(m_host, kComparisonWaitMs);
+    }
+
+    if (takeAbortRequest())
+        return false;
+    ++m_state.ScannedCount;
+    updateProgress();
+    return true;
+}
+
+bool MatchRun::loadMatchCandidate(int32_t j)
+{
+    TextureEntry* candidate = m_matchList.EntryAt(j);
+    if (LoadTextureFile(m_host, m_decoder, 1, *candidate, !m_host.turboMode()))
+        return true;
+    candidate->setImageKey(StateKey::Error);
+    ++m_state.ErrorCount;
+    m_host.appendReport(
+        QStringLiteral("[!] Error: Can't open file '") + displayText(candidate->Tag()) + QStringLiteral("'!") + crlf());
+    return false;
+}
+
+bool MatchRun::compareCandidate()
+{
+    ShowInCompareBox(m_decoder, m_compare[1]);
+    return CompareImage(
+        m_compare[0], m_compare[1], m_state.Tolerance, m_state.IgnoreStretch, [this] { m_host.processEvents(); });
+}
+
+void MatchRun::recordMatch(int32_t i, int32_t j)
+{
+    // Entries are looked up again: the comparison let events through.
+    if (TextureEntry* candidate = m_matchList.EntryAt(j))
+        candidate->setImageKey(StateKey::Match);
+    TextureEntry* source = m_sourceList.EntryAt(i);
+    if (m_state.MultipleMatchesOn) {
+        if (source != nullptr)
+            source->setImageKey(m_sourceMatches == 0 ? StateKey::NextMatch : StateKey::NextMMatch);
+    } else {
+        if (source != nullptr)
+            source->setImageKey(StateKey::Match);
+        m_state.ScannedCount = int64_t{m_state.M} * i - 1;
+    }
+    ++m_state.MatchCount;
+    ++m_sourceMatches;
+}
+
+void MatchRun::applyOperationToMatch(int32_t i, int32_t j)
+{
+    const TextureEntry* source = m_sourceList.EntryAt(i);
+    const TextureEntry* candidate = m_matchList.EntryAt(j);
+    if (source == nullptr || candidate == nullptr)
+        return;
+    // Copies: the replace question is a message box, which lets events through.
+    const std::string sourcePath = source->Tag();
+    const std::string matchPath = candidate->Tag();
+    const bool ok = ApplyOperation(
+        m_host, sourcePath, matchPath, m_state.Operation, {m_state.MirrorFolder, m_state.OutputFolder});
+
+    TextureEntry* styled = m_sourceList.EntryAt(i);
+    if (!ok) {
+        if (styled != nullptr)
+            styled->setImageKey(StateKey::Error);
+        ++m_state.ErrorCount;
+        if (m_state.MultipleMatchesOn)
+            m_state.ScannedCount = int64_t{m_state.M} * i - 1;
+        m_stopSource = true;
+        return;
+    }
+    if (styled == nullptr)
+        return;
+    if (m_state.Operation == OperationKind::Convert)
+        styled->setForeColor(m_state.MirrorFolder.empty() ? kConvertedColor : kMirrorConvertedColor);
+    else if (m_state.Operation == OperationKind::Delete)
+        styled->setForeColor(kDeletedColor);
+    if (!m_state.OutputFolder.empty())
+        styled->setBold(true);
+}
+
+void MatchRun::showVerdict(bool matched)
+{
+    if (m_host.turboMode())
+        return;
+    const MatchVerdict verdict = verdictFor(matched);
+    m_host.setMatchLabel(fromUtf8(verdict.caption), verdict.colour);
+}
+
+void MatchRun::updateProgress()
+{
+    m_host.setProgressValue(ProgressValue(m_state.ScannedCount, m_state.TotalPairs));
+    m_host.setProgressValueAndMaximum(m_host.progressValue(), m_host.progressMaximum());
+    m_host.setPanelText(StatusPanel::Matches, QStringLiteral("Matches: ") + QString::number(m_state.MatchCount));
+    m_host.setPanelText(StatusPanel::Scanned,
+        QStringLiteral("Scanned: ") + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs)
+            + QStringLiteral("%"));
+    m_host.setProgressTooltip(QStringLiteral("Scanned: ") + GroupedCountText(m_state.ScannedCount)
+        + QStringLiteral(" of ") + GroupedCountText(m_state.TotalPairs));
+}
+
+void MatchRun::endSourceTurn(int32_t i)
+{
+    TextureEntry* source = m_sourceList.EntryAt(i);
+    if (source == nullptr)
+        return;
+    switch (source->ImageKey()) {
+    case StateKey::Next:
+        source->setImageKey(StateKey::Mismatch);
+        break;
+    case StateKey::NextMatch:
+        source->setImageKey(StateKey::Match);
+        break;
+    case StateKey::NextMMatch:
+        source->setImageKey(StateKey::MMatch);
+        break;
+    default:
+        break;
+    }
+}
+
+bool MatchRun::takeAbortRequest()
+{
+    if (!m_state.AbortRequested)
+        return false;
+    m_state.AbortRequested = false;
+    return true;
+}
+
+// --- The ends -------------------------------------------------------------------------------------------------
+
+void MatchRun::finish()
+{
+    m_host.setPanelText(StatusPanel::Scanned, QStringLiteral("Scanned: 100%"));
+    m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Process finished!"));
+    m_host.appendReport(stampedLine(QStringLiteral("] >> Process Finished in ")
+        + fromUtf8(FormatElapsed(m_timer->timer.ReadElapsed())) + QStringLiteral("!")));
+    m_host.setMatchLabel(QStringLiteral("FINISHED!"), RunColours::kFinishedGreen);
+    commonEnding();
+}
+
+void MatchRun::abortRun()
+{
+    const MessageAnswer answer = m_host.showMessage(QStringLiteral("Are you sure you wish to abort the process?"),
+        QStringLiteral("Abort?"), MessageIcon::Question, MessageButtons::YesNo);
+    // The box let events through: the run may have moved on to its end meanwhile.
+    if (answer != MessageAnswer::Yes || !m_state.RunInProgress || closing())
+        return;
+
+    m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Aborted!"));
+    m_host.appendReport(stampedLine(QStringLiteral("] >> [!] Process Aborted after ")
+        + fromUtf8(FormatElapsed(m_timer->timer.ReadElapsed())) + QStringLiteral("!")));
+    m_state.AbortRequested = true;
+    m_host.setMatchLabel(QStringLiteral("ABORTED!"), RunColours::kRed);
+    commonEnding();
+}
+
+void MatchRun::commonEnding()
+{
+    m_ending = true;
+    const bool paused = !m_state.RunActive;
+
+    m_host.appendReport(QStringLiteral("\t   > Textures Scanned: ") + QString::number(m_state.ScannedCount) + crlf()
+        + QStringLiteral("\t   > Textures Matched: ") + QString::number(m_state.MatchCount) + crlf()
+        + QStringLiteral("\t   > Errors: ") + QString::number(m_state.ErrorCount) + crlf()
+        + QString(96, QLatin1Char('-')) + crlf());
+
+    m_matchList.forEachEntry([](TextureEntry& entry) {
+        if (entry.ImageKey() == StateKey::Img)
+            entry.setImageKey(StateKey::Mismatch);
+    });
+
+    m_host.setVisible(RunControl::prgStatus, false);
+    m_state.RunActive = false;
+    m_host.setProgressState(ProgressState::None);
+
+    m_host.flashWindow();
+    m_host.processEvents();
+    m_host.flashWindow();
+
+    m_host.setEnabled(RunControl::fraTextures0, true);
+    m_host.setEnabled(RunControl::fraTextures1, true);
+    m_host.setEnabled(RunControl::fraSettings, true);
+    m_host.setCaptionAndTooltip(RunControl::cmdStart, QStringLiteral("Start"), m_host.tagText(RunControl::cmdStart));
+    m_host.setEnabled(RunControl::cmdPause, false);
+    // A run that ended while paused would otherwise leave the next run's Pause button reading "Resume".
+    if (paused)
+        m_host.setCaptionAndTooltip(
+            RunControl::cmdPause, QStringLiteral("Pause"), QStringLiteral("Pause the operation."));
+
+    m_host.exchangeTurboPictures();
+    m_host.setVisible(RunControl::imgNotFound0, false);
+    m_host.setVisible(RunControl::imgNotFound1, false);
+    m_host.clearAnimationStarted();
+    m_host.setEnabled(RunControl::tmrAnim, false);
+    m_state.MultipleMatchesOn = false;
+    m_state.RunActive = false;
+    m_host.setVisible(RunControl::picGIF, false);
+    m_state.CurrentSourceEntry = 0;
+    m_state.ErrorCount = 0;
+    m_state.MatchCount = 0;
+    m_state.ScannedCount = 0;
+    m_ending = false;
+}
+
+QString MatchRun::stampedLine(const QString& literalAndMessage)
+{
+    return ReportLine(m_host.timeOfDay(), literalAndMessage);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+// The report's line end.
+inline constexpr char kCrLf[] = "\r\n";
+
+// The time as a report stamp shows it: hh:mm:ss on the 24-hour clock.
+[[nodiscard]] QString ReportTime(const QTime& time);
+
+// A time-stamped report line: "[", the time, then literalAndMessage (which begins with "]"), then CR LF.
+[[nodiscard]] QString ReportLine(const QTime& time, const QString& literalAndMessage);
+
+// Display text of a native path or name; the bytes themselves are never converted back.
+[[nodiscard]] QString displayText(const std::string& nativeBytes);
