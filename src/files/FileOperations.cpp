@@ -1,0 +1,333 @@
+#include "files/NativeFs.h"
+#include "files/Trash.h"
+#include "files/modFiles.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace modFiles {
+
+using detail::display;
+using detail::errorText;
+using detail::UniqueFd;
+
+namespace {
+
+FileResult success()
+{
+    return {true, {}};
+}
+
+FileResult failure(const QString& action, const std::string& source, const std::string& destination, const QString& why)
+{
+    if (destination.empty())
+        return {false, QStringLiteral("Cannot %1 \"%2\": %3").arg(action, display(source), why)};
+    return {false,
+        QStringLiteral("Cannot %1 \"%2\" to \"%3\": %4").arg(action, display(source), display(destination), why)};
+}
+
+// A name for a temporary file beside the target: hidden, short (so a long target name still fits) and
+// unlikely to meet anything the user keeps.
+std::string temporaryName()
+{
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char text[40];
+    std::snprintf(text, sizeof text, ".quillon-%016llx.part", static_cast<unsigned long long>(random()));
+    return text;
+}
+
+UniqueFd createTemporary(int folderFd, std::string& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName();
+        const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            return UniqueFd(fd);
+        if (errno != EEXIST)
+            return {};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+// Copies every byte from one descriptor to the other; 0 or an errno value.
+int copyContents(int from, int to)
+{
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (got == 0)
+            return 0;
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t put = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (put == 0)
+                return EIO;
+            done += put;
+        }
+    }
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y && !((x ^ y) == 0x20 && ((x | 0x20) >= 'a' && (x | 0x20) <= 'z')))
+            return false;
+    }
+    return true;
+}
+
+FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
+{
+    const QString action = QStringLiteral("copy");
+    auto fail = [&](const QString& why) { return failure(action, source, destination, why); };
+
+    const auto from = detail::atPath(source);
+    if (!from)
+        return fail(errorText(errno));
+    // Non-blocking, so that a FIFO in the source's place cannot hold the program up.
+    UniqueFd in(::openat(from->dirFd, from->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!in.valid())
+        return fail(errorText(errno));
+    struct stat sourceStat
+    { };
+    if (::fstat(in.get(), &sourceStat) != 0)
+        return fail(errorText(errno));
+    if (!S_ISREG(sourceStat.st_mode))
+        return fail(QStringLiteral("the source is not a file"));
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+
+    std::string target = destination;
+    struct stat destinationStat
+    { };
+    if (detail::statPath(destination, destinationStat, true) && S_ISDIR(destinationStat.st_mode))
+        target = AddBackslash(destination) + detail::lastComponent(source);
+    else if (!destination.empty() && destination.back() == '/')
+        return fail(QStringLiteral("the destination folder does not exist"));
+    if (target == source)
+        return fail(QStringLiteral("source and destination are the same file"));
+
+    const std::string leaf = detail::lastComponent(target);
+    UniqueFd folder = detail::openFolder(detail::parentOf(target));
+    if (!folder.valid())
+        return fail(QStringLiteral("cannot open the destination folder: %1").arg(errorText(errno)));
+
+    struct stat existing
+    { };
+    const bool exists = ::fstatat(folder.get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(errorText(errno));
+    if (exists) {
+        struct stat reached
+        { };
+        if (::fstatat(folder.get(), leaf.c_str(), &reached, 0) == 0) {
+            if (S_ISDIR(reached.st_mode))
+                return fail(QStringLiteral("a folder of that name is in the way"));
+            if (sameFile(reached, sourceStat))
+                return fail(QStringLiteral("source and destination are the same file"));
+        }
+        if (ask && (question == nullptr || !question->confirmReplace(source, target)))
+            return fail(QStringLiteral("\"%1\" already exists and was not replaced").arg(display(target)));
+    }
+
+    std::string temporary;
+    UniqueFd out = createTemporary(folder.get(), temporary);
+    if (!out.valid())
+        return fail(errorText(errno));
+    int error = copyContents(in.get(), out.get());
+    if (error == 0 && ::fchmod(out.get(), sourceStat.st_mode & 0777) != 0)
+        error = errno;
+    const std::array<timespec, 2> times{sourceStat.st_atim, sourceStat.st_mtim};
+    if (error == 0 && ::futimens(out.get(), times.data()) != 0)
+        error = errno;
+    // On disk before it takes the target's name: a crash must not leave an empty file in its place.
+    if (error == 0 && ::fsync(out.get()) != 0)
+        error = errno;
+    if (!out.close() && error == 0)
+        error = errno;
+    if (error == 0) {
+        if (exists)
+            error = ::renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) == 0 ? 0 : errno;
+        else
+            error = detail::renameNoReplace(folder.get(), temporary.c_str(), folder.get(), leaf.c_str());
+    }
+    if (error != 0) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
+        if (error == EEXIST)
+            return fail(QStringLiteral("\"%1\" appeared meanwhile and was not replaced").arg(display(target)));
+        return fail(errorText(error));
+    }
+    return success();
+}
+
+FileResult renamePath(const std::string& source, const std::string& destination)
+{
+    const QString action = QStringLiteral("rename");
+    auto fail = [&](const QString& why) { return failure(action, source, destination, why); };
+
+    const std::string fromLeaf = detail::lastComponent(source);
+    const std::string toLeaf = detail::lastComponent(destination);
+    UniqueFd fromFolder = detail::openFolder(detail::parentOf(source));
+    if (!fromFolder.valid())
+        return fail(errorText(errno));
+    UniqueFd toFolder = detail::openFolder(detail::parentOf(destination));
+    if (!toFolder.valid())
+        return fail(errorText(errno));
+    struct stat sourceStat
+    { };
+    if (::fstatat(fromFolder.get(), fromLeaf.c_str(), &sourceStat, AT_SYMLINK_NOFOLLOW) != 0)
+        return fail(errorText(errno));
+
+    int error = detail::renameNoReplace(fromFolder.get(), fromLeaf.c_str(), toFolder.get(), toLeaf.c_str());
+    struct stat targetStat
+    { };
+    if (error == EEXIST && equalIgnoringCase(fromLeaf, toLeaf)
+        && ::fstatat(toFolder.get(), toLeaf.c_str(), &targetStat, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(sourceStat, targetStat)) {
+        // A file system that ignores letter case sees the new spelling as taken by the file itself: go through
+        // a temporary name, and come back if the new name is really someone else's.
+        const std::string temporary = temporaryName();
+        error = detail::renameNoReplace(fromFolder.get(), fromLeaf.c_str(), fromFolder.get(), temporary.c_str());
+        if (error == 0) {
+            error = detail::renameNoReplace(fromFolder.get(), temporary.c_str(), toFolder.get(), toLeaf.c_str());
+            if (error != 0)
+                detail::renameNoReplace(fromFolder.get(), temporary.c_str(), fromFolder.get(), fromLeaf.c_str());
+        }
+    }
+    if (error == EEXIST)
+        return fail(QStringLiteral("a file of that name already exists"));
+    if (error != 0)
+        return fail(errorText(error));
+    return success();
+}
+
+} // namespace
+
+FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
+{
+    struct stat st
+    { };
+    if (!detail::statPath(path, st, false))
+        return {
+            false, QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(errno))};
+    // A link has no permissions of its own, and the file it points to is not the one asked about.
+    if (S_ISLNK(st.st_mode) || (mask & kAttrReadOnly) == 0 || (st.st_mode & S_IWUSR) != 0)
+        return success();
+    const auto at = detail::atPath(path);
+    if (!at || ::fchmodat(at->dirFd, at->name.c_str(), (st.st_mode & 07777) | S_IWUSR, 0) != 0)
+        return {
+            false, QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(errno))};
+    return success();
+}
+
+FileResult ShellFileOperation(FileOperation operation, const std::string& source, const std::string& destination,
+    bool ask, bool clearAttributes, ReplaceQuestion* question)
+{
+    const QString action = operation == FileOperation::Copy ? QStringLiteral("copy")
+        : operation == FileOperation::Rename                ? QStringLiteral("rename")
+                                                            : QStringLiteral("delete");
+    if (source == destination)
+        return failure(action, source, {}, QStringLiteral("source and destination are the same"));
+
+    // Remember the permissions a clearing changes, to put them back if the operation fails.
+    struct stat before
+    { };
+    const bool mayRestore = clearAttributes && detail::statPath(source, before, false) && !S_ISLNK(before.st_mode)
+        && (before.st_mode & S_IWUSR) == 0;
+    if (clearAttributes)
+        (void)RemoveAttributes(source, kClearBeforeDelete);
+
+    FileResult result;
+    switch (operation) {
+    case FileOperation::Copy:
+        result = copyFile(source, destination, ask, question);
+        break;
+    case FileOperation::Rename:
+        result = renamePath(source, destination);
+        break;
+    case FileOperation::Delete:
+        result = detail::moveToTrash(source);
+        break;
+    }
+
+    struct stat after
+    { };
+    if (!result.ok && mayRestore && detail::statPath(source, after, false) && sameFile(before, after)) {
+        if (const auto at = detail::atPath(source))
+            ::fchmodat(at->dirFd, at->name.c_str(), before.st_mode & 07777, 0);
+    }
+    return result;
+}
+
+FileResult ShellCopyFile(
+    const std::string& source, const std::string& destination, bool overwrite, ReplaceQuestion* question)
+{
+    return ShellFileOperation(FileOperation::Copy, source, destination, !overwrite, false, question);
+}
+
+FileResult ShellRenameFile(const std::string& path, const std::string& newName)
+{
+    if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos
+        || newName.find('\0') != std::string::npos)
+        return failure(QStringLiteral("rename"), path, newName, QStringLiteral("not a valid file name"));
+    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
+    const std::string destination
+        = path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;
+    return ShellFileOperation(FileOperation::Rename, path, destination, false, false);
+}
+
+FileResult ShellDeleteFile(const std::string& path)
+{
+    return ShellFileOperation(FileOperation::Delete, path, {}, false, true);
+}
+
+bool IsPngFile(const std::string& path)
+{
+    const auto at = detail::atPath(path);
+    if (!at)
+        return false;
+    UniqueFd fd(::openat(at->dirFd, at->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st
+    { };
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    unsigned char head[4] = {};
+    std::size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::pread(fd.get(), head + got, sizeof head - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
+}
+
+} // namespace modFiles

@@ -1,0 +1,185 @@
+#include "files/NativeFs.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace modFiles::detail {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.release();
+    }
+    return *this;
+}
+
+UniqueFd::~UniqueFd()
+{
+    close();
+}
+
+int UniqueFd::release()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+bool UniqueFd::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int fd = release();
+    // Linux frees the descriptor even when close reports EINTR; never retry.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+namespace {
+
+// Opens the folder named by path, one component at a time so that no single call sees more than one name.
+UniqueFd walkToFolder(const std::string& path)
+{
+    std::size_t pos = 0;
+    UniqueFd current;
+    int base = AT_FDCWD;
+    if (!path.empty() && path[0] == '/') {
+        current = UniqueFd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!current.valid())
+            return {};
+        base = current.get();
+        pos = 1;
+    }
+    bool openedAny = current.valid();
+    while (pos < path.size()) {
+        std::size_t end = path.find('/', pos);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > pos) {
+            const std::string component = path.substr(pos, end - pos);
+            UniqueFd next(::openat(base, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!next.valid())
+                return {};
+            current = std::move(next);
+            base = current.get();
+            openedAny = true;
+        }
+        pos = end + 1;
+    }
+    if (!openedAny)
+        return UniqueFd(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return current;
+}
+
+} // namespace
+
+std::optional<AtPath> atPath(const std::string& path)
+{
+    AtPath result;
+    if (path.size() < PATH_MAX) {
+        result.dirFd = AT_FDCWD;
+        result.name = path;
+        return result;
+    }
+    const std::string trimmed = withoutTrailingSlash(path);
+    const std::size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos) {
+        // One name longer than PATH_MAX cannot exist; let the call fail with the system's own error.
+        result.dirFd = AT_FDCWD;
+        result.name = path;
+        return result;
+    }
+    result.holder = walkToFolder(slash == 0 ? std::string("/") : trimmed.substr(0, slash));
+    if (!result.holder.valid())
+        return std::nullopt;
+    result.dirFd = result.holder.get();
+    result.name = path.substr(slash + 1);
+    if (result.name.empty())
+        result.name.assign(1, '.');
+    return result;
+}
+
+bool statPath(const std::string& path, struct stat& st, bool followLinks)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const auto at = atPath(path);
+    if (!at)
+        return false;
+    return ::fstatat(at->dirFd, at->name.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+UniqueFd openFolder(const std::string& path)
+{
+    if (path.empty()) {
+        errno = ENOENT;
+        return {};
+    }
+    if (path.size() >= PATH_MAX)
+        return walkToFolder(path);
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::string withoutTrailingSlash(const std::string& path)
+{
+    if (path.size() > 1 && path.back() == '/')
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+std::string lastComponent(const std::string& path)
+{
+    const std::string trimmed = withoutTrailingSlash(path);
+    const std::size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos || trimmed.size() == 1)
+        return trimmed;
+    return trimmed.substr(slash + 1);
+}
+
+std::string parentOf(const std::string& path)
+{
+    const std::string trimmed = withoutTrailingSlash(path);
+    const std::size_t slash = trimmed.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return trimmed.substr(0, slash);
+}
+
+int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName)
+{
+    if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
+        return error;
+    // The file system does not take the flag: a hard link cannot replace anything either.
+    if (::linkat(fromDir, fromName, toDir, toName, 0) != 0)
+        return errno;
+    if (::unlinkat(fromDir, fromName, 0) != 0) {
+        const int unlinkError = errno;
+        ::unlinkat(toDir, toName, 0);
+        return unlinkError;
+    }
+    return 0;
+}
+
+QString display(const std::string& path)
+{
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace modFiles::detail

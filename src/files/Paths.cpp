@@ -1,0 +1,104 @@
+#include "files/NativeFs.h"
+#include "files/modFiles.h"
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+namespace modFiles {
+
+namespace {
+
+bool isBareRoot(const std::string& path)
+{
+    return !path.empty() && path.find_first_not_of('/') == std::string::npos;
+}
+
+// Position of the "/" that ends the parent part, or npos. One trailing "/" is skipped.
+std::size_t lastSeparator(const std::string& path)
+{
+    if (path.empty() || isBareRoot(path))
+        return std::string::npos;
+    std::size_t start = path.size() - 1;
+    if (path.back() == '/') {
+        if (start == 0)
+            return std::string::npos;
+        --start;
+    }
+    return path.rfind('/', start);
+}
+
+} // namespace
+
+std::string AddBackslash(const std::string& path)
+{
+    if (!path.empty() && path.back() == '/')
+        return path;
+    return path + '/';
+}
+
+std::string GetFileName(const std::string& path)
+{
+    const std::size_t p = lastSeparator(path);
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string GetParentFolder(const std::string& path)
+{
+    const std::size_t p = lastSeparator(path);
+    return p == std::string::npos ? path : path.substr(0, p + 1);
+}
+
+namespace detail {
+
+std::uint32_t attributesOf(const struct stat& st, const std::string& name)
+{
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        return kAttrDevice;
+    std::uint32_t attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrNormal;
+    if ((st.st_mode & S_IWUSR) == 0)
+        attributes |= kAttrReadOnly;
+    if (!name.empty() && name[0] == '.' && name != "." && name != "..")
+        attributes |= kAttrHidden;
+    return attributes;
+}
+
+} // namespace detail
+
+std::uint32_t PathAttributes(const std::string& path)
+{
+    const std::string trimmed = detail::withoutTrailingSlash(path);
+    struct stat st
+    { };
+    if (!detail::statPath(trimmed, st, true))
+        return 0;
+    return detail::attributesOf(st, detail::lastComponent(trimmed));
+}
+
+bool IsFolder(const std::string& path)
+{
+    return (PathAttributes(path) & kAttrDirectory) != 0;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st
+    { };
+    return detail::statPath(detail::withoutTrailingSlash(path), st, true);
+}
+
+bool FolderExists(const std::string& path)
+{
+    return PathExists(path) && IsFolder(path);
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path)
+{
+    struct stat st
+    { };
+    if (!detail::statPath(detail::withoutTrailingSlash(path), st, true))
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+} // namespace modFiles

@@ -1,0 +1,280 @@
+#include "files/Trash.h"
+
+#include "files/NativeFs.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace modFiles::detail {
+
+namespace {
+
+FileResult trashFailure(const std::string& path, const QString& why)
+{
+    return {false, QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(display(path), why)};
+}
+
+// The user's data folder as the trash location rules define it; empty when it cannot be told.
+std::string dataHome()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != '\0')
+        return xdg[0] == '/' ? std::string(xdg) : std::string();
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/') {
+        const passwd* user = ::getpwuid(::getuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || home[0] != '/')
+        return {};
+    return std::string(home) + "/.local/share";
+}
+
+// Creates path and its missing parents with mode 0700; true when it is a folder afterwards.
+bool ensureFolder(const std::string& path)
+{
+    struct stat st
+    { };
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    for (std::size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
+        const std::string prefix = pos == std::string::npos ? path : path.substr(0, pos);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (pos == std::string::npos)
+            break;
+    }
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string realPath(const std::string& path)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return {};
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+std::string uidText()
+{
+    return std::to_string(static_cast<unsigned long>(::getuid()));
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat st
+    { };
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// True when inTrash lies directly in the files/ folder of a trash, with its .trashinfo beside it in info/.
+bool isInTrash(const std::string& inTrash, const std::string& homeTrash)
+{
+    const std::string filesFolder = parentOf(inTrash);
+    if (lastComponent(filesFolder) != "files")
+        return false;
+    const std::string root = parentOf(filesFolder);
+    const std::string rootName = lastComponent(root);
+    const std::string homeReal = realPath(homeTrash);
+    const bool knownRoot = (!homeReal.empty() && realPath(root) == homeReal) || rootName == ".Trash-" + uidText()
+        || (rootName == uidText() && lastComponent(parentOf(root)) == ".Trash");
+    return knownRoot && isRegularFile(root + "/info/" + lastComponent(inTrash) + ".trashinfo");
+}
+
+// Undoes a move that landed outside every trash folder, along with the info file written next to it.
+void moveBack(const std::string& path, const std::string& misplaced)
+{
+    struct stat st
+    { };
+    if (::lstat(path.c_str(), &st) == 0 || ::lstat(misplaced.c_str(), &st) != 0)
+        return;
+    if (renameNoReplace(AT_FDCWD, misplaced.c_str(), AT_FDCWD, path.c_str()) != 0)
+        return;
+    const std::string filesFolder = parentOf(misplaced);
+    const std::string infoFolder = parentOf(filesFolder) + "/info";
+    ::unlink((infoFolder + "/" + lastComponent(misplaced) + ".trashinfo").c_str());
+    // Only folders left empty go; anything else in them stays.
+    ::rmdir(filesFolder.c_str());
+    ::rmdir(infoFolder.c_str());
+}
+
+// The top folder of the mounted file system that holds folder (an absolute, resolved path).
+std::string mountTop(const std::string& folder, dev_t device)
+{
+    std::string current = folder;
+    while (current != "/") {
+        const std::string up = parentOf(current);
+        struct stat st
+        { };
+        if (::stat(up.c_str(), &st) != 0 || st.st_dev != device)
+            break;
+        current = up;
+    }
+    return current;
+}
+
+// The trash that takes files of device: the home trash when it lies on the same file system, else the
+// trash at the top of the file's own file system. Empty when none can be used; a file that belongs in the
+// home trash never goes anywhere else.
+std::string trashFor(const std::string& folderReal, dev_t device, const std::string& homeTrash)
+{
+    struct stat st
+    { };
+    if (::stat(homeTrash.c_str(), &st) != 0 && ::stat(parentOf(homeTrash).c_str(), &st) != 0)
+        return {};
+    if (st.st_dev == device)
+        return ensureFolder(homeTrash) ? homeTrash : std::string();
+    const std::string top = mountTop(folderReal, device);
+    const std::string base = top == "/" ? std::string() : top;
+    const std::string shared = base + "/.Trash";
+    if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) {
+        const std::string own = shared + "/" + uidText();
+        if ((::mkdir(own.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(own.c_str(), &st) == 0
+            && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+            return own;
+    }
+    const std::string own = base + "/.Trash-" + uidText();
+    if ((::mkdir(own.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::getuid())
+        return own;
+    return {};
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string deletionDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return text;
+}
+
+// The trash move done by hand, for names that Qt's strings cannot carry unchanged.
+FileResult trashByHand(const std::string& path, const std::string& homeTrash)
+{
+    const std::string folder = parentOf(path);
+    const std::string leaf = lastComponent(path);
+    UniqueFd folderFd = openFolder(folder);
+    if (!folderFd.valid())
+        return trashFailure(path, errorText(errno));
+    struct stat st
+    { };
+    if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return trashFailure(path, errorText(errno));
+    const std::string folderReal = realPath(folder);
+    if (folderReal.empty())
+        return trashFailure(path, errorText(errno));
+    const std::string root = trashFor(folderReal, st.st_dev, homeTrash);
+    if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
+        return trashFailure(path, QStringLiteral("no usable trash folder"));
+    UniqueFd filesFd(::open((root + "/files").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd infoFd(::open((root + "/info").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!filesFd.valid() || !infoFd.valid())
+        return trashFailure(path, errorText(errno));
+
+    const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
+    const std::string info
+        = "[Trash Info]\nPath=" + encodeTrashPath(original) + "\nDeletionDate=" + deletionDate() + "\n";
+    for (int n = 1; n < 10000; ++n) {
+        const std::string name = n == 1 ? leaf : leaf + "." + std::to_string(n);
+        const std::string infoName = name + ".trashinfo";
+        if (infoName.size() > NAME_MAX)
+            return trashFailure(path, QStringLiteral("the name is too long for the trash"));
+        UniqueFd infoFile(::openat(infoFd.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!infoFile.valid()) {
+            if (errno == EEXIST)
+                continue;
+            return trashFailure(path, errorText(errno));
+        }
+        const bool written = writeAll(infoFile.get(), info) && ::fsync(infoFile.get()) == 0 && infoFile.close();
+        if (!written) {
+            const int error = errno;
+            ::unlinkat(infoFd.get(), infoName.c_str(), 0);
+            return trashFailure(path, errorText(error));
+        }
+        const int error = renameNoReplace(folderFd.get(), leaf.c_str(), filesFd.get(), name.c_str());
+        if (error == 0)
+            return {true, {}};
+        ::unlinkat(infoFd.get(), infoName.c_str(), 0);
+        if (error != EEXIST)
+            return trashFailure(path, errorText(error));
+    }
+    return trashFailure(path, QStringLiteral("no free name in the trash"));
+}
+
+} // namespace
+
+std::string encodeTrashPath(const std::string& path)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(path.size());
+    for (const char ch : path) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'
+            || c == '-' || c == '_' || c == '.' || c == '~';
+        if (keep) {
+            encoded += ch;
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0xF];
+        }
+    }
+    return encoded;
+}
+
+FileResult moveToTrash(const std::string& path, bool createDataFolder)
+{
+    struct stat st
+    { };
+    if (!statPath(path, st, false))
+        return trashFailure(path, errorText(errno));
+    const std::string data = dataHome();
+    if (data.empty())
+        return trashFailure(path, QStringLiteral("the user's data folder is not known"));
+    // Qt puts the file under the current folder, and reports success, when the data folder is missing.
+    if (createDataFolder && !ensureFolder(data))
+        return trashFailure(path, QStringLiteral("cannot create the data folder \"%1\"").arg(display(data)));
+    const std::string homeTrash = data + "/Trash";
+
+    const QString qtPath = QFile::decodeName(QByteArray::fromStdString(path));
+    if (path.size() >= PATH_MAX || QFile::encodeName(qtPath).toStdString() != path)
+        return trashByHand(path, homeTrash);
+
+    QString inTrash;
+    if (!QFile::moveToTrash(qtPath, &inTrash))
+        return trashFailure(path, QStringLiteral("the trash cannot take it"));
+    const std::string landed = QFile::encodeName(inTrash).toStdString();
+    if (isInTrash(landed, homeTrash))
+        return {true, {}};
+    moveBack(path, landed);
+    return trashFailure(path, QStringLiteral("it was not put into a trash folder"));
+}
+
+} // namespace modFiles::detail

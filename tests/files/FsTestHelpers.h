@@ -1,0 +1,183 @@
+#pragma once
+
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Byte-exact file helpers for the file-service tests: names here need not be valid UTF-8.
+namespace fstest {
+
+inline std::string root(const TempDir& dir)
+{
+    return dir.path().toStdString();
+}
+
+inline bool writeFile(const std::string& path, const std::string& content, mode_t mode = 0644)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return false;
+    const bool ok = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    return ::close(fd) == 0 && ok;
+}
+
+inline std::optional<std::string> readFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string content;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return content;
+}
+
+// The names in a folder, sorted, without "." and "..".
+inline std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline bool exists(const std::string& path)
+{
+    struct stat st
+    { };
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Removes everything below the open folder fd (descriptor-relative, so depth does not matter).
+inline void removeContents(int fd)
+{
+    const int listFd = ::dup(fd);
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0)
+            continue;
+        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child >= 0) {
+            removeContents(child);
+            ::close(child);
+        }
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+// Empties a test's folder itself: Qt's own removal cannot reach names that are not valid UTF-8.
+inline void clearFolder(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        removeContents(fd);
+        ::close(fd);
+    }
+}
+
+// A chain of folders below base whose path is at least minLength bytes long (past PATH_MAX if asked), built
+// and removed through descriptors. path() is empty when it could not be built.
+class DeepFolder final
+{
+public:
+    DeepFolder(const std::string& base, std::size_t minLength)
+        : m_base(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        const std::string component(200, 'd');
+        int fd = ::dup(m_base);
+        std::string path = base;
+        while (path.size() < minLength) {
+            if (::mkdirat(fd, component.c_str(), 0755) != 0) {
+                ::close(fd);
+                return;
+            }
+            const int next = ::openat(fd, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            if (next < 0)
+                return;
+            fd = next;
+            path += "/" + component;
+        }
+        m_leaf = fd;
+        m_path = path;
+    }
+    ~DeepFolder()
+    {
+        if (m_leaf >= 0)
+            ::close(m_leaf);
+        const int top = ::openat(m_base, std::string(200, 'd').c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (top >= 0) {
+            removeContents(top);
+            ::close(top);
+            ::unlinkat(m_base, std::string(200, 'd').c_str(), AT_REMOVEDIR);
+        }
+        ::close(m_base);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    [[nodiscard]] int fd() const { return m_leaf; }
+    bool write(const std::string& name, const std::string& content) const
+    {
+        const int file = ::openat(m_leaf, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (file < 0)
+            return false;
+        const bool ok = ::write(file, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+        return ::close(file) == 0 && ok;
+    }
+    std::optional<std::string> read(const std::string& name) const
+    {
+        const int file = ::openat(m_leaf, name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return std::nullopt;
+        std::string content;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(file, buffer, sizeof buffer)) > 0)
+            content.append(buffer, static_cast<std::size_t>(n));
+        ::close(file);
+        return content;
+    }
+
+private:
+    int m_base;
+    int m_leaf = -1;
+    std::string m_path;
+};
+
+} // namespace fstest

@@ -1,0 +1,224 @@
+#include "files/modFiles.h"
+
+#include "FsTestHelpers.h"
+#include "files/Trash.h"
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace modFiles;
+using fstest::exists;
+using fstest::namesIn;
+using fstest::readFile;
+using fstest::writeFile;
+
+namespace {
+
+// Every test gets its own data folder (and so its own trash) and runs in its own working folder.
+class TrashTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        m_oldDataHome = qgetenv("XDG_DATA_HOME");
+        m_oldCwd = ::getcwd(nullptr, 0);
+        ASSERT_EQ(::mkdir(path("work").c_str(), 0755), 0);
+        ASSERT_EQ(::chdir(path("work").c_str()), 0);
+        useDataHome(path("data"));
+    }
+    void TearDown() override
+    {
+        if (m_oldCwd != nullptr) {
+            EXPECT_EQ(::chdir(m_oldCwd), 0);
+            std::free(m_oldCwd);
+        }
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_oldDataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+        fstest::clearFolder(fstest::root(m_dir));
+    }
+
+    void useDataHome(const std::string& folder) { qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder)); }
+    std::string path(const std::string& relative) const { return fstest::root(m_dir) + "/" + relative; }
+    std::string trash(const std::string& relative) const { return path("data/Trash/" + relative); }
+
+    // Checks that name lies in the trash with an info file naming original, and returns the info text.
+    std::string expectTrashed(const std::string& name, const std::string& encodedOriginal) const
+    {
+        EXPECT_TRUE(exists(trash("files/" + name))) << name;
+        const auto info = readFile(trash("info/" + name + ".trashinfo"));
+        EXPECT_TRUE(info.has_value()) << name;
+        if (!info)
+            return {};
+        EXPECT_EQ(info->rfind("[Trash Info]\n", 0), 0u) << *info;
+        EXPECT_NE(info->find("\nPath=" + encodedOriginal + "\n"), std::string::npos) << *info;
+        const QRegularExpression date(QStringLiteral("\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n"));
+        EXPECT_TRUE(date.match(QString::fromStdString(*info)).hasMatch()) << *info;
+        return *info;
+    }
+
+    TempDir m_dir;
+    bool m_hadDataHome = false;
+    QByteArray m_oldDataHome;
+    char* m_oldCwd = nullptr;
+};
+
+TEST_F(TrashTest, AReadOnlyFileGoesToTheTrashWithItsInfo)
+{
+    ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(path("ro.png"), "picture", 0444));
+    const FileResult result = ShellDeleteFile(path("ro.png"));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_FALSE(exists(path("ro.png")));
+    expectTrashed("ro.png", path("ro.png"));
+    EXPECT_EQ(readFile(trash("files/ro.png")), "picture");
+    EXPECT_TRUE(namesIn(path("work")).empty());
+}
+
+TEST_F(TrashTest, DeletingAMissingFileFails)
+{
+    ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
+    const FileResult result = ShellDeleteFile(path("missing.png"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_TRUE(namesIn(trash("files")).empty());
+    EXPECT_FALSE(ShellDeleteFile("").ok);
+}
+
+TEST_F(TrashTest, AMissingDataFolderIsCreatedFirst)
+{
+    // Without this the file would land in files/ under the working folder.
+    useDataHome(path("fresh/share"));
+    ASSERT_TRUE(writeFile(path("a.png"), "A"));
+    const FileResult result = ShellDeleteFile(path("a.png"));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    struct stat st
+    { };
+    ASSERT_EQ(::stat(path("fresh/share").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(readFile(path("fresh/share/Trash/files/a.png")), "A");
+    EXPECT_TRUE(exists(path("fresh/share/Trash/info/a.png.trashinfo")));
+    EXPECT_TRUE(namesIn(path("work")).empty());
+    EXPECT_FALSE(exists(path("a.png")));
+}
+
+TEST_F(TrashTest, AMoveThatLandsOutsideEveryTrashIsUndone)
+{
+    useDataHome(path("fresh/share"));
+    ASSERT_TRUE(writeFile(path("a.png"), "A", 0444));
+    const FileResult result = modFiles::detail::moveToTrash(path("a.png"), false);
+    // A Qt that handles the missing folder itself must have put the file into the real trash.
+    if (result.ok) {
+        EXPECT_TRUE(exists(path("fresh/share/Trash/files/a.png")));
+    } else {
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(readFile(path("a.png")), "A");
+    }
+    EXPECT_TRUE(namesIn(path("work")).empty());
+}
+
+TEST_F(TrashTest, ARelativeDataFolderIsRefused)
+{
+    useDataHome("relative/share");
+    ASSERT_TRUE(writeFile(path("a.png"), "A"));
+    EXPECT_FALSE(ShellDeleteFile(path("a.png")).ok);
+    EXPECT_EQ(readFile(path("a.png")), "A");
+    EXPECT_TRUE(namesIn(path("work")).empty());
+}
+
+class TrashRefusedTest : public TrashTest, public ::testing::WithParamInterface<std::string>
+{ };
+
+TEST_P(TrashRefusedTest, WhenTheTrashCannotTakeTheFileItStaysAsItWas)
+{
+    ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
+    ASSERT_TRUE(writeFile(path("data/Trash"), "not a folder"));
+    const std::string name = GetParam();
+    ASSERT_TRUE(writeFile(path(name), "keep", 0444));
+    const FileResult result = ShellDeleteFile(path(name));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_EQ(readFile(path(name)), "keep");
+    // The read-only bit cleared for the delete comes back.
+    EXPECT_EQ(PathAttributes(path(name)), kAttrNormal | kAttrReadOnly);
+    EXPECT_TRUE(namesIn(path("work")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trash, TrashRefusedTest, ::testing::Values("a.png", "\xff\xfe.png"),
+    [](const auto& info) { return info.index == 0 ? "Utf8Name" : "NonUtf8Name"; });
+
+TEST_F(TrashTest, ANameThatIsNotUtf8GoesToTheTrashUnchanged)
+{
+    const std::string name = "\xff\xfe tex%.png";
+    ASSERT_TRUE(writeFile(path(name), "odd", 0444));
+    const FileResult result = ShellDeleteFile(path(name));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_FALSE(exists(path(name)));
+    expectTrashed(name, path("") + "%FF%FE%20tex%25.png");
+    EXPECT_EQ(readFile(trash("files/" + name)), "odd");
+    struct stat st
+    { };
+    ASSERT_EQ(::stat(path("data").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(TrashTest, TheSameNameTwiceKeepsBothInTheTrash)
+{
+    for (const std::string name : {"twice.png", "\xfftwice.png"}) {
+        ASSERT_TRUE(writeFile(path(name), "first"));
+        ASSERT_TRUE(ShellDeleteFile(path(name)).ok);
+        ASSERT_TRUE(writeFile(path(name), "second"));
+        ASSERT_TRUE(ShellDeleteFile(path(name)).ok);
+    }
+    const std::vector<std::string> files = namesIn(trash("files"));
+    ASSERT_EQ(files.size(), 4u);
+    std::vector<std::string> contents;
+    for (const std::string& file : files) {
+        contents.push_back(readFile(trash("files/" + file)).value_or("?"));
+        EXPECT_TRUE(exists(trash("info/" + file + ".trashinfo"))) << file;
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "first", "second", "second"}));
+    EXPECT_EQ(namesIn(trash("info")).size(), 4u);
+}
+
+TEST_F(TrashTest, NamesWithSpacesQuotesAndNewlines)
+{
+    const std::string name = "a 'b' \"c\"\nd.png";
+    ASSERT_TRUE(writeFile(path(name), "N"));
+    const FileResult result = ShellDeleteFile(path(name));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_FALSE(exists(path(name)));
+    EXPECT_EQ(namesIn(trash("files")).size(), 1u);
+}
+
+TEST_F(TrashTest, ALinkIsTrashedItselfAndItsTargetIsLeftAlone)
+{
+    ASSERT_TRUE(writeFile(path("target.png"), "T", 0444));
+    ASSERT_EQ(::symlink("../target.png", path("work/link.png").c_str()), 0);
+    ASSERT_TRUE(ShellDeleteFile(path("work/link.png")).ok);
+    EXPECT_FALSE(exists(path("work/link.png")));
+    EXPECT_EQ(readFile(path("target.png")), "T");
+    EXPECT_EQ(PathAttributes(path("target.png")), kAttrNormal | kAttrReadOnly);
+    struct stat st
+    { };
+    EXPECT_EQ(::lstat(trash("files/link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(TrashTest, PathsAreSafelyEncodedInTheInfoFile)
+{
+    EXPECT_EQ(modFiles::detail::encodeTrashPath("/a b/%/\xff\n.png"), "/a%20b/%25/%FF%0A.png");
+}
+
+} // namespace
