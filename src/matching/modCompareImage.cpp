@@ -21,23 +21,35 @@ Capture captureOf(const Surface& surface)
     return {surface.pixels().data(), surface.width(), surface.height()};
 }
 
-// True when every blue, green and red byte of a row is within tolerance of the other row's. Written as one
-// branch-free pass over the bytes so that the compiler can vectorise it; the fourth byte of each pixel is
-// masked out, never compared.
+// Keeps the blue, green and red bytes of four pixels and clears their fourth byte.
+alignas(16) constexpr uint8_t kColourBytes[16]
+    = {0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0};
+
+// True when every blue, green and red byte of a row is within tolerance of the other row's. The largest
+// difference is taken over blocks of four pixels with a fixed mask, a shape that the compiler turns into
+// vector code at -O2; the fourth byte of each pixel is masked out, never compared.
 bool rowWithin(const uint32_t* a, const uint32_t* b, std::size_t pixelCount, uint8_t tolerance)
 {
     const auto* pa = reinterpret_cast<const uint8_t*>(a);
     const auto* pb = reinterpret_cast<const uint8_t*>(b);
     const std::size_t byteCount = pixelCount * 4;
-    uint8_t over = 0;
-    for (std::size_t i = 0; i < byteCount; ++i) {
+    uint8_t largest = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= byteCount; i += 16) {
+        for (std::size_t k = 0; k < 16; ++k) {
+            const uint8_t x = pa[i + k];
+            const uint8_t y = pb[i + k];
+            const auto difference = static_cast<uint8_t>((x > y ? x - y : y - x) & kColourBytes[k]);
+            largest = difference > largest ? difference : largest;
+        }
+    }
+    for (; i < byteCount; ++i) {
         const uint8_t x = pa[i];
         const uint8_t y = pb[i];
-        const uint8_t difference = static_cast<uint8_t>(x > y ? x - y : y - x);
-        const uint8_t colourByte = (i & 3) != 3 ? 1 : 0;
-        over |= static_cast<uint8_t>((difference > tolerance ? 1 : 0) & colourByte);
+        const auto difference = static_cast<uint8_t>((x > y ? x - y : y - x) & kColourBytes[i & 15]);
+        largest = difference > largest ? difference : largest;
     }
-    return over == 0;
+    return largest <= tolerance;
 }
 
 bool compareCaptures(const Capture& a, const Capture& b, uint8_t tolerance, bool ignoreStretch)
