@@ -1,0 +1,78 @@
+#include "app/PictureBoxes.h"
+
+#include "png/cPNG.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void copyInto(Surface& surface, const QImage& image)
+{
+    surface.reset(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(surface.row(y).data(), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+}
+
+} // namespace
+
+ThumbnailBox::ThumbnailBox(const QImage& background, QWidget* parent)
+    : QWidget(parent)
+    , m_background(background.convertToFormat(QImage::Format_RGB32))
+{
+    setFixedSize(kOuter, kOuter);
+    copyInto(m_surface, m_background);
+}
+
+void ThumbnailBox::clearDrawing()
+{
+    copyInto(m_surface, m_background);
+    m_hasDrawing = false;
+    update();
+}
+
+void ThumbnailBox::drawTexture(const cPNG& texture)
+{
+    copyInto(m_surface, m_background);
+    const int x = innerWidth() / 2 - texture.Width() / 2;
+    const int y = innerHeight() / 2 - texture.Height() / 2;
+    texture.DrawToDC(m_surface, x, y);
+    m_hasDrawing = true;
+    repaint();
+}
+
+void ThumbnailBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Dark));
+    p.drawLine(0, 0, kOuter - 1, 0);
+    p.drawLine(0, 0, 0, kOuter - 1);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawLine(kOuter - 1, 1, kOuter - 1, kOuter - 1);
+    p.drawLine(1, kOuter - 1, kOuter - 1, kOuter - 1);
+    // The surface has the byte layout of Format_RGB32; wrap it without copying.
+    const QImage view(
+        m_surface.bytes(), m_surface.width(), m_surface.height(), m_surface.width() * 4, QImage::Format_RGB32);
+    p.drawImage(1, 1, view);
+}
+
+AnimationBox::AnimationBox(const QPixmap& strip, QWidget* parent)
+    : QWidget(parent)
+    , m_strip(strip)
+{
+    setFixedSize(24, 24);
+}
+
+void AnimationBox::setImgAnimTop(int top)
+{
+    m_top = top;
+    update();
+}
+
+void AnimationBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawPixmap(0, m_top, m_strip);
+}

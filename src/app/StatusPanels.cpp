@@ -1,0 +1,74 @@
+#include "app/StatusPanels.h"
+
+#include "app/StateProgressBar.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPadding = 12;
+constexpr std::array<int, 6> kMinimumWidths{0, 0, 0, 90, 90, 200};
+constexpr std::array<const char*, 6> kStartTexts{
+    "Status: Waiting for Textures.", "Operation: Report", "Flags: IGNORE", "Matches: 0", "Scanned: 0%", ""};
+
+} // namespace
+
+StatusPanels::StatusPanels(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("staStatus"));
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(kStartTexts[i]), this);
+        label->setObjectName(
+            QStringLiteral("staStatus_") + QString::fromLatin1(statusPanelKey(static_cast<StatusPanel>(i))));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(Qt::AlignVCenter | (i == 0 || i == 5 ? Qt::AlignLeft : Qt::AlignHCenter));
+        label->setIndent(3);
+        m_panels[i] = label;
+    }
+    m_progress = new StateProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("prgStatus"));
+    m_progress->hide();
+    relayout();
+}
+
+void StatusPanels::setPanelText(StatusPanel panel, const QString& text)
+{
+    QLabel* label = m_panels[static_cast<int>(panel)];
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    relayout();
+}
+
+QString StatusPanels::panelText(StatusPanel panel) const
+{
+    return m_panels[static_cast<int>(panel)]->text();
+}
+
+void StatusPanels::resizeEvent(QResizeEvent*)
+{
+    relayout();
+}
+
+void StatusPanels::relayout()
+{
+    std::array<int, 6> widths{};
+    int fixed = 0;
+    for (int i = 1; i < 6; ++i) {
+        const int fit = i == 5 ? 0 : m_panels[i]->fontMetrics().horizontalAdvance(m_panels[i]->text()) + kPadding;
+        widths[i] = std::max(fit, kMinimumWidths[i]);
+        fixed += widths[i];
+    }
+    widths[0] = std::max(0, width() - fixed);
+    int x = 0;
+    for (int i = 0; i < 6; ++i) {
+        m_panels[i]->setGeometry(x, 1, widths[i], kHeight - 1);
+        x += widths[i];
+    }
+    // The bar lies over the last panel, 197 x 17.
+    const QRect last = m_panels[5]->geometry();
+    m_progress->setGeometry(last.left() + 2, last.top() + (last.height() - 17) / 2, 197 - 1, 17);
+    m_progress->raise();
+}

@@ -1,0 +1,157 @@
+#include "app/TooltipController.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kStem = 10;
+const QColor kBalloonColour(255, 255, 231); // 0xE7FFFF as 0x00BBGGRR
+
+} // namespace
+
+BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , m_text(text)
+    , m_anchor(anchor)
+{
+    setObjectName(QStringLiteral("balloonTip"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (anchor)
+        setFont(anchor->window()->font());
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QFontMetrics metrics(font());
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    resize(width + 2 * kMargin + 1, static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * kMargin + kStem + 1);
+    m_delay.setSingleShot(true);
+    QObject::connect(&m_delay, &QTimer::timeout, this, [this]() {
+        move(m_at.x() - 16, m_at.y());
+        show();
+    });
+}
+
+void BalloonTip::showAfterDelay(const QPoint& globalPos, int delayMs)
+{
+    m_at = globalPos + QPoint(0, 4);
+    if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        m_at.setX(std::clamp(m_at.x(), area.left() + 16, std::max(area.left() + 16, area.right() - width() + 16)));
+    }
+    m_delay.start(delayMs);
+}
+
+void BalloonTip::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body(0.5, kStem + 0.5, width() - 1.0, height() - kStem - 1.0);
+    QPainterPath path;
+    path.addRoundedRect(body, 6, 6);
+    QPainterPath stem;
+    stem.moveTo(12, kStem + 1);
+    stem.lineTo(16, 0.5);
+    stem.lineTo(24, kStem + 1);
+    stem.closeSubpath();
+    path = path.united(stem);
+    p.setPen(QPen(QColor(0x76, 0x76, 0x76), 1));
+    p.setBrush(kBalloonColour);
+    p.drawPath(path);
+    p.setPen(Qt::black);
+    const QFontMetrics metrics(font());
+    const QStringList lines = m_text.split(QStringLiteral("\r\n"));
+    int y = kStem + kMargin + metrics.ascent();
+    for (const QString& line : lines) {
+        p.drawText(kMargin, y, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+TooltipController::~TooltipController()
+{
+    destroyBalloon();
+}
+
+void TooltipController::RegisterTooltips(QWidget* window)
+{
+    m_tooltipControls.clear();
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (m_tooltipControls.contains(control))
+            continue;
+        const bool isTree = qobject_cast<QAbstractItemView*>(control) != nullptr;
+        const bool isLabel = qobject_cast<QLabel*>(control) != nullptr;
+        const bool isLinkLabel = control->property("linkLabel").toBool();
+        if (isTree || ((!isLabel || isLinkLabel) && !control->toolTip().isEmpty()))
+            m_tooltipControls.insert(control, control);
+    }
+}
+
+bool TooltipController::isRegistered(const QWidget* widget) const
+{
+    return m_tooltipControls.contains(widget);
+}
+
+QWidget* TooltipController::registeredFor(QWidget* hovered) const
+{
+    // A view's viewport and scroll bars belong to the view, as they do to one window elsewhere.
+    for (QWidget* w = hovered; w; w = w->parentWidget()) {
+        if (m_tooltipControls.contains(w))
+            return w;
+        if (w != hovered && !qobject_cast<QAbstractItemView*>(w))
+            break;
+        if (w->isWindow())
+            break;
+    }
+    return hovered;
+}
+
+void TooltipController::destroyBalloon()
+{
+    delete m_tooltipWindow.data();
+    m_tooltipWindow = nullptr;
+}
+
+void TooltipController::UpdateTooltipAtCursor()
+{
+    UpdateTooltip(QApplication::widgetAt(QCursor::pos()));
+}
+
+void TooltipController::UpdateTooltip(QWidget* hovered)
+{
+    QWidget* h = hovered ? registeredFor(hovered) : nullptr;
+    if (!m_haveLastHover || h != m_lastHoverWindow) {
+        m_haveLastHover = true;
+        m_lastHoverWindow = h;
+        if (m_tooltipControl)
+            m_tooltipControl->setToolTip(m_savedTooltipText);
+    } else {
+        if (!m_tooltipControl)
+            return;
+        const QString now = m_tooltipControl->toolTip();
+        if (now.isEmpty() || now == m_savedTooltipText)
+            return;
+    }
+
+    destroyBalloon();
+    m_tooltipControl = nullptr;
+    if (!h || !m_tooltipControls.contains(h))
+        return;
+    m_tooltipControl = h;
+    QString text = h->toolTip();
+    h->setToolTip(QString());
+    m_savedTooltipText = text;
+    if (text.isEmpty())
+        return;
+    text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
+    m_tooltipWindow = new BalloonTip(text, h);
+    m_tooltipWindow->showAfterDelay(QCursor::pos(), m_showDelay);
+}

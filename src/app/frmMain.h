@@ -1,0 +1,207 @@
+#pragma once
+
+#include "dialogs/CommonDialogBackend.h"
+#include "dialogs/Prompter.h"
+#include "matching/ComparisonSurfaces.h"
+#include "matching/RunOptions.h"
+#include "matching/RunState.h"
+#include "png/cPNG.h"
+
+#include <QElapsedTimer>
+#include <QModelIndex>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class AnimationBox;
+class MatchRun;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTimer;
+class QTreeView;
+class ReportPane;
+class StateProgressBar;
+class StatusPanels;
+class TextureEntry;
+class TextureList;
+class TextureTreeModel;
+class ThumbnailBox;
+class TooltipController;
+class WindowRunHost;
+class clsInterface_CommonDialogs;
+struct WindowAddFeedback;
+
+// The main window. Controls carry their design names as object names; a control array element has its
+// index appended (cmdAdd(1) is "cmdAdd1", optOperation(2) is "optOperation2"). Handlers keep their design
+// names and hand the work to the lists, the run and the presenters.
+class frmMain final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(frmMain)
+
+public:
+    static constexpr int kClientWidth = 912;
+    static constexpr int kClientHeight = 502;
+
+    // Null seams mean Qt's own dialogs and message boxes.
+    explicit frmMain(std::unique_ptr<CommonDialogBackend> dialogs = nullptr,
+        std::unique_ptr<Prompter> prompter = nullptr, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // For tests and the run host.
+    [[nodiscard]] TextureList& textureList(int index) const;
+    [[nodiscard]] const QString& reportText() const;
+    [[nodiscard]] const RunState& runState() const;
+    [[nodiscard]] TooltipController& tooltips() const { return *m_tooltips; }
+    [[nodiscard]] const ComparisonSurfaces& compareSurfaces() const { return picCompare; }
+    [[nodiscard]] int animTick() const { return AnimTick; }
+    [[nodiscard]] bool animStarted() const { return AnimStarted; }
+    [[nodiscard]] int imgAnimTop() const;
+    [[nodiscard]] bool searchSubfolders() const { return SearchSubfolders; }
+    [[nodiscard]] OperationKind operation() const { return Operation; }
+    // The program is to end (the window closed, or a close waited for a run or an addition to unwind).
+    [[nodiscard]] bool exitRequested() const { return m_exitRequested; }
+    // The picture each placeholder shows now (the turbo picture during a run).
+    [[nodiscard]] qint64 placeholderPictureKey(int side) const;
+    [[nodiscard]] qint64 turboPictureKey() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class WindowRunHost;
+    friend struct WindowAddFeedback;
+
+    struct ListControls
+    {
+        QGroupBox* fraTextures = nullptr;
+        QTreeView* tvwTextures = nullptr;
+        QPushButton* cmdAdd = nullptr;
+        QPushButton* cmdRemove = nullptr;
+        QPushButton* cmdClear = nullptr;
+        QLabel* lblCount = nullptr;
+        StateProgressBar* prgTextures = nullptr;
+        TextureTreeModel* model = nullptr;
+        // Comparison side of the same index.
+        ThumbnailBox* picThumbnail = nullptr;
+        QLabel* imgNotFound = nullptr;
+        QLabel* lblImgTitle = nullptr;
+        QLabel* lblImgSize = nullptr;
+    };
+
+    // Construction (frmMain.cpp).
+    void Form_Load();
+    void buildList(int index);
+    void buildComparison();
+    void buildSettings();
+    void buildStatusBar();
+    void wireHandlers();
+    void DisableHorizontalScroll(QTreeView* tree);
+    void Form_Activate();
+    void Form_Unload(QCloseEvent* event);
+
+    // Handlers (frmMainHandlers.cpp).
+    void cmdAdd_Click(int Index);
+    void cmdAdd_MouseDown(int Index, Qt::KeyboardModifiers Shift);
+    void cmdAdd_MouseUp(int Index);
+    void cmdRemove_Click(int Index);
+    void cmdClear_Click(int Index);
+    void tvwTextures_NodeClick(int Index, TextureEntry* Node);
+    void optOperation_Click(int Index);
+    void chkApplyMirror_Click();
+    void chkMultipleTextures_Click();
+    void chkIgnoreStretch_Click();
+    void chkTurboMode_Click();
+    void sldTolerance_Change();
+    void cmdBrowseMirror_Click();
+    void cmdBrowseOutput_Click();
+    void cmdStart_Click();
+    void cmdPause_Click();
+    void cmdReportToggle_Click();
+    void tmrAnim_Timer();
+    void tmrTooltip_Timer();
+
+    // Window methods (frmMainLists.cpp and frmMainHandlers.cpp).
+    void RefreshReadyState();
+    void RefreshTurboState();
+    void RefreshFlagsPanel();
+    [[nodiscard]] bool LoadTextureFile(int ListIndex, TextureEntry& Entry, bool ShowThumbnail);
+    void ClearPreview(int ListIndex);
+    void CompareLoadedTextures();
+    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText);
+    void setMatchLabel(const QString& text, uint32_t colour);
+    void setStatusText(const QString& text);
+    void appendReport(const QString& text);
+    [[nodiscard]] QString reportLine(const QString& literalAndMessage) const;
+    [[nodiscard]] RunOptions readRunOptions() const;
+    void syncViewSelection(int index, const QModelIndex& selected);
+    void listPropertiesChanged(int index);
+    void viewCurrentChanged(int index, const QModelIndex& current);
+    void viewClicked(int index, const QModelIndex& clicked);
+    void endIfCloseWaiting();
+    [[nodiscard]] PromptAnswer ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons);
+
+    // Fields created at load and owned for the window's life.
+    std::unique_ptr<clsInterface_CommonDialogs> Dialogs;
+    cPNG TextureDecoder;
+    std::unique_ptr<Prompter> m_prompter;
+    std::array<std::unique_ptr<TextureList>, 2> m_lists;
+    ComparisonSurfaces picCompare;
+    std::unique_ptr<WindowRunHost> m_host;
+    std::unique_ptr<MatchRun> m_run;
+    std::unique_ptr<TooltipController> m_tooltips;
+
+    // Controls.
+    std::array<ListControls, 2> m_list{};
+    QGroupBox* fraSettings = nullptr;
+    std::array<QRadioButton*, 4> optOperation{};
+    QCheckBox* chkApplyMirror = nullptr;
+    QLineEdit* txtMirror = nullptr;
+    QPushButton* cmdBrowseMirror = nullptr;
+    QLabel* lblOutput = nullptr;
+    QLineEdit* txtOutput = nullptr;
+    QPushButton* cmdBrowseOutput = nullptr;
+    QCheckBox* chkMultipleTextures = nullptr;
+    QCheckBox* chkIgnoreStretch = nullptr;
+    QCheckBox* chkTurboMode = nullptr;
+    QLabel* lblTolerance = nullptr;
+    QSlider* sldTolerance = nullptr;
+    QPushButton* cmdStart = nullptr;
+    QPushButton* cmdPause = nullptr;
+    QGroupBox* fraComparison = nullptr;
+    QLabel* lblMatch = nullptr;
+    QLabel* imgTurbo = nullptr;
+    AnimationBox* picGIF = nullptr;
+    ReportPane* fraReport = nullptr;
+    QPushButton* cmdReportToggle = nullptr;
+    StatusPanels* staStatus = nullptr;
+    StateProgressBar* prgStatus = nullptr;
+    QTimer* tmrAnim = nullptr;
+    QTimer* tmrTooltip = nullptr;
+
+    // Window state.
+    OperationKind Operation = OperationKind::Report;
+    bool SearchSubfolders = false;
+    int32_t AnimTick = 0;
+    bool AnimStarted = false;
+    bool m_activated = false;
+    int m_addingDepth = 0;
+    bool m_closeWaiting = false; // a close waits for a run or an addition to unwind
+    bool m_silentAbort = false; // the close answers the run's abort question itself
+    bool m_exitRequested = false;
+    bool m_syncingSelection = false;
+    std::array<QModelIndex, 2> m_pressedCurrent;
+    // Folder paths exactly as the browser gave them, kept while the text box still shows them.
+    std::string m_mirrorNative;
+    std::string m_outputNative;
+    QElapsedTimer m_eventsClock;
+};

@@ -1,0 +1,261 @@
+// The settings, the run buttons, the timers and the window's status methods.
+#include "app/frmMain.h"
+
+#include "app/PictureBoxes.h"
+#include "app/ReportPane.h"
+#include "app/StateProgressBar.h"
+#include "app/StatusPanels.h"
+#include "app/TextureTreeModel.h"
+#include "app/TooltipController.h"
+#include "dialogs/clsInterface_CommonDialogs.h"
+#include "lists/TextureList.h"
+#include "matching/MatchRun.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace {
+
+constexpr uint32_t kButtonTextColour = 0x80000012u;
+constexpr uint32_t kTurboGrey = 0x7F7F7Fu; // RGB(127, 127, 127)
+
+std::string nativeText(const QLineEdit* box, const std::string& browsed)
+{
+    // A path the browser gave is used byte for byte while the box still shows it.
+    if (!browsed.empty() && QFile::decodeName(QByteArray::fromStdString(browsed)) == box->text())
+        return browsed;
+    return QFile::encodeName(box->text()).toStdString();
+}
+
+} // namespace
+
+void frmMain::optOperation_Click(int Index)
+{
+    Operation = static_cast<OperationKind>(Index);
+    chkApplyMirror->setEnabled(true);
+    chkMultipleTextures->setEnabled(true);
+    const auto setOutputEnabled = [this](bool on) {
+        lblOutput->setEnabled(on);
+        txtOutput->setEnabled(on);
+        cmdBrowseOutput->setEnabled(on);
+    };
+    switch (Index) {
+    case 0:
+        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Report"));
+        setOutputEnabled(false);
+        break;
+    case 1:
+        setOutputEnabled(true);
+        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Convert"));
+        break;
+    case 2:
+        setOutputEnabled(true);
+        chkMultipleTextures->setEnabled(false);
+        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Copy"));
+        break;
+    default:
+        chkApplyMirror->setEnabled(false);
+        chkMultipleTextures->setEnabled(false);
+        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Delete"));
+        setOutputEnabled(false);
+        break;
+    }
+}
+
+void frmMain::chkApplyMirror_Click()
+{
+    const bool on = chkApplyMirror->isChecked();
+    txtMirror->setEnabled(on);
+    cmdBrowseMirror->setEnabled(on);
+    RefreshFlagsPanel();
+}
+
+void frmMain::chkMultipleTextures_Click()
+{
+    RefreshFlagsPanel();
+}
+
+void frmMain::chkIgnoreStretch_Click()
+{
+    sldTolerance_Change();
+    RefreshFlagsPanel();
+}
+
+void frmMain::chkTurboMode_Click()
+{
+    QFont bold = chkTurboMode->font();
+    bold.setBold(chkTurboMode->isChecked());
+    chkTurboMode->setFont(bold);
+    if (m_run->state().RunActive)
+        RefreshTurboState();
+}
+
+void frmMain::sldTolerance_Change()
+{
+    if (m_lists[0]->EntryCount() + m_lists[1]->EntryCount() >= 1)
+        CompareLoadedTextures();
+}
+
+void frmMain::cmdBrowseMirror_Click()
+{
+    const std::string path
+        = Dialogs->ShowFolder(this, false, true, QStringLiteral("Select the Mirrored Textures folder"));
+    if (path.empty())
+        return;
+    m_mirrorNative = path;
+    txtMirror->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+void frmMain::cmdBrowseOutput_Click()
+{
+    const std::string path
+        = Dialogs->ShowFolder(this, false, true, QStringLiteral("Select the Output folder for the Copy operation"));
+    if (path.empty())
+        return;
+    m_outputNative = path;
+    txtOutput->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+}
+
+void frmMain::RefreshFlagsPanel()
+{
+    const bool multiple = chkMultipleTextures->isChecked();
+    const bool ignore = chkIgnoreStretch->isChecked();
+    const bool mirror = chkApplyMirror->isChecked();
+    if (!multiple && !ignore && !mirror) {
+        staStatus->setPanelText(StatusPanel::Flags, QStringLiteral("Flags: NONE"));
+        return;
+    }
+    QString flags;
+    if (multiple)
+        flags += QStringLiteral("MULTIPLE");
+    if (ignore)
+        flags += (flags.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("IGNORE");
+    if (mirror)
+        flags += (flags.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("MIRROR");
+    staStatus->setPanelText(StatusPanel::Flags, QStringLiteral("Flags: ") + flags);
+}
+
+RunOptions frmMain::readRunOptions() const
+{
+    RunOptions options;
+    options.operation = Operation;
+    options.applyMirrorChecked = chkApplyMirror->isChecked();
+    options.applyMirrorEnabled = chkApplyMirror->isEnabled();
+    options.mirrorFolderText = nativeText(txtMirror, m_mirrorNative);
+    options.outputFolderText = nativeText(txtOutput, m_outputNative);
+    options.multipleMatchesChecked = chkMultipleTextures->isChecked();
+    options.multipleMatchesEnabled = chkMultipleTextures->isEnabled();
+    options.ignoreStretch = chkIgnoreStretch->isChecked();
+    options.tolerance = static_cast<uint8_t>(sldTolerance->value());
+    return options;
+}
+
+void frmMain::cmdStart_Click()
+{
+    m_run->cmdStart_Click(readRunOptions());
+    endIfCloseWaiting();
+}
+
+void frmMain::cmdPause_Click()
+{
+    m_run->cmdPause_Click();
+}
+
+void frmMain::cmdReportToggle_Click()
+{
+    fraReport->setVisible(fraReport->isHidden());
+    fraReport->raise();
+    cmdReportToggle->raise();
+}
+
+void frmMain::RefreshReadyState()
+{
+    if (m_lists[0]->EntryCount() != 0 && m_lists[1]->EntryCount() != 0) {
+        setStatusText(QStringLiteral("Status: Ready."));
+        cmdStart->setEnabled(true);
+        return;
+    }
+    setStatusText(QStringLiteral("Status: Waiting for Textures."));
+    setMatchLabel(QStringLiteral("Add Textures to Compare"), kButtonTextColour);
+    cmdStart->setEnabled(false);
+}
+
+void frmMain::RefreshTurboState()
+{
+    const bool turbo = chkTurboMode->isChecked();
+    if (turbo) {
+        setMatchLabel(QStringLiteral("-=TURBO=-"), kTurboGrey);
+        tmrAnim->setInterval(30);
+        ClearPreview(0);
+        ClearPreview(1);
+    } else {
+        tmrAnim->setInterval(60);
+        if (TextureEntry* entry = m_lists[0]->EntryAt(m_run->state().CurrentSourceEntry))
+            (void)LoadTextureFile(0, *entry, true);
+    }
+    m_list[0].imgNotFound->setVisible(turbo);
+    m_list[1].imgNotFound->setVisible(turbo);
+}
+
+void frmMain::tmrAnim_Timer()
+{
+    if (!m_run->state().RunActive)
+        return;
+    if (!AnimStarted) {
+        if (AnimTick == 1) {
+            setMatchLabel(QStringLiteral("READY"), kButtonTextColour);
+        } else if (AnimTick == 6) {
+            lblMatch->setText(QStringLiteral("SET"));
+        } else if (AnimTick == 11) {
+            lblMatch->setText(QStringLiteral("GO!"));
+            picGIF->show();
+            AnimStarted = true;
+            AnimTick = 0;
+        }
+        ++AnimTick;
+    }
+    if (!picGIF->isHidden())
+        picGIF->setImgAnimTop(picGIF->imgAnimTop() == -168 ? 0 : picGIF->imgAnimTop() - 24);
+}
+
+void frmMain::tmrTooltip_Timer()
+{
+    m_tooltips->UpdateTooltipAtCursor();
+}
+
+void frmMain::setMatchLabel(const QString& text, uint32_t colour)
+{
+    QPalette palette = lblMatch->palette();
+    const QColor shown = TextureTreeModel::colourFor(colour, palette);
+    palette.setColor(QPalette::Active, QPalette::WindowText, shown);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, shown);
+    lblMatch->setPalette(palette);
+    lblMatch->setText(text);
+}
+
+void frmMain::setStatusText(const QString& text)
+{
+    staStatus->setPanelText(StatusPanel::Status, text);
+}
+
+void frmMain::appendReport(const QString& text)
+{
+    fraReport->Append(text);
+}
+
+QString frmMain::reportLine(const QString& literalAndMessage) const
+{
+    return ReportPane::reportLine(QTime::currentTime(), literalAndMessage);
+}
+
+PromptAnswer frmMain::ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons)
+{
+    return m_prompter->ask(this, text, title, icon, buttons);
+}

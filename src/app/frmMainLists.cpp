@@ -1,0 +1,293 @@
+// The lists: adding, removing, clearing, the trees' selection and the preview.
+#include "app/frmMain.h"
+
+#include "app/PictureBoxes.h"
+#include "app/ReportPane.h"
+#include "app/StateProgressBar.h"
+#include "app/StatusPanels.h"
+#include "app/TextureAdder.h"
+#include "app/TextureTreeModel.h"
+#include "dialogs/clsInterface_CommonDialogs.h"
+#include "lists/TextureList.h"
+#include "matching/MatchRun.h"
+#include "matching/modCompareImage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTreeView>
+
+// What an addition shows, on the window: status panel, counter, the list's progress bar, and pending events
+// let through at most every few milliseconds so that long additions stay quick and the window responsive.
+struct WindowAddFeedback final : TextureAdderFeedback
+{
+    static constexpr qint64 kEventIntervalMs = 15;
+
+    WindowAddFeedback(frmMain& window, int index)
+        : m_window(window)
+        , m_index(index)
+    { }
+    void setStatusText(const QString& text) override { m_window.setStatusText(text); }
+    void setCountText(const QString& text) override { m_window.m_list[m_index].lblCount->setText(text); }
+    void addProgressMaximum(int items) override
+    {
+        StateProgressBar* bar = m_window.m_list[m_index].prgTextures;
+        bar->setMaximum(static_cast<int>(std::min<qint64>(INT32_MAX, qint64{bar->maximum()} + items)));
+    }
+    void advanceProgress() override
+    {
+        StateProgressBar* bar = m_window.m_list[m_index].prgTextures;
+        bar->setValue(bar->value() + 1);
+    }
+    void letEventsRun() override
+    {
+        if (m_window.m_eventsClock.elapsed() < kEventIntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        m_window.m_eventsClock.restart();
+    }
+    bool shouldStop() override { return m_window.m_closeWaiting; }
+
+    frmMain& m_window;
+    int m_index;
+};
+
+namespace {
+
+const std::string kDir = "DIR";
+
+// A texture entry, the kind that a removal may select.
+bool qualifies(const TextureEntry* entry)
+{
+    return entry && entry->Tag() != kDir && !entry->Text().empty();
+}
+
+// At most 27 characters, or the first 27 and an ellipsis.
+QString shortTitle(const QString& text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    if (codePoints.size() < 28)
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), 27) + QChar(0x2026);
+}
+
+} // namespace
+
+void frmMain::cmdAdd_MouseDown(int, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers relevant = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (relevant == Qt::ShiftModifier)
+        SearchSubfolders = true;
+}
+
+void frmMain::cmdAdd_MouseUp(int)
+{
+    SearchSubfolders = false;
+}
+
+void frmMain::cmdAdd_Click(int Index)
+{
+    ListControls& c = m_list[Index];
+    TextureList& list = *m_lists[Index];
+    const std::string chosen
+        = Dialogs->ShowOpen(this, QStringLiteral("Texture Files (*.png)") + QChar(0) + QStringLiteral("*.png"),
+            QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
+    if (chosen.empty())
+        return;
+
+    list.setEnabled(false);
+    c.fraTextures->setEnabled(false);
+    setStatusText(QStringLiteral("Status: Adding Textures..."));
+    c.prgTextures->setValue(0);
+    c.prgTextures->show();
+    prgStatus->setState(StateProgressBar::State::Indeterminate);
+
+    // The mode is taken once: a nested click elsewhere cannot switch it in the middle of this addition.
+    WindowAddFeedback feedback(*this, Index);
+    TextureAdder adder(list, SearchSubfolders, feedback);
+    const std::string folder = Dialogs->Folder();
+    ++m_addingDepth;
+    if (chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString()) {
+        std::vector<std::string> names;
+        for (std::size_t start = 0;;) {
+            const std::size_t nul = chosen.find('\0', start);
+            names.push_back(chosen.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
+            if (nul == std::string::npos)
+                break;
+            start = nul + 1;
+        }
+        c.prgTextures->setValue(static_cast<int>(names.size()));
+        for (const std::string& name : names)
+            adder.AddTexturesFromPath(folder, name, 0);
+    } else {
+        adder.AddTexturesFromPath(folder, std::string(), 0);
+    }
+    --m_addingDepth;
+
+    list.setEnabled(true);
+    c.fraTextures->setEnabled(true);
+    c.prgTextures->hide();
+    SearchSubfolders = false;
+    RefreshReadyState();
+    for (int32_t p = 1; p <= list.EntryCount(); ++p) {
+        TextureEntry* entry = list.EntryAt(p);
+        if (entry->Tag() != kDir) {
+            entry->setSelected(true);
+            break;
+        }
+    }
+    prgStatus->setState(StateProgressBar::State::None);
+    list.setTooltipText(std::string(kStylingGuidelines));
+    endIfCloseWaiting();
+}
+
+void frmMain::cmdRemove_Click(int Index)
+{
+    TextureList& list = *m_lists[Index];
+    if (list.EntryCount() == 0 || !list.SelectedEntry())
+        return;
+    TextureEntry* selected = list.SelectedEntry();
+    const int32_t p = selected->Index();
+    list.RemoveEntry(selected);
+    list.RemoveEmptyFolders();
+    const int32_t count = list.EntryCount();
+    m_list[Index].lblCount->setText(QString::number(count) + QStringLiteral(" Files"));
+    if (count > 0) {
+        TextureEntry* taken = p <= count ? list.EntryAt(p) : nullptr;
+        if (qualifies(taken)) {
+            taken->setSelected(true);
+            return;
+        }
+        const int32_t q = taken ? taken->Index() : p;
+        if (q >= 2) {
+            TextureEntry* before = list.EntryAt(q - 1);
+            if (qualifies(before)) {
+                before->setSelected(true);
+                return;
+            }
+        }
+    } else {
+        list.setTooltipText(std::string());
+    }
+    picCompare.setTag(Index, std::string());
+    ClearPreview(Index);
+    RefreshReadyState();
+}
+
+void frmMain::cmdClear_Click(int Index)
+{
+    TextureList& list = *m_lists[Index];
+    list.Clear();
+    m_list[Index].lblCount->setText(QStringLiteral("0 Files"));
+    list.setTooltipText(std::string());
+    ClearPreview(Index);
+    RefreshReadyState();
+    picCompare.setTag(Index, std::string());
+}
+
+void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
+{
+    if (m_run->state().RunActive || !Node)
+        return;
+    if (Node->Tag() == kDir || Node->Text().empty())
+        return;
+    if (LoadTextureFile(Index, *Node, true)) {
+        m_list[Index].imgNotFound->hide();
+        picCompare.setTag(Index, "OK");
+        picCompare.ShowInCompareBox(Index, TextureDecoder);
+        CompareLoadedTextures();
+    } else {
+        ClearPreview(Index);
+        m_list[Index].imgNotFound->show();
+        appendReport(QStringLiteral("\r\n[!] Error: Can't open file '") + QString::fromUtf8(Node->Tag())
+            + QStringLiteral("'!\r\n"));
+    }
+}
+
+bool frmMain::LoadTextureFile(int ListIndex, TextureEntry& Entry, bool ShowThumbnail)
+{
+    const int result = TextureDecoder.LoadPNGFile(Entry.Tag());
+    if (result != 0) {
+        appendReport(reportLine(
+            QStringLiteral("] [!] Error loading file'") + QString::fromUtf8(Entry.Text()) + QStringLiteral("'!")));
+        return false;
+    }
+    if (ShowThumbnail)
+        showThumbnail(ListIndex, TextureDecoder, QString::fromUtf8(Entry.Text()));
+    return true;
+}
+
+void frmMain::showThumbnail(int listIndex, const cPNG& texture, const QString& entryText)
+{
+    ListControls& c = m_list[listIndex == 0 ? 0 : 1];
+    c.picThumbnail->drawTexture(texture);
+    c.lblImgSize->setText(QString::number(texture.Width()) + QLatin1Char('x') + QString::number(texture.Height()));
+    c.lblImgTitle->setText(shortTitle(entryText));
+    c.lblImgTitle->setToolTip(entryText);
+}
+
+void frmMain::ClearPreview(int ListIndex)
+{
+    ListControls& c = m_list[ListIndex == 0 ? 0 : 1];
+    c.picThumbnail->clearDrawing();
+    c.lblImgSize->clear();
+    c.lblImgTitle->clear();
+}
+
+void frmMain::CompareLoadedTextures()
+{
+    const auto verdict
+        = ::CompareLoadedTextures(picCompare.surface(0), picCompare.tag(0), picCompare.surface(1), picCompare.tag(1),
+            sldTolerance->value(), chkIgnoreStretch->isChecked(), []() { QCoreApplication::processEvents(); });
+    if (verdict)
+        setMatchLabel(QString::fromLatin1(verdict->caption.data(), static_cast<qsizetype>(verdict->caption.size())),
+            verdict->colour);
+}
+
+void frmMain::syncViewSelection(int index, const QModelIndex& selected)
+{
+    QTreeView* tree = m_list[index].tvwTextures;
+    m_syncingSelection = true;
+    if (selected.isValid()) {
+        tree->selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+        tree->scrollTo(selected);
+    } else {
+        tree->selectionModel()->clear();
+    }
+    m_syncingSelection = false;
+}
+
+void frmMain::viewCurrentChanged(int index, const QModelIndex& current)
+{
+    if (m_syncingSelection)
+        return;
+    TextureEntry* entry = TextureTreeModel::entryAt(current);
+    // A press that changed the selection raises the node click now; its click signal must not raise it again.
+    m_pressedCurrent[index] = QApplication::mouseButtons() != Qt::NoButton ? QModelIndex(current) : QModelIndex();
+    if (entry)
+        entry->setSelected(true);
+}
+
+void frmMain::viewClicked(int index, const QModelIndex& clicked)
+{
+    if (m_pressedCurrent[index].isValid() && m_pressedCurrent[index] == clicked) {
+        m_pressedCurrent[index] = QModelIndex();
+        return;
+    }
+    m_pressedCurrent[index] = QModelIndex();
+    // A click on the entry that is already selected raises the node click again.
+    if (TextureEntry* entry = TextureTreeModel::entryAt(clicked))
+        entry->setSelected(true);
+}
+
+void frmMain::listPropertiesChanged(int index)
+{
+    const TextureList& list = *m_lists[index];
+    QTreeView* tree = m_list[index].tvwTextures;
+    tree->setEnabled(list.enabled());
+    tree->setToolTip(QString::fromUtf8(list.tooltipText()));
+}
