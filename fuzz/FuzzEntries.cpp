@@ -1,0 +1,356 @@
+#include "FuzzEntries.h"
+
+#include "matching/ComparisonSurfaces.h"
+#include "matching/modCompareImage.h"
+#include "platform/Surface.h"
+#include "png/cPNG.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace fuzzing {
+
+namespace {
+
+// A 2 x 2 RGBA image, loaded before every input so that a failed load can be seen to leave it in place.
+constexpr std::array<uint8_t, 79> kBaseline = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+    0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6,
+    0x0d, 0x24, 0x00, 0x00, 0x00, 0x16, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x08,
+    0x1b, 0x18, 0x40, 0x34, 0x97, 0x88, 0xdc, 0x09, 0x00, 0x37, 0x49, 0x05, 0x81, 0x94, 0x71, 0x6d, 0x0e, 0x00, 0x00,
+    0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::string at(const char* what, int x, int y)
+{
+    return std::string(what) + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+bool sameImage(const DecodedImage& a, const DecodedImage& b)
+{
+    if (a.pixels != b.pixels || a.palette.size() != b.palette.size())
+        return false;
+    for (std::size_t i = 0; i < a.palette.size(); ++i) {
+        const RgbQuad& p = a.palette[i];
+        const RgbQuad& q = b.palette[i];
+        if (p.blue != q.blue || p.green != q.green || p.red != q.red || p.reserved != q.reserved)
+            return false;
+    }
+    const BitmapInfoHeader& h = a.header;
+    const BitmapInfoHeader& k = b.header;
+    return h.size == k.size && h.width == k.width && h.height == k.height && h.planes == k.planes
+        && h.bitCount == k.bitCount && h.compression == k.compression && h.clrUsed == k.clrUsed;
+}
+
+bool sameHeader(const PngHeader& a, const PngHeader& b)
+{
+    return a.Width == b.Width && a.Height == b.Height && a.BitDepth == b.BitDepth && a.ColorType == b.ColorType
+        && a.Compression == b.Compression && a.Filter == b.Filter && a.Interlace == b.Interlace;
+}
+
+// What a loaded image must look like whatever the input was.
+std::string checkLayout(const cPNG& png, const PngLimits& limits)
+{
+    const DecodedImage& img = png.image();
+    const BitmapInfoHeader& h = img.header;
+    if (png.Width() < 1 || png.Height() < 1 || png.Width() > limits.maxWidth || png.Height() > limits.maxHeight)
+        return "loaded size " + std::to_string(png.Width()) + " x " + std::to_string(png.Height()) + " is out of range";
+    if (int64_t{png.Width()} * png.Height() > limits.maxPixels)
+        return "loaded image has more pixels than the limit";
+    if (img.isEmpty())
+        return "a loaded image is empty";
+    if (h.size != 40 || h.planes != 1 || h.compression != 0)
+        return "bitmap header fields are wrong";
+    if (h.width != png.Width() || h.height != png.Height())
+        return "bitmap size differs from the header's";
+    if (h.bitCount != 1 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24 && h.bitCount != 32)
+        return "bit count " + std::to_string(h.bitCount);
+    if (static_cast<int64_t>(img.pixels.size()) != img.rowStride() * h.height)
+        return "pixel buffer is " + std::to_string(img.pixels.size()) + " bytes, not stride x height";
+    if (h.bitCount <= 8) {
+        if (img.palette.empty() || img.palette.size() > (std::size_t{1} << h.bitCount))
+            return "palette of " + std::to_string(img.palette.size()) + " entries at " + std::to_string(h.bitCount)
+                + " bits";
+    } else if (!img.palette.empty() && png.ColorType() != 3) {
+        // An expanded palette image keeps its palette; no other true-colour image has one.
+        return "true-colour image with a palette";
+    }
+    return {};
+}
+
+// The colour a pixel of the bitmap must have once drawn over white, read straight from the bitmap.
+uint32_t expectedOverWhite(const DecodedImage& img, int x, int y)
+{
+    const int bits = img.header.bitCount;
+    const uint8_t* row = img.pixels.data() + static_cast<std::size_t>((img.header.height - 1 - y) * img.rowStride());
+    auto quad = [&](unsigned index) -> uint32_t {
+        if (index >= img.palette.size())
+            return 0; // past the palette: black
+        const RgbQuad& q = img.palette[index];
+        return uint32_t{q.blue} | (uint32_t{q.green} << 8) | (uint32_t{q.red} << 16);
+    };
+    switch (bits) {
+    case 1:
+        return quad((row[x / 8] >> (7 - x % 8)) & 1u);
+    case 4:
+        return quad((row[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu);
+    case 8:
+        return quad(row[x]);
+    case 24: {
+        const uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+        return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+    }
+    default: {
+        const uint8_t* p = row + 4 * static_cast<std::size_t>(x);
+        const uint32_t a = p[3];
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c)
+            out |= (((255 - a) * 255 + a * p[c] + 255) / 256) << (8 * c);
+        return out;
+    }
+    }
+}
+
+// Offsets that put the image partly or wholly off a small surface, plus two taken from the input.
+std::vector<std::pair<int, int>> drawPositions(int w, int h, std::span<const uint8_t> data)
+{
+    std::vector<std::pair<int, int>> at = {{0, 0}, {-1, -1}, {3, 2}, {1 - w, 1 - h}, {-w, 0}, {0, -h}, {7, 0}, {0, 5},
+        {-w / 2, -h / 2}, {-2147483647 - 1, 0}, {2147483647, 2147483647}};
+    if (data.size() >= 4) {
+        const std::size_t n = data.size();
+        at.emplace_back(static_cast<int8_t>(data[n - 1]), static_cast<int8_t>(data[n - 2]));
+        at.emplace_back(-static_cast<int>(data[n - 3]) * 3, -static_cast<int>(data[n - 4]) * 2);
+    }
+    return at;
+}
+
+std::string checkDrawing(const cPNG& png, std::span<const uint8_t> data)
+{
+    const int w = png.Width();
+    const int h = png.Height();
+    const DecodedImage& img = png.image();
+
+    // As a comparison surface is drawn.
+    Surface full;
+    ShowInCompareBox(png, full);
+    if (full.width() != w || full.height() != h)
+        return "comparison surface is not the image's size";
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t got = full.pixel(x, y);
+            if (got != expectedOverWhite(img, x, y))
+                return at("drawn pixel differs from the bitmap", x, y);
+        }
+    }
+    constexpr int kSmallW = 7;
+    constexpr int kSmallH = 5;
+    for (const auto& [dx, dy] : drawPositions(w, h, data)) {
+        Surface small(kSmallW, kSmallH, Surface::kWhite);
+        png.DrawToDC(small, dx, dy);
+        for (int y = 0; y < kSmallH; ++y) {
+            for (int x = 0; x < kSmallW; ++x) {
+                const int64_t ix = int64_t{x} - dx;
+                const int64_t iy = int64_t{y} - dy;
+                const bool inside = ix >= 0 && iy >= 0 && ix < w && iy < h;
+                const uint32_t want = inside ? full.pixel(static_cast<int>(ix), static_cast<int>(iy)) : Surface::kWhite;
+                if (small.pixel(x, y) != want)
+                    return at("clipped drawing differs", x, y) + " drawing at (" + std::to_string(dx) + ", "
+                        + std::to_string(dy) + ")";
+            }
+        }
+    }
+    // Drawing again over the drawn surface must stay inside it.
+    png.DrawToDC(full, 0, 0);
+    // A surface with no pixels takes nothing.
+    Surface none;
+    png.DrawToDC(none, 0, 0);
+    png.DrawToDC(none, -1, -1);
+    return {};
+}
+
+} // namespace
+
+PngLimits fuzzLimits()
+{
+    PngLimits limits;
+    limits.maxPixels = int64_t{1} << 20;
+    return limits;
+}
+
+std::string DecodeAndDraw(std::span<const uint8_t> data)
+{
+    const PngLimits limits = fuzzLimits();
+    cPNG png;
+    png.setLimits(limits);
+    if (png.LoadPNGData(kBaseline) != 0)
+        return "the baseline image does not load";
+    const PngHeader before = png.header();
+    const DecodedImage beforeImage = png.image();
+    const std::size_t beforeChunks = png.chunks().size();
+
+    int chunksSeen = 0;
+    int lastProgress = -1;
+    bool progressInOrder = true;
+    png.setChunkFoundHandler([&](const std::string&, int32_t, std::span<const uint8_t>, int32_t) { ++chunksSeen; });
+    png.setLoadProgressHandler([&](int max, int value) {
+        if (max != 4 || value <= lastProgress || value > 4)
+            progressInOrder = false;
+        lastProgress = value;
+    });
+
+    const int result = png.LoadPNGData(data);
+    if (!progressInOrder)
+        return "progress notifications out of order";
+    if (result != 0) {
+        if (result != 3)
+            return "result code " + std::to_string(result) + " from bytes in memory";
+        if (png.lastError() == PngError::None)
+            return "failed load without a reason";
+        if (!sameHeader(png.header(), before) || !sameImage(png.image(), beforeImage)
+            || png.chunks().size() != beforeChunks)
+            return "failed load changed the decoder's image";
+        // The earlier image is still drawable.
+        Surface s(2, 2);
+        png.DrawToDC(s, 0, 0);
+        return {};
+    }
+    if (png.lastError() != PngError::None)
+        return "loaded with an error reason";
+    if (lastProgress != 4)
+        return "no final progress notification";
+    if (static_cast<std::size_t>(chunksSeen) != png.chunks().size())
+        return "chunk notifications and chunk table disagree";
+    if (!png.ChunkExists("IHDR1") || !png.ChunkExists("IEND1"))
+        return "loaded without IHDR or IEND in the table";
+    if (std::string problem = checkLayout(png, limits); !problem.empty())
+        return problem;
+
+    cPNG fresh;
+    fresh.setLimits(limits);
+    if (fresh.LoadPNGData(data) != 0 || !sameImage(fresh.image(), png.image())
+        || !sameHeader(fresh.header(), png.header()))
+        return "a fresh decoder gives another image";
+
+    return checkDrawing(png, data);
+}
+
+namespace {
+
+// The comparison rule read plainly: widths equal; heights equal, or with Ignore Stretching within a quarter
+// of the smaller (single precision, half to even); every blue, green and red byte of the top rows that both
+// have within the tolerance.
+bool referenceCompare(const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch)
+{
+    if (a.width() != b.width())
+        return false;
+    int rows = a.height();
+    if (a.height() != b.height()) {
+        if (!ignoreStretch)
+            return false;
+        rows = std::min(a.height(), b.height());
+        const float quarter = static_cast<float>(rows) * 0.25f;
+        const auto allowance = static_cast<int>(std::nearbyint(quarter));
+        if (std::abs(a.height() - b.height()) > allowance)
+            return false;
+    }
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const uint32_t p = a.pixel(x, y);
+            const uint32_t q = b.pixel(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const int d
+                    = std::abs(static_cast<int>((p >> (8 * c)) & 0xFF) - static_cast<int>((q >> (8 * c)) & 0xFF));
+                if (d > tolerance)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool decodeOnto(std::span<const uint8_t> bytes, Surface& surface)
+{
+    cPNG png;
+    png.setLimits(fuzzLimits());
+    if (png.LoadPNGData(bytes) != 0)
+        return false;
+    ShowInCompareBox(png, surface);
+    return true;
+}
+
+// The second side made from the first: height changed, new rows filled, single bytes altered.
+Surface derive(const Surface& a, std::span<const uint8_t> script)
+{
+    const int change = script.empty() ? 0 : static_cast<int8_t>(script[0]);
+    const uint8_t fillByte = script.size() > 1 ? script[1] : 0xFF;
+    const int height = std::max(0, a.height() + change);
+    Surface b(a.width(), height, fillByte * 0x010101u);
+    for (int y = 0; y < std::min(height, a.height()); ++y)
+        std::copy(a.row(y).begin(), a.row(y).end(), b.row(y).begin());
+    if (b.width() == 0 || b.height() == 0)
+        return b;
+    for (std::size_t i = 2; i + 4 <= script.size(); i += 4) {
+        const int x = script[i] % b.width();
+        const int y = script[i + 1] % b.height();
+        const int channel = script[i + 2] % 4;
+        const int delta = static_cast<int8_t>(script[i + 3]);
+        uint32_t p = b.pixel(x, y);
+        const int v = std::clamp(static_cast<int>((p >> (8 * channel)) & 0xFF) + delta, 0, 255);
+        p = (p & ~(0xFFu << (8 * channel))) | (static_cast<uint32_t>(v) << (8 * channel));
+        b.setPixel(x, y, p);
+    }
+    return b;
+}
+
+} // namespace
+
+std::string CompareDecoded(std::span<const uint8_t> data)
+{
+    if (data.size() < 4)
+        return {};
+    const uint8_t tolerance = data[0];
+    const bool ignoreStretch = (data[1] & 1) != 0;
+    const bool derived = (data[1] & 2) != 0;
+    const std::size_t firstLength = std::min<std::size_t>((std::size_t{data[2]} << 8) | data[3], data.size() - 4);
+    const std::span<const uint8_t> first = data.subspan(4, firstLength);
+    const std::span<const uint8_t> rest = data.subspan(4 + firstLength);
+
+    Surface a;
+    if (!decodeOnto(first, a))
+        return {};
+    Surface b;
+    if (derived)
+        b = derive(a, rest);
+    else if (!decodeOnto(rest, b))
+        return {};
+
+    const bool got = CompareImage(a, b, tolerance, ignoreStretch);
+    const bool want = referenceCompare(a, b, tolerance, ignoreStretch);
+    if (got != want)
+        return std::string("CompareImage says ") + (got ? "match" : "mismatch") + " where the rule says otherwise";
+    if (CompareImage(b, a, tolerance, ignoreStretch) != got)
+        return "CompareImage depends on the order of its sides";
+    if (!CompareImage(a, a, 0, ignoreStretch) || !CompareImage(b, b, 0, ignoreStretch))
+        return "a surface does not match itself";
+
+    int events = 0;
+    if (CompareImage(a, b, tolerance, ignoreStretch, [&] { ++events; }) != got)
+        return "the event-running comparison differs";
+    if (events != 2)
+        return "events ran " + std::to_string(events) + " times in one comparison";
+
+    const std::optional<MatchVerdict> preview = CompareLoadedTextures(a, "OK", b, "OK", tolerance, ignoreStretch);
+    if (!preview || preview->matched != got)
+        return "the preview verdict differs";
+    if (CompareLoadedTextures(a, "OK", b, "", tolerance, ignoreStretch))
+        return "the preview compared a side without a texture";
+
+    const int smaller = std::min(a.height(), b.height());
+    if (StretchAllowance(smaller) != static_cast<int32_t>(std::nearbyint(static_cast<float>(smaller) * 0.25f)))
+        return "stretch allowance of " + std::to_string(smaller);
+    return {};
+}
+
+} // namespace fuzzing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "png/PngLimits.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+// What each fuzz target does with one input, shared with the replay test so that a saved input is run
+// through exactly the code that found it. Every entry returns "" when everything that must hold for any
+// input held, and otherwise a description of the first thing that did not; crashes and sanitizer reports
+// are left to the process.
+namespace fuzzing {
+
+// The decoder's limits under fuzzing: the product's, except that the pixel count is lowered so that one
+// input decodes and draws in milliseconds instead of filling half a gigabyte from a 60-byte file.
+[[nodiscard]] PngLimits fuzzLimits();
+
+// Decodes the bytes as the loader does, after a small valid image, then checks: the result code is 0 or 3;
+// a failed load leaves the earlier image, header and chunk table as they were; a loaded image is not empty,
+// lies within the limits and has a consistent layout; a second decoder gives the same image; drawing onto a
+// white surface of the image's size gives the pixels that the bitmap describes; drawing at other positions
+// (negative, partly and wholly outside) onto a small surface gives the matching part of that drawing.
+[[nodiscard]] std::string DecodeAndDraw(std::span<const uint8_t> data);
+
+// Layout of an input: tolerance byte, flags byte, 2-byte big-endian length of the first PNG, the first PNG,
+// then the rest. Flags bit 0 is Ignore Stretching. With flags bit 1 clear the rest is the second PNG; with it
+// set the second surface is made from the first: one signed byte of height change, one byte filling new
+// rows, then groups of 4 bytes (x, y, channel, signed change) altering single bytes.
+// Both sides are drawn as a comparison surface is drawn, and CompareImage is checked against a plain
+// reading of the comparison rule, against itself with the sides swapped, and against the event-running and
+// preview forms.
+[[nodiscard]] std::string CompareDecoded(std::span<const uint8_t> data);
+
+// The largest number of bytes the targets look at (libFuzzer's -max_len).
+inline constexpr std::size_t kMaxInputBytes = 1 << 16;
+
+} // namespace fuzzing
