@@ -1,0 +1,92 @@
+#include "matching/DecodePool.h"
+
+#include <algorithm>
+
+DecodePool::DecodePool(int jobs)
+{
+    if (jobs < 1)
+        jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    m_workers.reserve(static_cast<std::size_t>(jobs));
+    for (int w = 0; w < jobs; ++w)
+        m_workers.emplace_back([this, w] { workerLoop(w); });
+}
+
+DecodePool::~DecodePool()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    for (auto& worker : m_workers)
+        worker.join();
+}
+
+void DecodePool::workerLoop(int worker)
+{
+    unsigned seen = 0;
+    for (;;) {
+        const std::function<void(std::size_t, int)>* task = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_quit || m_batch != seen; });
+            if (m_quit)
+                return;
+            seen = m_batch;
+            task = m_task;
+            ++m_busy;
+            ++m_joined;
+        }
+        for (;;) {
+            if (m_cancelled.load(std::memory_order_relaxed))
+                break;
+            const std::size_t index = m_next.fetch_add(1, std::memory_order_relaxed);
+            if (index >= m_count)
+                break;
+            (*task)(index, worker);
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            --m_busy;
+        }
+        m_done.notify_all();
+    }
+}
+
+bool DecodePool::forEach(std::size_t count, const std::function<void(std::size_t, int)>& task,
+    const std::function<bool()>& poll, std::chrono::milliseconds interval)
+{
+    if (count == 0)
+        return !poll || poll();
+    {
+        std::lock_guard lock(m_mutex);
+        m_task = &task;
+        m_count = count;
+        m_next.store(0);
+        m_cancelled.store(false);
+        m_joined = 0;
+        ++m_batch;
+    }
+    m_wake.notify_all();
+
+    bool completed = true;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        // Every worker must have joined this batch and left it again, so that none still holds the task
+        // when the caller's function goes away.
+        if (m_joined == jobs() && m_busy == 0)
+            break;
+        m_done.wait_for(lock, interval);
+        if (poll) {
+            lock.unlock();
+            const bool goOn = poll();
+            lock.lock();
+            if (!goOn) {
+                m_cancelled.store(true);
+                completed = false;
+            }
+        }
+    }
+    m_task = nullptr;
+    return completed && m_next.load() >= m_count;
+}

@@ -1,0 +1,229 @@
+#include "matching/FastDigest.h"
+
+#include "platform/Surface.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint64_t kColourBytes = 0x00FFFFFF00FFFFFFull;
+constexpr uint64_t kSecret0 = 0xa0761d6478bd642full;
+constexpr uint64_t kSecret1 = 0xe7037ed1a0b428dbull;
+constexpr uint64_t kSecret2 = 0x8ebc6af09c88c6e3ull;
+constexpr uint64_t kSecret3 = 0x589965cc75374cc3ull;
+
+// 64 x 64 -> 128-bit product folded to 64 bits: every input bit reaches every output bit.
+inline uint64_t mum(uint64_t a, uint64_t b)
+{
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// Band b covers rows [bandStart(b), bandEnd(b)): [0,1), [1,2), [2,4), [4,8), ...
+inline int bandEnd(int band)
+{
+    return band == 0 ? 1 : 1 << band;
+}
+
+inline int bandStart(int band)
+{
+    return band == 0 ? 0 : 1 << (band - 1);
+}
+
+// Bands that lie wholly inside rows [0, height).
+int completeBands(int height)
+{
+    if (height <= 0)
+        return 0;
+    return std::bit_width(static_cast<unsigned>(height));
+}
+
+inline int blockBegin(int block, int width)
+{
+    return static_cast<int>(static_cast<long long>(block) * width / FastDigest::kColumnBlocks);
+}
+
+// A 128-bit digest of one row's colour bytes, four independent lanes so the multiplies overlap.
+FastDigest::Hash hashRow(const uint32_t* pixels, int width)
+{
+    uint64_t lane[4] = {kSecret0, kSecret1, kSecret2, kSecret3};
+    const int pairs = width / 2;
+    int k = 0;
+    for (; k + 4 <= pairs; k += 4) {
+        for (int l = 0; l < 4; ++l) {
+            const uint64_t word
+                = (static_cast<uint64_t>(pixels[2 * (k + l)]) | static_cast<uint64_t>(pixels[2 * (k + l) + 1]) << 32)
+                & kColourBytes;
+            lane[l] = mum(word ^ kSecret1, lane[l] ^ kSecret0);
+        }
+    }
+    for (; k < pairs; ++k) {
+        const uint64_t word
+            = (static_cast<uint64_t>(pixels[2 * k]) | static_cast<uint64_t>(pixels[2 * k + 1]) << 32) & kColourBytes;
+        lane[k & 3] = mum(word ^ kSecret2, lane[k & 3] ^ kSecret3);
+    }
+    if (width & 1) {
+        const uint64_t word = (static_cast<uint64_t>(pixels[width - 1]) & 0x00FFFFFFull) | (1ull << 40);
+        lane[3] = mum(word ^ kSecret0, lane[3] ^ kSecret2);
+    }
+    const uint64_t w = static_cast<uint64_t>(width);
+    return {mum(lane[0] ^ kSecret3, lane[1] ^ w) ^ mum(lane[2] ^ kSecret1, lane[3] ^ kSecret0),
+        mum(lane[0] ^ kSecret2, lane[2] ^ w) ^ mum(lane[1] ^ kSecret0, lane[3] ^ kSecret3)};
+}
+
+} // namespace
+
+const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
+{
+    if (rows < hashFrom || rows > height || hashes.empty())
+        return nullptr;
+    return &hashes[static_cast<std::size_t>(rows - hashFrom)];
+}
+
+std::size_t FastDigest::memoryBytes() const
+{
+    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint64_t) + hashes.capacity() * sizeof(Hash);
+}
+
+int stretchAllowance(int smallerHeight)
+{
+    // h * 0.25 is exact in single precision for every supported height; round half to even by hand.
+    const int quarter = smallerHeight / 4;
+    const int rest = smallerHeight % 4;
+    if (rest < 2)
+        return quarter;
+    if (rest > 2)
+        return quarter + 1;
+    return quarter + (quarter & 1);
+}
+
+bool sizesCanMatch(int widthA, int heightA, int widthB, int heightB, bool ignoreStretching)
+{
+    if (widthA != widthB)
+        return false;
+    if (heightA == heightB)
+        return true;
+    if (!ignoreStretching)
+        return false;
+    const int smaller = std::min(heightA, heightB);
+    return std::abs(heightA - heightB) <= stretchAllowance(smaller);
+}
+
+int smallestStretchPartner(int height)
+{
+    // c + allowance(c) grows strictly with c, so the partners form one range ending at height.
+    int c = height;
+    while (c > 1 && (c - 1) + stretchAllowance(c - 1) >= height)
+        --c;
+    return c;
+}
+
+FastDigest makeFastDigest(const Surface& surface)
+{
+    FastDigest digest;
+    digest.width = surface.width();
+    digest.height = surface.height();
+    const int width = digest.width;
+    const int height = digest.height;
+    digest.bandCount = completeBands(height);
+    digest.blockSums.assign(static_cast<std::size_t>(digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
+    digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
+    digest.hashes.resize(static_cast<std::size_t>(height - digest.hashFrom + 1));
+
+    int blockEdge[FastDigest::kColumnBlocks + 1];
+    for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
+        blockEdge[b] = blockBegin(b, width);
+
+    uint64_t prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
+    uint64_t prefixHigh = kSecret3 ^ static_cast<uint64_t>(width) << 20;
+    if (digest.hashFrom == 0)
+        digest.hashes[0] = {mum(prefixLow, kSecret0), mum(prefixHigh, kSecret1)};
+
+    const uint32_t* pixels = surface.pixels().data();
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
+        const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
+        if (band < digest.bandCount) {
+            uint64_t* sums = &digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
+            for (int b = 0; b < FastDigest::kColumnBlocks; ++b) {
+                uint32_t blue = 0, green = 0, red = 0;
+                for (int x = blockEdge[b]; x < blockEdge[b + 1]; ++x) {
+                    const uint32_t p = row[x];
+                    blue += p & 0xFFu;
+                    green += (p >> 8) & 0xFFu;
+                    red += (p >> 16) & 0xFFu;
+                }
+                sums[b * 3] += blue;
+                sums[b * 3 + 1] += green;
+                sums[b * 3 + 2] += red;
+            }
+        }
+        const FastDigest::Hash rowHash = hashRow(row, width);
+        prefixLow = mum(prefixLow ^ rowHash.low, kSecret1 ^ static_cast<uint64_t>(y));
+        prefixHigh = mum(prefixHigh ^ rowHash.high, kSecret0 + static_cast<uint64_t>(y));
+        const int rows = y + 1;
+        if (rows >= digest.hashFrom) {
+            const uint64_t r = static_cast<uint64_t>(rows);
+            digest.hashes[static_cast<std::size_t>(rows - digest.hashFrom)]
+                = {mum(prefixLow ^ r, kSecret3), mum(prefixHigh ^ kSecret2, r ^ kSecret1)};
+        }
+    }
+    return digest;
+}
+
+bool digestsMayMatch(const FastDigest& a, const FastDigest& b, int tolerance)
+{
+    const int bands = std::min(a.bandCount, b.bandCount);
+    const int width = a.width;
+    for (int band = 0; band < bands; ++band) {
+        const int64_t rows = bandEnd(band) - bandStart(band);
+        const std::size_t base = static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3;
+        for (int block = 0; block < FastDigest::kColumnBlocks; ++block) {
+            const int64_t columns = blockBegin(block + 1, width) - blockBegin(block, width);
+            const int64_t limit = static_cast<int64_t>(tolerance) * rows * columns;
+            for (int channel = 0; channel < 3; ++channel) {
+                const std::size_t k = base + static_cast<std::size_t>(block) * 3 + channel;
+                const int64_t difference = static_cast<int64_t>(a.blockSums[k]) - static_cast<int64_t>(b.blockSums[k]);
+                if (difference > limit || -difference > limit)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool digestsShowEqualRows(const FastDigest& a, const FastDigest& b)
+{
+    const int rows = comparedRows(a.height, b.height);
+    const FastDigest::Hash* hashA = a.topRowsHash(rows);
+    const FastDigest::Hash* hashB = b.topRowsHash(rows);
+    return hashA && hashB && *hashA == *hashB;
+}
+
+bool surfacesMatch(const Surface& a, const Surface& b, int tolerance, bool ignoreStretching)
+{
+    if (!sizesCanMatch(a.width(), a.height(), b.width(), b.height(), ignoreStretching))
+        return false;
+    const int rows = comparedRows(a.height(), b.height());
+    const int width = a.width();
+    const int t = tolerance;
+    for (int y = 0; y < rows; ++y) {
+        const uint32_t* pa = a.pixels().data() + static_cast<std::size_t>(y) * width;
+        const uint32_t* pb = b.pixels().data() + static_cast<std::size_t>(y) * width;
+        int worst = 0;
+        for (int x = 0; x < width; ++x) {
+            const int dBlue = std::abs(static_cast<int>(pa[x] & 0xFFu) - static_cast<int>(pb[x] & 0xFFu));
+            const int dGreen
+                = std::abs(static_cast<int>((pa[x] >> 8) & 0xFFu) - static_cast<int>((pb[x] >> 8) & 0xFFu));
+            const int dRed
+                = std::abs(static_cast<int>((pa[x] >> 16) & 0xFFu) - static_cast<int>((pb[x] >> 16) & 0xFFu));
+            worst = std::max(worst, std::max(dBlue, std::max(dGreen, dRed)));
+        }
+        if (worst > t)
+            return false;
+    }
+    return true;
+}

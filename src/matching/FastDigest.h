@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Surface;
+
+// What the fast run keeps of a texture once its comparison surface (the picture over white) has been made:
+// its size, block sums that can only reject pairs that really differ, and hashes of its top rows. A digest
+// is a few hundred bytes, so the run can keep one for every texture of a large dump while the pixels
+// themselves go.
+//
+// Block sums. The rows are cut into bands at fixed row numbers, [0,1), [1,2), [2,4), [4,8), ... (each band
+// ends at the next power of two), and the columns into kColumnBlocks blocks of width / kColumnBlocks
+// pixels (the last one takes the rest). For every band that lies wholly inside the texture, each block
+// holds the sum of its blue, green and red values. Two textures of equal width are compared on their top
+// C rows, C the smaller height; the bands that end at or above C cover the same pixels in both. If every
+// byte of those pixels is within the tolerance T, the sums of a block of n pixels differ by at most T * n,
+// channel by channel; so a block whose sums differ by more proves a mismatch. The test never rejects a pair
+// that the pixel comparison would accept.
+//
+// Row hashes. A 128-bit hash of the blue, green and red bytes of rows 0 to c - 1, for every c from the
+// height down to the smallest height that can still be paired with this one under Ignore Stretching. Equal
+// hashes mean equal top rows (a true match at every tolerance); unequal hashes prove that the rows differ.
+struct FastDigest
+{
+    static constexpr int kColumnBlocks = 4;
+
+    struct Hash
+    {
+        uint64_t low = 0;
+        uint64_t high = 0;
+        friend bool operator==(const Hash&, const Hash&) = default;
+    };
+
+    int width = 0;
+    int height = 0;
+    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values.
+    std::vector<uint64_t> blockSums;
+    int bandCount = 0;
+    // hashes[c - hashFrom] is the hash of rows 0 to c - 1, for c = hashFrom .. height.
+    int hashFrom = 0;
+    std::vector<Hash> hashes;
+
+    // The hash of the top rows rows, or nullptr when it was not kept.
+    [[nodiscard]] const Hash* topRowsHash(int rows) const;
+    [[nodiscard]] std::size_t memoryBytes() const;
+};
+
+// The digest of a comparison surface.
+[[nodiscard]] FastDigest makeFastDigest(const Surface& surface);
+
+// Ignore Stretching's allowance for the smaller height h: h * 0.25 rounded to the nearest whole number, an
+// exact half to the even neighbour.
+[[nodiscard]] int stretchAllowance(int smallerHeight);
+
+// Whether the sizes alone let two textures match.
+[[nodiscard]] bool sizesCanMatch(int widthA, int heightA, int widthB, int heightB, bool ignoreStretching);
+
+// The rows that a comparison of the two heights looks at (the smaller height).
+[[nodiscard]] inline int comparedRows(int heightA, int heightB)
+{
+    return heightA < heightB ? heightA : heightB;
+}
+
+// The smallest partner height for which a texture of this height is the taller one of a pair that
+// Ignore Stretching lets through.
+[[nodiscard]] int smallestStretchPartner(int height);
+
+// False when the digests prove that the pair does not match; true when the pixels must decide (or the
+// hashes already did). The sizes must already be known to match.
+[[nodiscard]] bool digestsMayMatch(const FastDigest& a, const FastDigest& b, int tolerance);
+
+// True when the compared top rows of both textures hash alike, so that they are equal. False when either
+// hash is missing or they differ.
+[[nodiscard]] bool digestsShowEqualRows(const FastDigest& a, const FastDigest& b);
+
+// The comparison of two comparison surfaces: equal widths, heights equal or (with Ignore Stretching)
+// within the allowance, and every blue, green and red byte of the compared top rows within the tolerance.
+[[nodiscard]] bool surfacesMatch(const Surface& a, const Surface& b, int tolerance, bool ignoreStretching);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "matching/FastDigest.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Textures grouped so that a query finds the few that can match a given one without looking at the rest:
+// by width, then height (only the heights that the size rule lets through are visited), then the digest
+// test; at tolerance 0, by the hash of the compared top rows, which finds the twins of a texture directly.
+class FastMatchIndex final
+{
+public:
+    FastMatchIndex(int tolerance, bool ignoreStretching);
+
+    // Adds texture id with its digest (kept alive by the index).
+    void add(int id, std::shared_ptr<const FastDigest> digest);
+
+    // Calls visit(id, equalRows) for every added texture that may match digest: sizes allowed, digest test
+    // passed. equalRows is true when the hashes show the compared rows equal (a match at any tolerance).
+    // At tolerance 0 only the textures with equal rows are visited.
+    template <typename Visit> void forEachCandidate(const FastDigest& digest, Visit&& visit) const;
+
+private:
+    struct Item
+    {
+        int id;
+        std::shared_ptr<const FastDigest> digest;
+    };
+
+    struct HashKey
+    {
+        int width;
+        int rows;
+        FastDigest::Hash hash;
+        friend bool operator==(const HashKey&, const HashKey&) = default;
+    };
+    struct HashKeyHasher
+    {
+        std::size_t operator()(const HashKey& key) const
+        {
+            return static_cast<std::size_t>(
+                key.hash.low ^ (static_cast<uint64_t>(key.width) << 32) ^ static_cast<uint64_t>(key.rows));
+        }
+    };
+
+    int m_tolerance;
+    bool m_ignoreStretching;
+    // width -> height -> textures
+    std::unordered_map<int, std::map<int, std::vector<Item>>> m_bySize;
+    // (width, compared rows, hash of those rows) -> textures, for tolerance 0
+    std::unordered_map<HashKey, std::vector<Item>, HashKeyHasher> m_byRows;
+};
+
+template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest& digest, Visit&& visit) const
+{
+    const int width = digest.width;
+    const int height = digest.height;
+    if (m_tolerance == 0) {
+        const int lowest = m_ignoreStretching ? digest.hashFrom : height;
+        for (int rows = lowest; rows <= height; ++rows) {
+            const FastDigest::Hash* hash = digest.topRowsHash(rows);
+            if (!hash)
+                continue;
+            const auto it = m_byRows.find(HashKey{width, rows, *hash});
+            if (it == m_byRows.end())
+                continue;
+            for (const Item& item : it->second) {
+                const int other = item.digest->height;
+                // The rows compared must be exactly these: the partner is the shorter one, or, when rows is
+                // this texture's own height, the partner is at least as tall.
+                if (comparedRows(height, other) != rows)
+                    continue;
+                if (!sizesCanMatch(width, height, width, other, m_ignoreStretching))
+                    continue;
+                if (digestsShowEqualRows(digest, *item.digest))
+                    visit(item.id, true);
+            }
+        }
+        return;
+    }
+
+    const auto widthIt = m_bySize.find(width);
+    if (widthIt == m_bySize.end())
+        return;
+    const auto& byHeight = widthIt->second;
+    const int lowest = m_ignoreStretching ? smallestStretchPartner(height) : height;
+    const int highest = m_ignoreStretching ? height + stretchAllowance(height) : height;
+    for (auto it = byHeight.lower_bound(lowest); it != byHeight.end() && it->first <= highest; ++it) {
+        if (!sizesCanMatch(width, height, width, it->first, m_ignoreStretching))
+            continue;
+        for (const Item& item : it->second) {
+            if (!digestsMayMatch(digest, *item.digest, m_tolerance))
+                continue;
+            visit(item.id, digestsShowEqualRows(digest, *item.digest));
+        }
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "matching/TextureStore.h"
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class RunHost;
+class TextureList;
+struct RunState;
+
+struct FastRunOptions
+{
+    // Decode workers; < 1 means one per core.
+    int jobs = 0;
+    // Bytes of comparison surfaces the run may keep between uses.
+    std::size_t pixelBudget = TextureStore::kDefaultBudgetBytes;
+    // Longest stretch of work between two passes of the window's events.
+    std::chrono::milliseconds eventInterval{40};
+    // Told of every match once its operation has run, with the operation's result.
+    std::function<void(const std::string& sourcePath, const std::string& matchPath, bool ok)> onMatch;
+};
+
+// Work figures of one fast run, for the benchmark and the tests.
+struct FastRunStats
+{
+    std::size_t decodes = 0; // files decoded, repeats included
+    std::size_t distinctFiles = 0;
+    std::size_t pixelComparisons = 0;
+    std::size_t peakKeptBytes = 0;
+};
+
+// The match loop for Turbo Mode, with the same outcome as the loop that compares every pair in turn: the
+// same report lines in the same order, entry states, counters and operations on files. Instead of decoding
+// the Match texture again for every pair, it decodes every file once on worker threads, keeps a small digest
+// of each, groups identical pictures, and finds the pairs that match through an index (sizes, block sums,
+// row hashes); only pairs that the digests cannot tell apart are compared pixel by pixel. Then it walks the
+// lists in the loop's order on the run's thread and acts on exactly the events the loop would meet: a
+// match, a Match texture that cannot be opened, a file that the run's own operation changed.
+//
+// It works on the run's state (counters, flags) in place and lets the window's events run at least every
+// eventInterval; Pause and Stop act at those points. When Turbo Mode is off at a Source entry, that turn is
+// handed to pacedTurn (the loop's own Source turn), and what its operations changed is forgotten.
+class FastRun final
+{
+public:
+    FastRun(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state,
+        const FastRunOptions& options = {});
+    ~FastRun();
+    FastRun(const FastRun&) = delete;
+    FastRun& operator=(const FastRun&) = delete;
+
+    // One Source turn of the pacing loop; false when the run must leave (aborted).
+    using PacedTurn = std::function<bool(int32_t sourcePosition)>;
+
+    // Runs the loop over every Source entry. True when it ran to its end, false when it left because of an
+    // abort (the flag then cleared, as the loop does). Without pacedTurn every turn runs the fast way.
+    [[nodiscard]] bool run(const PacedTurn& pacedTurn = {});
+
+    [[nodiscard]] FastRunStats stats() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,178 @@
+#include "matching/TextureStore.h"
+
+#include "matching/ComparisonSurfaces.h"
+#include "png/cPNG.h"
+
+namespace {
+
+std::size_t surfaceBytes(const Surface& surface)
+{
+    return surface.byteCount() + sizeof(Surface);
+}
+
+} // namespace
+
+bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out)
+{
+    if (decoder.LoadPNGFile(path) != 0)
+        return false;
+    ShowInCompareBox(decoder, out);
+    return true;
+}
+
+TextureStore::TextureStore(std::size_t pixelBudgetBytes)
+    : m_budget(pixelBudgetBytes)
+{ }
+
+int TextureStore::intern(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    const auto [it, added] = m_ids.try_emplace(path, static_cast<int>(m_paths.size()));
+    if (added) {
+        m_paths.push_back(path);
+        m_slots.emplace_back();
+    }
+    return it->second;
+}
+
+int TextureStore::find(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_ids.find(path);
+    return it == m_ids.end() ? -1 : it->second;
+}
+
+TextureStore::State TextureStore::state(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].state;
+}
+
+std::shared_ptr<const FastDigest> TextureStore::digest(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].digest;
+}
+
+uint32_t TextureStore::version(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].version;
+}
+
+std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool keepPixels)
+{
+    uint32_t version = 0;
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        version = m_slots[static_cast<std::size_t>(id)].version;
+        path = m_paths[static_cast<std::size_t>(id)];
+        ++m_decodes;
+    }
+    auto surface = std::make_shared<Surface>();
+    const bool ok = decodeComparisonSurface(decoder, path, *surface);
+    std::shared_ptr<const FastDigest> digest;
+    if (ok)
+        digest = std::make_shared<const FastDigest>(makeFastDigest(*surface));
+
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (slot.version == version) {
+        slot.state = ok ? State::Ready : State::Failed;
+        slot.digest = digest;
+        if (ok && keepPixels && !slot.pixels)
+            keepLocked(id, surface);
+    }
+    if (!ok)
+        return nullptr;
+    return surface;
+}
+
+void TextureStore::keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels)
+{
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (slot.version == version && slot.state == State::Ready && !slot.pixels && pixels)
+        keepLocked(id, std::move(pixels));
+}
+
+std::shared_ptr<const Surface> TextureStore::keptPixels(int id)
+{
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (!slot.pixels)
+        return nullptr;
+    m_lru.splice(m_lru.begin(), m_lru, slot.lru);
+    return slot.pixels;
+}
+
+std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool keepPixels)
+{
+    if (auto kept = keptPixels(id))
+        return kept;
+    return decode(id, decoder, keepPixels);
+}
+
+int TextureStore::invalidate(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_ids.find(path);
+    if (it == m_ids.end())
+        return -1;
+    Slot& slot = m_slots[static_cast<std::size_t>(it->second)];
+    dropLocked(slot);
+    slot.state = State::Unknown;
+    slot.digest.reset();
+    ++slot.version;
+    return it->second;
+}
+
+void TextureStore::dropPixels()
+{
+    std::lock_guard lock(m_mutex);
+    for (Slot& slot : m_slots)
+        dropLocked(slot);
+}
+
+std::size_t TextureStore::keptBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_kept;
+}
+
+std::size_t TextureStore::peakKeptBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_peakKept;
+}
+
+std::size_t TextureStore::decodeCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_decodes;
+}
+
+void TextureStore::keepLocked(int id, std::shared_ptr<const Surface> pixels)
+{
+    const std::size_t bytes = surfaceBytes(*pixels);
+    if (bytes > m_budget)
+        return;
+    while (m_kept + bytes > m_budget && !m_lru.empty())
+        dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    slot.pixels = std::move(pixels);
+    m_lru.push_front(id);
+    slot.lru = m_lru.begin();
+    m_kept += bytes;
+    m_peakKept = std::max(m_peakKept, m_kept);
+}
+
+void TextureStore::dropLocked(Slot& slot)
+{
+    if (!slot.pixels)
+        return;
+    m_kept -= surfaceBytes(*slot.pixels);
+    m_lru.erase(slot.lru);
+    slot.pixels.reset();
+}

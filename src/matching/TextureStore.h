@@ -1,0 +1,97 @@
+#pragma once
+
+#include "matching/FastDigest.h"
+#include "platform/Surface.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class cPNG;
+
+// The fast run's knowledge of every file it has decoded, keyed by path: whether it decoded, its digest, and
+// (within a byte budget, least recently used first out) its comparison surface. Each path is decoded once
+// per run unless its surface was dropped for the budget or the run's own operation touched the path; then
+// invalidate() forgets it and the next use decodes it again. Safe to use from the decode workers and the
+// run's thread at once.
+class TextureStore final
+{
+public:
+    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{512} << 20;
+
+    explicit TextureStore(std::size_t pixelBudgetBytes = kDefaultBudgetBytes);
+
+    enum class State : uint8_t
+    {
+        Unknown, // not decoded since the run began or since it was invalidated
+        Failed, // the file cannot be opened or is not a PNG the decoder accepts
+        Ready,
+    };
+
+    // The id of a path, made on first use. Not to be called while workers run.
+    int intern(const std::string& path);
+    // -1 when the path was never interned.
+    [[nodiscard]] int find(const std::string& path) const;
+    [[nodiscard]] const std::string& path(int id) const { return m_paths[static_cast<std::size_t>(id)]; }
+    [[nodiscard]] int size() const { return static_cast<int>(m_paths.size()); }
+
+    [[nodiscard]] State state(int id) const;
+    // The digest of a Ready path, else null.
+    [[nodiscard]] std::shared_ptr<const FastDigest> digest(int id) const;
+    // Bumped by every invalidate(); a decode started under an older version is not recorded.
+    [[nodiscard]] uint32_t version(int id) const;
+
+    // Decodes the file with decoder (the caller's own; one per thread), records the outcome and digest, and
+    // returns the comparison surface, or null when it failed. With keepPixels the surface is also kept
+    // within the budget.
+    std::shared_ptr<const Surface> decode(int id, cPNG& decoder, bool keepPixels);
+    // Offers a surface decoded by the caller to the budget (ignored when the path changed since).
+    void keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels);
+    // The kept surface, or null; marks it as recently used.
+    [[nodiscard]] std::shared_ptr<const Surface> keptPixels(int id);
+    // The kept surface, or a fresh decode (kept when keepPixels). Null when the file fails to decode.
+    std::shared_ptr<const Surface> pixels(int id, cPNG& decoder, bool keepPixels);
+
+    // Forgets what is known of the path (state, digest, surface). Returns its id, or -1 for a path never
+    // interned.
+    int invalidate(const std::string& path);
+    // Drops every kept surface.
+    void dropPixels();
+
+    [[nodiscard]] std::size_t keptBytes() const;
+    [[nodiscard]] std::size_t peakKeptBytes() const;
+    // How many decodes ran (a measure of the work, for the benchmark and the tests).
+    [[nodiscard]] std::size_t decodeCount() const;
+
+private:
+    struct Slot
+    {
+        State state = State::Unknown;
+        uint32_t version = 0;
+        std::shared_ptr<const FastDigest> digest;
+        std::shared_ptr<const Surface> pixels;
+        std::list<int>::iterator lru; // valid while pixels is set
+    };
+
+    void keepLocked(int id, std::shared_ptr<const Surface> pixels);
+    void dropLocked(Slot& slot);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_paths;
+    std::unordered_map<std::string, int> m_ids;
+    std::vector<Slot> m_slots;
+    std::list<int> m_lru; // front: most recently used
+    std::size_t m_budget;
+    std::size_t m_kept = 0;
+    std::size_t m_peakKept = 0;
+    std::size_t m_decodes = 0;
+};
+
+// Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run
+// compares it. False when the decoder refuses the file.
+[[nodiscard]] bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "matching/RunOptions.h"
+
+#include <string>
+#include <vector>
+
+// The command line of quillon-match, read but not yet checked against the file system.
+struct CliArguments
+{
+    std::vector<std::string> sources; // as given: files, folders, @lists
+    std::vector<std::string> matches;
+    bool recursive = false;
+    OperationKind operation = OperationKind::Report;
+    bool outputGiven = false;
+    std::string output;
+    bool mirrorGiven = false;
+    std::string mirror;
+    int tolerance = 8;
+    bool ignoreStretch = true;
+    bool multiple = false;
+    bool overwrite = false;
+    int jobs = 0;
+    bool pairs = false;
+    bool help = false;
+};
+
+// Reads args (without the program name). Returns an empty text on success, else what is wrong.
+[[nodiscard]] std::string parseCliArguments(const std::vector<std::string>& args, CliArguments& out);
+
+// The run options the window would hold with these settings: the check boxes as given, enabled or not by
+// the operation as the settings panel does it.
+[[nodiscard]] RunOptions runOptionsFor(const CliArguments& arguments);
+
+// The "FLAGS" panel text for these settings.
+[[nodiscard]] std::string flagsPanelText(const CliArguments& arguments);
+
+[[nodiscard]] const char* cliUsage();

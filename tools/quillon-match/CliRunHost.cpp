@@ -1,0 +1,85 @@
+#include "tools/quillon-match/CliRunHost.h"
+
+#include "matching/RunState.h"
+
+CliRunHost::CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite)
+    : m_report(report)
+    , m_errors(errors)
+    , m_progressLine(progressLine)
+    , m_overwrite(overwrite)
+{ }
+
+std::atomic<bool>& CliRunHost::interruptRequested()
+{
+    static std::atomic<bool> requested{false};
+    return requested;
+}
+
+void CliRunHost::setFlagsText(const std::string& text)
+{
+    m_panels[StatusPanel::Flags] = QString::fromStdString(text);
+}
+
+void CliRunHost::processEvents()
+{
+    if (m_state != nullptr && m_state->RunInProgress && interruptRequested().exchange(false))
+        m_state->AbortRequested = true;
+    if (!m_progressLine)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastProgress < std::chrono::milliseconds(200))
+        return;
+    m_lastProgress = now;
+    m_errors << '\r' << panelText(StatusPanel::Scanned).toStdString() << "  "
+             << panelText(StatusPanel::Matches).toStdString() << "   " << std::flush;
+    m_progressShown = true;
+}
+
+void CliRunHost::endProgressLine()
+{
+    if (m_progressShown)
+        m_errors << '\n' << std::flush;
+    m_progressShown = false;
+}
+
+void CliRunHost::sleepMilliseconds(int ms)
+{
+    if (ms > 0)
+        m_skipped += std::chrono::milliseconds(ms);
+}
+
+std::chrono::steady_clock::time_point CliRunHost::steadyNow()
+{
+    return std::chrono::steady_clock::now() + m_skipped;
+}
+
+QTime CliRunHost::timeOfDay()
+{
+    return QTime::currentTime();
+}
+
+void CliRunHost::setPanelText(StatusPanel panel, const QString& text)
+{
+    m_panels[panel] = text;
+}
+
+QString CliRunHost::panelText(StatusPanel panel)
+{
+    const auto it = m_panels.find(panel);
+    return it == m_panels.end() ? QString() : it->second;
+}
+
+void CliRunHost::appendReport(const QString& text)
+{
+    if (m_report != nullptr)
+        *m_report << text.toStdString();
+}
+
+MessageAnswer CliRunHost::showMessage(const QString& text, const QString&, MessageIcon, MessageButtons buttons)
+{
+    if (buttons == MessageButtons::YesNo)
+        return m_overwrite ? MessageAnswer::Yes : MessageAnswer::No; // the replace question of a Copy
+    endProgressLine();
+    m_errors << text.toStdString() << '\n';
+    return MessageAnswer::Ok;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "matching/RunHost.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+struct RunState;
+
+// The run's window for the command line: the report goes to a stream as it is written, message boxes go
+// to standard error, the replace question of a Copy is answered by --overwrite, and waits take no real
+// time (there is nobody to watch). An interrupt request (Ctrl+C) becomes a confirmed Stop.
+class CliRunHost final : public RunHost
+{
+public:
+    CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite);
+
+    void setFlagsText(const std::string& text);
+    // The run state that an interrupt stops.
+    void attach(RunState* state) { m_state = state; }
+    // Set from a signal handler.
+    static std::atomic<bool>& interruptRequested();
+
+    void processEvents() override;
+    void sleepMilliseconds(int ms) override;
+    [[nodiscard]] std::chrono::steady_clock::time_point steadyNow() override;
+    [[nodiscard]] QTime timeOfDay() override;
+    [[nodiscard]] bool turboMode() override { return true; }
+    void showThumbnail(int, const cPNG&, const QString&) override { }
+    void setMatchLabel(const QString&, uint32_t) override { }
+    void setPanelText(StatusPanel panel, const QString& text) override;
+    [[nodiscard]] QString panelText(StatusPanel panel) override;
+    void setProgressValue(int value) override { m_progressValue = value; }
+    void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
+    [[nodiscard]] int progressValue() override { return m_progressValue; }
+    [[nodiscard]] int progressMaximum() override { return m_progressMaximum; }
+    void setProgressValueAndMaximum(int, int) override { }
+    void setProgressState(ProgressState) override { }
+    void setProgressTooltip(const QString&) override { }
+    void appendReport(const QString& text) override;
+    [[nodiscard]] MessageAnswer showMessage(
+        const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons) override;
+    void setFocus(RunControl) override { }
+    void setEnabled(RunControl, bool) override { }
+    void setVisible(RunControl, bool) override { }
+    void setCaptionAndTooltip(RunControl, const QString&, const QString&) override { }
+    [[nodiscard]] QString tagText(RunControl) override { return {}; }
+    void exchangeTurboPictures() override { }
+    void refreshTurboState() override { }
+    void clearAnimationStarted() override { }
+    void flashWindow() override { }
+    void setBusyPointer(bool) override { }
+
+    // Ends the progress line, if one is showing.
+    void endProgressLine();
+
+private:
+    std::ostream* m_report;
+    std::ostream& m_errors;
+    bool m_progressLine;
+    bool m_overwrite;
+    bool m_progressShown = false;
+    RunState* m_state = nullptr;
+    std::map<StatusPanel, QString> m_panels;
+    int m_progressValue = 0;
+    int m_progressMaximum = 0;
+    std::chrono::milliseconds m_skipped{0};
+    std::chrono::steady_clock::time_point m_lastProgress;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "files/modFiles.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TextureList;
+
+// Fills a texture list from the command line the way the Add button does: a file becomes a top-level
+// texture entry, a folder a folder entry with its PNG files (and, recursively, one folder entry per
+// non-empty subfolder), and @FILE adds each of its lines in turn.
+class CliTextureAdder final
+{
+public:
+    // note receives what the window would show on its status bar, with the path it concerns.
+    CliTextureAdder(TextureList& list, bool recursive, std::function<void(const std::string&)> note);
+
+    // One command-line PATH. Relative paths are taken from base (the working folder, or the list file's
+    // folder). False when an @FILE cannot be read.
+    bool addArgument(const std::string& argument, const std::string& base);
+
+private:
+    void addPath(const std::string& full);
+    void AddTexturesFromPath(const std::string& path, const std::string& fileName, int32_t parentIndex);
+
+    TextureList& m_list;
+    bool m_recursive;
+    std::function<void(const std::string&)> m_note;
+    std::vector<modFiles::FileIdentity> m_openFolders;
+};
+
+// path made absolute against base (which ends with or without "/").
+[[nodiscard]] std::string absoluteFrom(const std::string& path, const std::string& base);

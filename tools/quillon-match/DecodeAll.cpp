@@ -1,0 +1,52 @@
+// Decodes every file named on the command line once, onto its comparison surface, on N threads, and prints
+// the wall time: the yardstick for quillon-match. Usage: quillon-decode-all JOBS @LIST | FILE...
+#include "matching/DecodePool.h"
+#include "matching/TextureStore.h"
+#include "png/cPNG.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::cerr << "usage: quillon-decode-all JOBS @LIST | FILE...\n";
+        return 2;
+    }
+    const int jobs = std::atoi(argv[1]);
+    std::vector<std::string> files;
+    for (int k = 2; k < argc; ++k) {
+        const std::string arg = argv[k];
+        if (arg.size() > 1 && arg[0] == '@') {
+            std::ifstream in(arg.substr(1));
+            std::string line;
+            while (std::getline(in, line))
+                if (!line.empty())
+                    files.push_back(line);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    DecodePool pool(jobs);
+    std::vector<std::unique_ptr<cPNG>> decoders;
+    for (int w = 0; w < pool.jobs(); ++w)
+        decoders.push_back(std::make_unique<cPNG>());
+    std::atomic<long long> pixels{0};
+    std::atomic<int> failed{0};
+    const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
+        Surface surface;
+        if (decodeComparisonSurface(*decoders[static_cast<std::size_t>(worker)], files[k], surface))
+            pixels += static_cast<long long>(surface.width()) * surface.height();
+        else
+            ++failed;
+    };
+    (void)pool.forEach(files.size(), task, {}, std::chrono::milliseconds(100));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "files " << files.size() << " failed " << failed.load() << " megapixels " << pixels.load() / 1e6
+              << " seconds " << seconds << '\n';
+    return 0;
+}

@@ -1,0 +1,59 @@
+#include "tools/quillon-match/QuillonMatch.h"
+
+#include "lists/TextureList.h"
+#include "matching/FastMatchSession.h"
+#include "tools/quillon-match/CliArguments.h"
+#include "tools/quillon-match/CliRunHost.h"
+#include "tools/quillon-match/CliTextureAdder.h"
+
+int quillonMatchMain(const std::vector<std::string>& args, const std::string& workingFolder, std::ostream& out,
+    std::ostream& err, bool errIsTerminal)
+{
+    CliArguments arguments;
+    const std::string problem = parseCliArguments(args, arguments);
+    if (arguments.help) {
+        out << cliUsage();
+        return 0;
+    }
+    if (!problem.empty()) {
+        err << "quillon-match: " << problem << '\n' << cliUsage();
+        return 2;
+    }
+
+    const auto note = [&err](const std::string& text) { err << "quillon-match: " << text << '\n'; };
+    TextureList sourceList(0);
+    TextureList matchList(1);
+    for (int side = 0; side < 2; ++side) {
+        CliTextureAdder adder(side == 0 ? sourceList : matchList, arguments.recursive, note);
+        for (const std::string& path : side == 0 ? arguments.sources : arguments.matches) {
+            if (!adder.addArgument(path, workingFolder)) {
+                err << "quillon-match: cannot read the list file '" << path.substr(1) << "'\n";
+                return 2;
+            }
+        }
+    }
+
+    CliRunHost host(arguments.pairs ? nullptr : &out, err, errIsTerminal, arguments.overwrite);
+    host.setFlagsText(flagsPanelText(arguments));
+    FastRunOptions fastOptions;
+    fastOptions.jobs = arguments.jobs;
+    if (arguments.pairs) {
+        fastOptions.onMatch = [&out](const std::string& source, const std::string& match, bool ok) {
+            out << source << '\t' << match << '\t' << (ok ? "ok" : "failed") << '\n';
+        };
+    }
+    FastMatchSession session(host, sourceList, matchList, fastOptions);
+    host.attach(&session.state());
+    const FastMatchSession::Outcome outcome = session.run(runOptionsFor(arguments));
+    host.endProgressLine();
+    out.flush();
+    switch (outcome) {
+    case FastMatchSession::Outcome::Refused:
+        return 2;
+    case FastMatchSession::Outcome::Aborted:
+        return 130;
+    case FastMatchSession::Outcome::Finished:
+        break;
+    }
+    return session.totals().errors > 0 ? 1 : 0;
+}

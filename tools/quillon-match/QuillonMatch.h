@@ -1,0 +1,11 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// quillon-match's whole program: args without the program name, the working folder for relative paths.
+// Returns the exit status: 0 finished without errors, 1 finished with errors, 2 bad arguments or a refused
+// start, 130 stopped by an interrupt.
+int quillonMatchMain(const std::vector<std::string>& args, const std::string& workingFolder, std::ostream& out,
+    std::ostream& err, bool errIsTerminal);
