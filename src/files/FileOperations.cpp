@@ -115,8 +115,7 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     UniqueFd in(::openat(from->dirFd, from->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in.valid())
         return fail(errorText(errno));
-    struct stat sourceStat
-    { };
+    detail::Stat sourceStat{};
     if (::fstat(in.get(), &sourceStat) != 0)
         return fail(errorText(errno));
     if (!S_ISREG(sourceStat.st_mode))
@@ -124,8 +123,7 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     std::string target = destination;
-    struct stat destinationStat
-    { };
+    detail::Stat destinationStat{};
     if (detail::statPath(destination, destinationStat, true) && S_ISDIR(destinationStat.st_mode))
         target = AddBackslash(destination) + detail::lastComponent(source);
     else if (!destination.empty() && destination.back() == '/')
@@ -138,14 +136,12 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (!folder.valid())
         return fail(QStringLiteral("cannot open the destination folder: %1").arg(errorText(errno)));
 
-    struct stat existing
-    { };
+    detail::Stat existing{};
     const bool exists = ::fstatat(folder.get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
         return fail(errorText(errno));
     if (exists) {
-        struct stat reached
-        { };
+        detail::Stat reached{};
         if (::fstatat(folder.get(), leaf.c_str(), &reached, 0) == 0) {
             if (S_ISDIR(reached.st_mode))
                 return fail(QStringLiteral("a folder of that name is in the way"));
@@ -199,14 +195,12 @@ FileResult renamePath(const std::string& source, const std::string& destination)
     UniqueFd toFolder = detail::openFolder(detail::parentOf(destination));
     if (!toFolder.valid())
         return fail(errorText(errno));
-    struct stat sourceStat
-    { };
+    detail::Stat sourceStat{};
     if (::fstatat(fromFolder.get(), fromLeaf.c_str(), &sourceStat, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(errorText(errno));
 
     int error = detail::renameNoReplace(fromFolder.get(), fromLeaf.c_str(), toFolder.get(), toLeaf.c_str());
-    struct stat targetStat
-    { };
+    detail::Stat targetStat{};
     if (error == EEXIST && equalIgnoringCase(fromLeaf, toLeaf)
         && ::fstatat(toFolder.get(), toLeaf.c_str(), &targetStat, AT_SYMLINK_NOFOLLOW) == 0
         && sameFile(sourceStat, targetStat)) {
@@ -231,8 +225,7 @@ FileResult renamePath(const std::string& source, const std::string& destination)
 
 FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 {
-    struct stat st
-    { };
+    detail::Stat st{};
     if (!detail::statPath(path, st, false))
         return {
             false, QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(errno))};
@@ -256,8 +249,7 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
         return failure(action, source, {}, QStringLiteral("source and destination are the same"));
 
     // Remember the permissions a clearing changes, to put them back if the operation fails.
-    struct stat before
-    { };
+    detail::Stat before{};
     const bool mayRestore = clearAttributes && detail::statPath(source, before, false) && !S_ISLNK(before.st_mode)
         && (before.st_mode & S_IWUSR) == 0;
     if (clearAttributes)
@@ -276,8 +268,7 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
         break;
     }
 
-    struct stat after
-    { };
+    detail::Stat after{};
     if (!result.ok && mayRestore && detail::statPath(source, after, false) && sameFile(before, after)) {
         if (const auto at = detail::atPath(source))
             ::fchmodat(at->dirFd, at->name.c_str(), before.st_mode & 07777, 0);
@@ -313,8 +304,7 @@ bool IsPngFile(const std::string& path)
     if (!at)
         return false;
     UniqueFd fd(::openat(at->dirFd, at->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat st
-    { };
+    detail::Stat st{};
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     unsigned char head[4] = {};

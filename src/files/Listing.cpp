@@ -85,9 +85,28 @@ bool matchOne(std::string_view name, std::size_t n, std::string_view pattern, st
     return foldCase(static_cast<unsigned char>(name[n])) == foldCase(static_cast<unsigned char>(pc));
 }
 
+// The sort key: the name upper-cased, as UTF-8 so that keys compare code unit by code unit. Plain ASCII and
+// names that are not UTF-8 are upper-cased byte by byte, which is also what Qt would do to their ASCII part.
+std::string sortKey(const std::string& name)
+{
+    bool ascii = true;
+    for (const char c : name)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii) {
+        const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        const QByteArray back = text.toUtf8();
+        if (back.size() == static_cast<qsizetype>(name.size()) && std::equal(name.begin(), name.end(), back.begin()))
+            return text.toUpper().toStdString();
+    }
+    std::string key = name;
+    for (char& c : key)
+        c = static_cast<char>(foldCase(static_cast<unsigned char>(c)));
+    return key;
+}
+
 struct Listed
 {
-    QString key;
+    std::string key;
     std::string name;
     bool isFolder = false;
     FileIdentity identity;
@@ -137,42 +156,49 @@ void CollectFiles(
         return;
     const int dirFd = fd.release();
 
+    detail::Stat folderStat{};
+    if (::fstat(dirFd, &folderStat) != 0) {
+        ::closedir(dir);
+        return;
+    }
     std::vector<Listed> found;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..")
             continue;
+        const unsigned char type = entry->d_type;
         const bool nameMatches = matchesPattern(name, pattern);
-        if (!nameMatches) {
-            // Only a folder can still be listed, and only in subfolder mode.
-            if (!subfolders)
-                continue;
-            const unsigned char type = entry->d_type;
-            if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
-                continue;
-        }
-        struct stat st
-        { };
-        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0)
-            continue; // a dangling link, or gone since the listing began
-        // Sockets, FIFOs and devices are never listed, whatever the mask.
-        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+        // Only a folder can still be listed, and only in subfolder mode.
+        if (!nameMatches && (!subfolders || (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)))
             continue;
         Listed item;
         item.name.assign(name);
-        if ((detail::attributesOf(st, item.name) & mask) == 0)
-            continue;
-        item.isFolder = S_ISDIR(st.st_mode);
-        if (subfolders && !item.isFolder && !nameMatches)
-            continue;
-        item.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-        item.key = QString::fromUtf8(item.name.data(), static_cast<qsizetype>(item.name.size())).toUpper();
+        if (type == DT_REG && (mask & (kAttrNormal | (name[0] == '.' ? kAttrHidden : 0))) != 0) {
+            // A plain file that the mask takes whatever its permissions: no stat needed, which is most of the
+            // cost of a large folder.
+            item.identity
+                = FileIdentity{static_cast<std::uint64_t>(folderStat.st_dev), static_cast<std::uint64_t>(entry->d_ino)};
+        } else {
+            detail::Stat st{};
+            if (::fstatat(dirFd, entry->d_name, &st, 0) != 0)
+                continue; // a dangling link, or gone since the listing began
+            // Sockets, FIFOs and devices are never listed, whatever the mask.
+            if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+                continue;
+            if ((detail::attributesOf(st, item.name) & mask) == 0)
+                continue;
+            item.isFolder = S_ISDIR(st.st_mode);
+            if (subfolders && !item.isFolder && !nameMatches)
+                continue;
+            item.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        }
+        item.key = sortKey(item.name);
         found.push_back(std::move(item));
     }
     ::closedir(dir);
 
     std::sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
-        const int byKey = QString::compare(a.key, b.key, Qt::CaseSensitive);
+        const int byKey = a.key.compare(b.key);
         return byKey != 0 ? byKey < 0 : a.name < b.name;
     });
     list.reserve(list.size() + found.size());

@@ -13,6 +13,9 @@
 // their folders one component at a time, so every name the file system holds stays reachable.
 namespace modFiles::detail {
 
+// stat's result record, named so that "Stat st{};" reads as a declaration.
+using Stat = struct ::stat;
+
 // Owns one file descriptor.
 class UniqueFd final
 {

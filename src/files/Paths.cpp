@@ -68,8 +68,7 @@ std::uint32_t attributesOf(const struct stat& st, const std::string& name)
 std::uint32_t PathAttributes(const std::string& path)
 {
     const std::string trimmed = detail::withoutTrailingSlash(path);
-    struct stat st
-    { };
+    detail::Stat st{};
     if (!detail::statPath(trimmed, st, true))
         return 0;
     return detail::attributesOf(st, detail::lastComponent(trimmed));
@@ -82,8 +81,7 @@ bool IsFolder(const std::string& path)
 
 bool PathExists(const std::string& path)
 {
-    struct stat st
-    { };
+    detail::Stat st{};
     return detail::statPath(detail::withoutTrailingSlash(path), st, true);
 }
 
@@ -94,8 +92,7 @@ bool FolderExists(const std::string& path)
 
 std::optional<FileIdentity> fileIdentity(const std::string& path)
 {
-    struct stat st
-    { };
+    detail::Stat st{};
     if (!detail::statPath(detail::withoutTrailingSlash(path), st, true))
         return std::nullopt;
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};

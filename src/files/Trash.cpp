@@ -41,8 +41,7 @@ std::string dataHome()
 // Creates path and its missing parents with mode 0700; true when it is a folder afterwards.
 bool ensureFolder(const std::string& path)
 {
-    struct stat st
-    { };
+    Stat st{};
     if (::stat(path.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     for (std::size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
@@ -72,8 +71,7 @@ std::string uidText()
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat st
-    { };
+    Stat st{};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -94,8 +92,7 @@ bool isInTrash(const std::string& inTrash, const std::string& homeTrash)
 // Undoes a move that landed outside every trash folder, along with the info file written next to it.
 void moveBack(const std::string& path, const std::string& misplaced)
 {
-    struct stat st
-    { };
+    Stat st{};
     if (::lstat(path.c_str(), &st) == 0 || ::lstat(misplaced.c_str(), &st) != 0)
         return;
     if (renameNoReplace(AT_FDCWD, misplaced.c_str(), AT_FDCWD, path.c_str()) != 0)
@@ -114,8 +111,7 @@ std::string mountTop(const std::string& folder, dev_t device)
     std::string current = folder;
     while (current != "/") {
         const std::string up = parentOf(current);
-        struct stat st
-        { };
+        Stat st{};
         if (::stat(up.c_str(), &st) != 0 || st.st_dev != device)
             break;
         current = up;
@@ -128,8 +124,7 @@ std::string mountTop(const std::string& folder, dev_t device)
 // home trash never goes anywhere else.
 std::string trashFor(const std::string& folderReal, dev_t device, const std::string& homeTrash)
 {
-    struct stat st
-    { };
+    Stat st{};
     if (::stat(homeTrash.c_str(), &st) != 0 && ::stat(parentOf(homeTrash).c_str(), &st) != 0)
         return {};
     if (st.st_dev == device)
@@ -182,8 +177,7 @@ FileResult trashByHand(const std::string& path, const std::string& homeTrash)
     UniqueFd folderFd = openFolder(folder);
     if (!folderFd.valid())
         return trashFailure(path, errorText(errno));
-    struct stat st
-    { };
+    Stat st{};
     if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return trashFailure(path, errorText(errno));
     const std::string folderReal = realPath(folder);
@@ -251,10 +245,11 @@ std::string encodeTrashPath(const std::string& path)
 
 FileResult moveToTrash(const std::string& path, bool createDataFolder)
 {
-    struct stat st
-    { };
+    Stat st{};
     if (!statPath(path, st, false))
         return trashFailure(path, errorText(errno));
+    if (const std::string leaf = lastComponent(path); leaf == "." || leaf == ".." || leaf == "/")
+        return trashFailure(path, QStringLiteral("not a file name"));
     const std::string data = dataHome();
     if (data.empty())
         return trashFailure(path, QStringLiteral("the user's data folder is not known"));
@@ -263,17 +258,24 @@ FileResult moveToTrash(const std::string& path, bool createDataFolder)
         return trashFailure(path, QStringLiteral("cannot create the data folder \"%1\"").arg(display(data)));
     const std::string homeTrash = data + "/Trash";
 
-    const QString qtPath = QFile::decodeName(QByteArray::fromStdString(path));
-    if (path.size() >= PATH_MAX || QFile::encodeName(qtPath).toStdString() != path)
+    // Qt cleans "a/link/../b" by text, which can name another file than the kernel reaches: hand it the
+    // resolved folder, so that both see the same file.
+    const std::string leaf = lastComponent(path);
+    const std::string folderReal = realPath(parentOf(path));
+    const std::string resolved = (folderReal == "/" ? std::string() : folderReal) + "/" + leaf;
+    const QString qtPath = QFile::decodeName(QByteArray::fromStdString(resolved));
+    if (folderReal.empty() || resolved.size() >= PATH_MAX || QFile::encodeName(qtPath).toStdString() != resolved)
         return trashByHand(path, homeTrash);
 
     QString inTrash;
     if (!QFile::moveToTrash(qtPath, &inTrash))
         return trashFailure(path, QStringLiteral("the trash cannot take it"));
     const std::string landed = QFile::encodeName(inTrash).toStdString();
-    if (isInTrash(landed, homeTrash))
+    Stat moved{};
+    if (::lstat(landed.c_str(), &moved) == 0 && moved.st_dev == st.st_dev && moved.st_ino == st.st_ino
+        && isInTrash(landed, homeTrash))
         return {true, {}};
-    moveBack(path, landed);
+    moveBack(resolved, landed);
     return trashFailure(path, QStringLiteral("it was not put into a trash folder"));
 }
 

@@ -51,8 +51,7 @@ TEST_F(OperationsTest, CopyIntoAFolderKeepsContentModificationTimeAndPermissions
     EXPECT_TRUE(result.message.isEmpty());
     EXPECT_EQ(readFile(out() + "/a.png"), "picture bytes");
     EXPECT_EQ(readFile(source), "picture bytes");
-    struct stat st
-    { };
+    fstest::Stat st{};
     ASSERT_EQ(::stat((out() + "/a.png").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000123);
@@ -280,14 +279,12 @@ TEST_F(OperationsTest, RenameOntoAnExistingNameFailsAndKeepsBothFiles)
 TEST_F(OperationsTest, RenameToTheSameNameFailsWithoutTouchingTheFile)
 {
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
-    struct stat before
-    { };
+    fstest::Stat before{};
     ASSERT_EQ(::stat(path("a.png").c_str(), &before), 0);
     const FileResult result = ShellRenameFile(path("a.png"), "a.png");
     EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.message.isEmpty());
-    struct stat after
-    { };
+    fstest::Stat after{};
     ASSERT_EQ(::stat(path("a.png").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
@@ -336,8 +333,7 @@ TEST_F(OperationsTest, RemoveAttributesClearsReadOnly)
     ASSERT_TRUE(writeFile(path("ro.png"), "R", 0444));
     ASSERT_TRUE(RemoveAttributes(path("ro.png"), kClearBeforeDelete).ok);
     EXPECT_EQ(PathAttributes(path("ro.png")), kAttrNormal);
-    struct stat st
-    { };
+    fstest::Stat st{};
     ASSERT_EQ(::stat(path("ro.png").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 

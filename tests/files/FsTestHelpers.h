@@ -15,6 +15,9 @@
 // Byte-exact file helpers for the file-service tests: names here need not be valid UTF-8.
 namespace fstest {
 
+// stat's result record, named so that "Stat st{};" reads as a declaration.
+using Stat = struct ::stat;
+
 inline std::string root(const TempDir& dir)
 {
     return dir.path().toStdString();
@@ -61,8 +64,7 @@ inline std::vector<std::string> namesIn(const std::string& folder)
 
 inline bool exists(const std::string& path)
 {
-    struct stat st
-    { };
+    Stat st{};
     return ::lstat(path.c_str(), &st) == 0;
 }
 

@@ -102,8 +102,7 @@ TEST_F(TrashTest, AMissingDataFolderIsCreatedFirst)
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
     const FileResult result = ShellDeleteFile(path("a.png"));
     ASSERT_TRUE(result.ok) << result.message.toStdString();
-    struct stat st
-    { };
+    fstest::Stat st{};
     ASSERT_EQ(::stat(path("fresh/share").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(readFile(path("fresh/share/Trash/files/a.png")), "A");
@@ -166,8 +165,7 @@ TEST_F(TrashTest, ANameThatIsNotUtf8GoesToTheTrashUnchanged)
     EXPECT_FALSE(exists(path(name)));
     expectTrashed(name, path("") + "%FF%FE%20tex%25.png");
     EXPECT_EQ(readFile(trash("files/" + name)), "odd");
-    struct stat st
-    { };
+    fstest::Stat st{};
     ASSERT_EQ(::stat(path("data").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -210,10 +208,53 @@ TEST_F(TrashTest, ALinkIsTrashedItselfAndItsTargetIsLeftAlone)
     EXPECT_FALSE(exists(path("work/link.png")));
     EXPECT_EQ(readFile(path("target.png")), "T");
     EXPECT_EQ(PathAttributes(path("target.png")), kAttrNormal | kAttrReadOnly);
-    struct stat st
-    { };
+    fstest::Stat st{};
     EXPECT_EQ(::lstat(trash("files/link.png").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(TrashTest, APathThroughALinkAndDotDotTrashesTheFileTheSystemReaches)
+{
+    ASSERT_EQ(::mkdir(path("real").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(path("real/sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("real/sub", path("link").c_str()), 0);
+    ASSERT_TRUE(writeFile(path("a.png"), "decoy"));
+    ASSERT_TRUE(writeFile(path("real/a.png"), "meant"));
+    for (const std::string name : {"a.png", "\xff.png"}) {
+        if (name != "a.png") {
+            ASSERT_TRUE(writeFile(path(name), "decoy"));
+            ASSERT_TRUE(writeFile(path("real/" + name), "meant"));
+        }
+        const FileResult result = ShellDeleteFile(path("link/../" + name));
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(readFile(path(name)), "decoy") << name;
+        EXPECT_FALSE(exists(path("real/" + name))) << name;
+        EXPECT_EQ(readFile(trash("files/" + name)), "meant") << name;
+        expectTrashed(name, modFiles::detail::encodeTrashPath(path("real/" + name)));
+    }
+}
+
+TEST_F(TrashTest, DotAndDotDotAreNotTrashed)
+{
+    ASSERT_EQ(::mkdir(path("sub").c_str(), 0755), 0);
+    EXPECT_FALSE(ShellDeleteFile(path("sub/.")).ok);
+    EXPECT_FALSE(ShellDeleteFile(path("sub/..")).ok);
+    EXPECT_TRUE(exists(path("sub")));
+}
+
+TEST_F(TrashTest, AFileBeyondPathMaxIsTrashedOrStaysWhereItWas)
+{
+    const fstest::DeepFolder deep(fstest::root(m_dir), 4200);
+    ASSERT_FALSE(deep.path().empty());
+    ASSERT_TRUE(deep.write("a.png", "deep"));
+    const FileResult result = ShellDeleteFile(deep.path() + "/a.png");
+    if (result.ok) {
+        EXPECT_FALSE(deep.read("a.png").has_value());
+        EXPECT_EQ(readFile(trash("files/a.png")), "deep");
+    } else {
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(deep.read("a.png"), "deep");
+    }
 }
 
 TEST_F(TrashTest, PathsAreSafelyEncodedInTheInfoFile)
