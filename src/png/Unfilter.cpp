@@ -2,8 +2,13 @@
 
 #include <cstring>
 
-// Each filter is specialised for its step so the inner loop carries a fixed-distance dependency the
-// compiler can keep in registers; the byte order of every sum is that of the plain definition.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Each filter is specialised for its step. Where SSE2 is there, steps of whole pixels (3, 4, 6 and 8
+// bytes) reconstruct one pixel per iteration with every channel at once, since the only dependency runs
+// from a pixel to its right neighbour; the byte results are those of the plain definition.
 
 namespace {
 
@@ -81,6 +86,182 @@ template <int N> void unfilterRowN(uint8_t filterType, uint8_t* row, const uint8
     }
 }
 
+#if defined(__SSE2__)
+
+// One pixel of N bytes, widened to 16-bit lanes. Loads and stores move exactly N bytes, so nothing outside
+// the row is touched; they are built from whole words so no pixel goes through memory twice.
+template <int N> inline __m128i loadPixel(const uint8_t* p)
+{
+    __m128i v;
+    if constexpr (N == 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        v = _mm_cvtsi64_si128(static_cast<long long>(w));
+    } else if constexpr (N == 4) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        v = _mm_cvtsi32_si128(static_cast<int>(w));
+    } else if constexpr (N == 6) {
+        uint32_t lo;
+        uint16_t hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + 4, 2);
+        v = _mm_cvtsi64_si128(static_cast<long long>(uint64_t{lo} | (uint64_t{hi} << 32)));
+    } else {
+        static_assert(N == 3);
+        uint16_t lo;
+        std::memcpy(&lo, p, 2);
+        v = _mm_cvtsi32_si128(static_cast<int>(uint32_t{lo} | (uint32_t{p[2]} << 16)));
+    }
+    return _mm_unpacklo_epi8(v, _mm_setzero_si128());
+}
+
+template <int N> inline void storePixel(uint8_t* p, __m128i wide)
+{
+    const __m128i packed = _mm_packus_epi16(wide, wide);
+    if constexpr (N == 8) {
+        const auto w = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
+        std::memcpy(p, &w, 8);
+    } else if constexpr (N == 6) {
+        const auto w = static_cast<uint64_t>(_mm_cvtsi128_si64(packed));
+        const auto lo = static_cast<uint32_t>(w);
+        const auto hi = static_cast<uint16_t>(w >> 32);
+        std::memcpy(p, &lo, 4);
+        std::memcpy(p + 4, &hi, 2);
+    } else {
+        const auto w = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        if constexpr (N == 4) {
+            std::memcpy(p, &w, 4);
+        } else {
+            const auto lo = static_cast<uint16_t>(w);
+            std::memcpy(p, &lo, 2);
+            p[2] = static_cast<uint8_t>(w >> 16);
+        }
+    }
+}
+
+inline __m128i abs16(__m128i x)
+{
+    return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+}
+
+inline __m128i select16(__m128i mask, __m128i ifSet, __m128i ifClear)
+{
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// The tails below handle bytes past the last whole pixel, which only rows of other lengths have.
+
+template <int N> void pixelsSub(uint8_t* row, std::size_t length)
+{
+    const __m128i mask = _mm_set1_epi16(0xFF);
+    __m128i a = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + N <= length; i += N) {
+        a = _mm_and_si128(_mm_add_epi16(loadPixel<N>(row + i), a), mask);
+        storePixel<N>(row + i, a);
+    }
+    for (; i < length; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + (i >= N ? row[i - N] : 0));
+}
+
+template <int N> void pixelsAverage(uint8_t* row, const uint8_t* prev, std::size_t length)
+{
+    const __m128i mask = _mm_set1_epi16(0xFF);
+    __m128i a = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + N <= length; i += N) {
+        const __m128i avg = _mm_srli_epi16(_mm_add_epi16(a, loadPixel<N>(prev + i)), 1);
+        a = _mm_and_si128(_mm_add_epi16(loadPixel<N>(row + i), avg), mask);
+        storePixel<N>(row + i, a);
+    }
+    for (; i < length; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + (((i >= N ? row[i - N] : 0) + prev[i]) >> 1));
+}
+
+template <int N> void pixelsPaeth(uint8_t* row, const uint8_t* prev, std::size_t length)
+{
+    const __m128i mask = _mm_set1_epi16(0xFF);
+    // Left and upper-left start as 0, which makes the first pixel predict up, as it must.
+    __m128i a = _mm_setzero_si128();
+    __m128i c = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + N <= length; i += N) {
+        const __m128i b = loadPixel<N>(prev + i);
+        const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
+        const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
+        const __m128i pa = abs16(pa0);
+        const __m128i pb = abs16(pb0);
+        const __m128i pc = abs16(_mm_add_epi16(pa0, pb0)); // p - c
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        // Ties go to a, then b.
+        __m128i nearest = select16(_mm_cmpeq_epi16(smallest, pb), b, c);
+        nearest = select16(_mm_cmpeq_epi16(smallest, pa), a, nearest);
+        a = _mm_and_si128(_mm_add_epi16(loadPixel<N>(row + i), nearest), mask);
+        storePixel<N>(row + i, a);
+        c = b;
+    }
+    for (; i < length; ++i) {
+        const uint8_t left = i >= N ? row[i - N] : 0;
+        const uint8_t upLeft = i >= N ? prev[i - N] : 0;
+        row[i] = static_cast<uint8_t>(row[i] + PaethPredictor(left, prev[i], upLeft));
+    }
+}
+
+void bytesUp(uint8_t* row, const uint8_t* prev, std::size_t length)
+{
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_add_epi8(x, b));
+    }
+    for (; i < length; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + prev[i]);
+}
+
+template <int N> void unfilterRowPixels(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length)
+{
+    switch (filterType) {
+    case 1:
+        pixelsSub<N>(row, length);
+        break;
+    case 2:
+        if (prev)
+            bytesUp(row, prev, length);
+        break;
+    case 3:
+        if (prev)
+            pixelsAverage<N>(row, prev, length);
+        else
+            unfilterAverage<N>(row, prev, length);
+        break;
+    case 4:
+        // With a zero row above, Paeth is Sub.
+        if (prev)
+            pixelsPaeth<N>(row, prev, length);
+        else
+            pixelsSub<N>(row, length);
+        break;
+    default:
+        break;
+    }
+}
+
+template <int N> void unfilterWholePixels(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length)
+{
+    unfilterRowPixels<N>(filterType, row, prev, length);
+}
+
+#else
+
+template <int N> void unfilterWholePixels(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length)
+{
+    unfilterRowN<N>(filterType, row, prev, length);
+}
+
+#endif
+
 } // namespace
 
 void unfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step)
@@ -93,16 +274,16 @@ void unfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::siz
         unfilterRowN<2>(filterType, row, prev, length);
         break;
     case 3:
-        unfilterRowN<3>(filterType, row, prev, length);
+        unfilterWholePixels<3>(filterType, row, prev, length);
         break;
     case 4:
-        unfilterRowN<4>(filterType, row, prev, length);
+        unfilterWholePixels<4>(filterType, row, prev, length);
         break;
     case 6:
-        unfilterRowN<6>(filterType, row, prev, length);
+        unfilterWholePixels<6>(filterType, row, prev, length);
         break;
     case 8:
-        unfilterRowN<8>(filterType, row, prev, length);
+        unfilterWholePixels<8>(filterType, row, prev, length);
         break;
     default:
         break;
