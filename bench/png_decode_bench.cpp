@@ -320,9 +320,35 @@ int main(int argc, char** argv)
         timeOnePass(set, decodeTheirs, theirs);
         timeOnePass(set, decodeAndDraw, oursDrawn);
     }
-    std::printf("cPNG decode:           %8.1f MP/s\n", ours.rate());
-    std::printf("libpng decode:         %8.1f MP/s\n", theirs.rate());
-    std::printf("ratio cPNG / libpng:   %8.2f\n", theirs.rate() > 0 ? ours.rate() / theirs.rate() : 0.0);
+    std::printf("all files      cPNG %8.1f MP/s   libpng %8.1f MP/s   ratio %5.2f\n", ours.rate(), theirs.rate(),
+        theirs.rate() > 0 ? ours.rate() / theirs.rate() : 0.0);
     std::printf("cPNG decode + DrawToDC onto a white surface: %8.1f MP/s\n", oursDrawn.rate());
+
+    // The same by size, since per-file costs weigh most on small textures.
+    struct Group
+    {
+        const char* name;
+        std::size_t maxPixels;
+    };
+    std::size_t lower = 0;
+    for (const Group g :
+        {Group{"up to 64x64  ", 64 * 64}, Group{"up to 256x256", 256 * 256}, Group{"larger       ", SIZE_MAX}}) {
+        std::vector<Texture> part;
+        for (const Texture& t : set) {
+            const auto pixels = static_cast<std::size_t>(t.width) * t.height;
+            if (pixels > lower && pixels <= g.maxPixels)
+                part.push_back(t);
+        }
+        lower = g.maxPixels;
+        if (part.empty())
+            continue;
+        Figures o, l;
+        while (o.seconds < minSeconds / 3 || l.seconds < minSeconds / 3) {
+            timeOnePass(part, decodeOurs, o);
+            timeOnePass(part, decodeTheirs, l);
+        }
+        std::printf("%s  cPNG %8.1f MP/s   libpng %8.1f MP/s   ratio %5.2f   (%zu files)\n", g.name, o.rate(), l.rate(),
+            l.rate() > 0 ? o.rate() / l.rate() : 0.0, part.size());
+    }
     return 0;
 }

@@ -7,13 +7,37 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Straight alpha over the background, per channel ((255 - A) x bg + A x src + 255) \ 256; this gives
-// src exactly at A = 255 and bg exactly at A = 0, so no case needs a branch.
+// src exactly at A = 255 and bg exactly at A = 0, so no case needs a branch. The sum never exceeds
+// 255 x 255 + 255, so 16-bit lanes hold it.
 void blendRow(const uint8_t* src, const uint32_t* bg, uint32_t* out, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    auto blendHalf = [&](__m128i s, __m128i b) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i na = _mm_sub_epi16(c255, a);
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(na, b), _mm_mullo_epi16(a, s)), c255);
+        return _mm_srli_epi16(sum, 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bg + i));
+        const __m128i lo = blendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = blendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask));
+    }
+#endif
+    for (; i < n; ++i) {
         const uint32_t a = src[4 * i + 3];
         const uint32_t na = 255 - a;
         const uint32_t b = bg[i];

@@ -24,12 +24,16 @@ class Blend : public testing::TestWithParam<BlendCase>
 TEST_P(Blend, UsesTheIntegerFormula)
 {
     const BlendCase& c = GetParam();
-    const uint8_t rgba[] = {c.r, c.g, c.b, c.a};
+    // Nine pixels, so that both the four-pixel and the single-pixel paths blend them.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 9; ++i)
+        rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
     cPNG png;
-    ASSERT_EQ(png.LoadPNGData(makeRgba8Png(1, 1, rgba)), 0);
-    Surface s(1, 1, c.background);
+    ASSERT_EQ(png.LoadPNGData(makeRgba8Png(9, 1, rgba)), 0);
+    Surface s(9, 1, c.background);
     png.DrawToDC(s, 0, 0);
-    EXPECT_EQ(s.pixel(0, 0), c.expected) << std::hex << s.pixel(0, 0);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(s.pixel(x, 0), c.expected) << "pixel " << x << ": " << std::hex << s.pixel(x, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawing, Blend,
