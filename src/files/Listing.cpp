@@ -202,8 +202,9 @@ void CollectFiles(
         return byKey != 0 ? byKey < 0 : a.name < b.name;
     });
     list.reserve(list.size() + found.size());
+    const std::string prefix = AddBackslash(folder);
     for (Listed& item : found)
-        list.push_back(FoundEntry{folder + item.name, item.isFolder, item.identity});
+        list.push_back(FoundEntry{prefix + item.name, item.isFolder, item.identity});
 }
 
 std::optional<FoundList> FindFiles(

@@ -96,7 +96,8 @@ using FoundList = std::vector<FoundEntry>;
 // the order. Subfolders are listed, not descended into. An unreadable folder gives an empty list.
 [[nodiscard]] std::optional<FoundList> FindFiles(
     const std::string& folder, std::string_view pattern, std::uint32_t mask, bool subfolders);
-// The worker of FindFiles: appends the entries of folder (which ends with "/") to list, sorted among themselves.
+// The worker of FindFiles: appends the entries of folder (a missing final "/" is supplied) to list, sorted among
+// themselves.
 void CollectFiles(
     FoundList& list, const std::string& folder, std::string_view pattern, std::uint32_t mask, bool subfolders);
 

@@ -229,6 +229,11 @@ TEST_F(FileServicesTest, FolderPathsHaveNoTrailingSlashAndSharedFolderPrefix)
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ((*list)[0].path, path("sub"));
     EXPECT_TRUE((*list)[0].isFolder);
+
+    FoundList collected;
+    CollectFiles(collected, fstest::root(m_dir), "*.png", kListingMask, true);
+    ASSERT_EQ(collected.size(), 1u);
+    EXPECT_EQ(collected[0].path, path("sub"));
 }
 
 TEST_F(FileServicesTest, SpecialFilesAndDanglingLinksAreNeverListed)
@@ -254,6 +259,23 @@ TEST_F(FileServicesTest, TheMaskSelectsByAttributes)
     EXPECT_EQ(listed("*", false, kAttrDirectory), (std::vector<std::string>{"sub/"}));
     EXPECT_EQ(listed("*", true, kAttrNormal), (std::vector<std::string>{"ro.png", "rw.png"}));
     EXPECT_TRUE(listed("*", false, kAttrSystem | kAttrArchive).empty());
+    makeFile(".h.png");
+    EXPECT_EQ(listed("*", false, kAttrHidden), (std::vector<std::string>{".h.png"}));
+}
+
+TEST_F(FileServicesTest, ListedEntriesCarryTheIdentityOfWhatTheyReach)
+{
+    makeFile("a.png");
+    makeFolder("sub");
+    ASSERT_EQ(::symlink("a.png", path("b.png").c_str()), 0);
+    ASSERT_EQ(::symlink("sub", path("c").c_str()), 0);
+    const auto list = FindFiles(fstest::root(m_dir), "*.png", kListingMask, true);
+    ASSERT_TRUE(list.has_value());
+    ASSERT_EQ(list->size(), 4u);
+    for (const FoundEntry& entry : *list)
+        EXPECT_EQ(entry.identity, fileIdentity(entry.path)) << entry.path;
+    EXPECT_EQ((*list)[0].identity, (*list)[1].identity); // a.png and the link b.png
+    EXPECT_EQ((*list)[2].identity, (*list)[3].identity); // the link c and sub
 }
 
 TEST_F(FileServicesTest, ALinkBackToAnAncestorCarriesTheAncestorsIdentity)
