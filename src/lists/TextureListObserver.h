@@ -5,7 +5,8 @@ class TextureList;
 
 // Receives a texture list's changes, in the shape a Qt item model needs (each "about to" call comes before
 // the change, its partner after it), and the list's node-click event. Every function has an empty default.
-// Observers must not change the list from within the add/remove/clear calls; nodeClicked may do anything.
+// Observers must not add or remove entries from within the add/remove/clear calls (changing the selection is
+// fine: a view moves its current item then); nodeClicked may do anything.
 class TextureListObserver
 {
 public:

@@ -384,6 +384,35 @@ TEST(TextureListTest, RemovingEmptyFoldersLosesTheirSelection)
     EXPECT_EQ(list.EntryAt(1)->Index(), 1);
 }
 
+// A view moves its current item while rows go away; a selection that lands on a leaving entry goes with it.
+class SelectOnRemoval final : public TextureListObserver
+{
+public:
+    void entryAboutToBeRemoved(TextureList&, TextureEntry& entry) override
+    {
+        TextureEntry* target = entry.childCount() > 0 ? entry.childAt(0) : &entry;
+        target->setSelected(true);
+    }
+};
+
+TEST(TextureListTest, SelectionMadeDuringARemovalOfThatEntryIsDropped)
+{
+    TextureList list;
+    addFolder(list, 0, "F");
+    addTexture(list, 1, "a");
+    addFolder(list, 0, "G");
+    addTexture(list, 0, "b");
+    SelectOnRemoval observer;
+    list.addObserver(&observer);
+
+    ASSERT_TRUE(list.RemoveEntryAt(1)); // F: its child a gets selected on the way out
+    EXPECT_EQ(list.SelectedEntry(), nullptr);
+    EXPECT_EQ(list.RemoveEmptyFolders(), 1); // G selects itself on the way out
+    EXPECT_EQ(list.SelectedEntry(), nullptr);
+    list.removeObserver(&observer);
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"b"}));
+}
+
 TEST(TextureListTest, SelectingRaisesTheNodeClickEveryTime)
 {
     TextureList list(1);
