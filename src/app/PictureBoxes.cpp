@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 namespace {
 
 void copyInto(Surface& surface, const QImage& image)
 {
     surface.reset(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(surface.row(y).data(), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    for (int y = 0; y < image.height(); ++y) {
+        std::span<uint32_t> row = surface.row(y);
+        std::memcpy(row.data(), image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+        for (uint32_t& pixel : row)
+            pixel &= 0x00FFFFFFu; // a surface keeps its fourth byte clear
+    }
 }
 
 } // namespace

@@ -103,22 +103,26 @@ QVariant TextureTreeModel::data(const QModelIndex& index, int role) const
 
 void TextureTreeModel::entryAboutToBeAdded(TextureList&, TextureEntry* parent, int row)
 {
+    m_changing = true;
     beginInsertRows(indexOf(parent), row, row);
 }
 
 void TextureTreeModel::entryAdded(TextureList&, TextureEntry&)
 {
     endInsertRows();
+    m_changing = false;
 }
 
 void TextureTreeModel::entryAboutToBeRemoved(TextureList&, TextureEntry& entry)
 {
+    m_changing = true;
     beginRemoveRows(indexOf(entry.parent()), entry.row(), entry.row());
 }
 
 void TextureTreeModel::entryRemoved(TextureList&, TextureEntry*, int)
 {
     endRemoveRows();
+    m_changing = false;
 }
 
 void TextureTreeModel::entryChanged(TextureList&, TextureEntry& entry)
@@ -131,12 +135,14 @@ void TextureTreeModel::entryChanged(TextureList&, TextureEntry& entry)
 
 void TextureTreeModel::listAboutToBeCleared(TextureList&)
 {
+    m_changing = true;
     beginResetModel();
 }
 
 void TextureTreeModel::listCleared(TextureList&)
 {
     endResetModel();
+    m_changing = false;
 }
 
 void TextureTreeModel::selectionChanged(TextureList&, TextureEntry* selected)

@@ -25,6 +25,8 @@ public:
     ~TextureTreeModel() override;
 
     [[nodiscard]] TextureList& list() const { return m_list; }
+    // True while rows are being added, removed or reset: a view's current item moves then on its own.
+    [[nodiscard]] bool changing() const { return m_changing; }
     [[nodiscard]] QModelIndex indexOf(const TextureEntry* entry) const;
     [[nodiscard]] static TextureEntry* entryAt(const QModelIndex& index);
     // The colour a stored entry colour stands for (system colours through the palette).
@@ -68,4 +70,5 @@ private:
     TextureList& m_list;
     std::array<QIcon, 9> m_icons;
     QFont m_boldFont;
+    bool m_changing = false;
 };

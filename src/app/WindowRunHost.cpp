@@ -5,6 +5,7 @@
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
 #include "app/frmMain.h"
+#include "matching/Clock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,12 +27,15 @@ void WindowRunHost::processEvents()
 
 void WindowRunHost::sleepMilliseconds(int ms)
 {
-    QThread::msleep(static_cast<unsigned long>(std::max(0, ms)));
+    if (m_clock)
+        m_clock->sleepFor(std::chrono::milliseconds(std::max(0, ms)));
+    else
+        QThread::msleep(static_cast<unsigned long>(std::max(0, ms)));
 }
 
 std::chrono::steady_clock::time_point WindowRunHost::steadyNow()
 {
-    return std::chrono::steady_clock::now();
+    return m_clock ? m_clock->now() : std::chrono::steady_clock::now();
 }
 
 QTime WindowRunHost::timeOfDay()

@@ -2,6 +2,7 @@
 
 #include "matching/RunHost.h"
 
+class Clock;
 class frmMain;
 class QWidget;
 
@@ -10,6 +11,9 @@ class WindowRunHost final : public RunHost
 {
 public:
     explicit WindowRunHost(frmMain& window);
+
+    // Test-only: the clock that waits and time stamps of the run's pacing run on (null: the real one).
+    void setClock(Clock* clock) { m_clock = clock; }
 
     void processEvents() override;
     void sleepMilliseconds(int ms) override;
@@ -45,6 +49,7 @@ private:
     [[nodiscard]] QWidget* widget(RunControl control) const;
 
     frmMain& m_window;
+    Clock* m_clock = nullptr;
     bool m_flashInverted = false;
     bool m_busy = false;
 };

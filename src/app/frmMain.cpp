@@ -90,6 +90,11 @@ const RunState& frmMain::runState() const
     return m_run->state();
 }
 
+void frmMain::setRunClock(Clock* clock)
+{
+    m_host->setClock(clock);
+}
+
 int frmMain::imgAnimTop() const
 {
     return picGIF->imgAnimTop();

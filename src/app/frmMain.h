@@ -16,6 +16,7 @@
 #include <string>
 
 class AnimationBox;
+class Clock;
 class MatchRun;
 class QCheckBox;
 class QGroupBox;
@@ -71,6 +72,8 @@ public:
     // The picture each placeholder shows now (the turbo picture during a run).
     [[nodiscard]] qint64 placeholderPictureKey(int side) const;
     [[nodiscard]] qint64 turboPictureKey() const;
+    // Test-only: the run paces itself on this clock instead of the real one.
+    void setRunClock(Clock* clock);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

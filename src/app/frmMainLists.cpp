@@ -263,7 +263,7 @@ void frmMain::syncViewSelection(int index, const QModelIndex& selected)
 
 void frmMain::viewCurrentChanged(int index, const QModelIndex& current)
 {
-    if (m_syncingSelection)
+    if (m_syncingSelection || m_list[index].model->changing())
         return;
     TextureEntry* entry = TextureTreeModel::entryAt(current);
     // A press that changed the selection raises the node click now; its click signal must not raise it again.

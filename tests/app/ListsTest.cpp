@@ -1,0 +1,290 @@
+#include "WindowFixture.h"
+
+#include "app/PictureBoxes.h"
+#include "app/TextureTreeModel.h"
+
+#include <QDir>
+#include <QSlider>
+#include <QTreeView>
+
+#include <unistd.h>
+
+namespace {
+
+// A w x h red texture whose pixel (0, 0) has red lowered by delta.
+QByteArray redPng(int w, int h, int delta = 0)
+{
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 0);
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        rgb[i] = 200;
+    rgb[0] = static_cast<uint8_t>(200 - delta);
+    const std::vector<uint8_t> png = makeRgb8Png(w, h, rgb);
+    return QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+}
+
+class ListsTest : public WindowTest
+{
+protected:
+    void clickEntry(int i, TextureEntry* entry)
+    {
+        auto* tree = child<QTreeView>(QStringLiteral("tvwTextures") + QString::number(i));
+        auto* model = static_cast<TextureTreeModel*>(tree->model());
+        const QModelIndex index = model->indexOf(entry);
+        tree->scrollTo(index);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(index).center());
+    }
+    TextureEntry* entryNamed(int i, const std::string& text) const
+    {
+        TextureEntry* found = nullptr;
+        list(i).forEachEntry([&](TextureEntry& entry) {
+            if (!found && entry.Text() == text)
+                found = &entry;
+        });
+        return found;
+    }
+    std::string selectedText(int i) const
+    {
+        const TextureEntry* selected = list(i).SelectedEntry();
+        return selected ? selected->Text() : std::string("(none)");
+    }
+    ThumbnailBox* thumbnail(int i) const
+    {
+        return child<ThumbnailBox>(QStringLiteral("picThumbnail") + QString::number(i));
+    }
+};
+
+TEST_F(ListsTest, ChosenFilesBecomeTopLevelEntriesInDialogOrder)
+{
+    m_dir.write(QStringLiteral("c.png"), redPng(4, 2));
+    m_dir.write(QStringLiteral("a.png"), redPng(4, 4));
+    m_dir.write(QStringLiteral("b.png"), redPng(4, 4));
+    addFiles(0, m_dir.path(), {"c.png", "a.png", "b.png"});
+    EXPECT_EQ(outline(0), "c.png\na.png\nb.png\n");
+    EXPECT_EQ(list(0).EntryAt(2)->Tag(), native(m_dir.filePath(QStringLiteral("a.png"))));
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("3 Items"));
+    EXPECT_EQ(selectedText(0), "c.png");
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("c.png"));
+    EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("4x2"));
+    EXPECT_TRUE(child(QStringLiteral("prgTextures0"))->isHidden());
+    EXPECT_TRUE(child(QStringLiteral("tvwTextures0"))->isEnabled());
+    EXPECT_TRUE(
+        child(QStringLiteral("tvwTextures0"))->toolTip().startsWith(QStringLiteral("Styling Guidelines:||Green")));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+    EXPECT_FALSE(button(QStringLiteral("cmdStart"))->isEnabled());
+
+    addFiles(1, m_dir.path(), {"a.png"});
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Ready."));
+    EXPECT_TRUE(button(QStringLiteral("cmdStart"))->isEnabled());
+    // c.png (4x2) against a.png (4x4): too different in height even with Ignore Stretching.
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MISMATCH"));
+}
+
+TEST_F(ListsTest, FolderAddsItsTexturesAndWithShiftItsSubfolders)
+{
+    m_dir.write(QStringLiteral("tex/a.png"), redPng(2, 2));
+    m_dir.write(QStringLiteral("tex/notpng.png"), "not a picture");
+    m_dir.write(QStringLiteral("tex/sub/b.png"), redPng(2, 2));
+    m_dir.mkdir(QStringLiteral("tex/empty"));
+    const QString folder = m_dir.filePath(QStringLiteral("tex"));
+
+    addFolder(0, folder);
+    EXPECT_EQ(outline(0), "tex\n  a.png\n");
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("2 Items"));
+    EXPECT_EQ(selectedText(0), "a.png");
+
+    addFolder(1, folder, Qt::ShiftModifier);
+    EXPECT_EQ(outline(1), "tex\n  a.png\n  sub\n    b.png\n");
+    EXPECT_FALSE(m_window->searchSubfolders());
+    EXPECT_TRUE(entryNamed(1, "sub")->Expanded());
+
+    // Shift with Ctrl does not search subfolders; the first texture of the list is selected again.
+    addFolder(1, folder, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(outline(1), "tex\n  a.png\n  sub\n    b.png\ntex\n  a.png\n");
+    EXPECT_EQ(list(1).SelectedEntry(), list(1).EntryAt(2));
+    EXPECT_EQ(text(QStringLiteral("lblCount1")), QStringLiteral("6 Items"));
+}
+
+TEST_F(ListsTest, ALinkBackToAnOpenFolderIsNotListedAgain)
+{
+    m_dir.write(QStringLiteral("tex/a.png"), redPng(2, 2));
+    m_dir.write(QStringLiteral("tex/inner/b.png"), redPng(2, 2));
+    const QString folder = m_dir.filePath(QStringLiteral("tex"));
+    ASSERT_EQ(::symlink(native(folder).c_str(), native(m_dir.filePath(QStringLiteral("tex/inner/up"))).c_str()), 0);
+    addFolder(0, folder, Qt::ShiftModifier);
+    EXPECT_EQ(outline(0), "tex\n  a.png\n  inner\n    b.png\n");
+}
+
+TEST_F(ListsTest, CancelledOrInvalidChoiceAddsNothing)
+{
+    m_dir.write(QStringLiteral("bad.png"), "GIF89a");
+    m_dir.mkdir(QStringLiteral("nothing"));
+    click(QStringLiteral("cmdAdd0")); // the dialog is cancelled
+    EXPECT_EQ(m_dialogs->openCount, 1);
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Items"));
+    EXPECT_TRUE(child(QStringLiteral("tvwTextures0"))->toolTip().isEmpty());
+
+    addFiles(0, m_dir.path(), {"bad.png"});
+    addFolder(0, m_dir.filePath(QStringLiteral("nothing")));
+    EXPECT_EQ(list(0).EntryCount(), 0);
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Items"));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+}
+
+TEST_F(ListsTest, PreviewVerdictFollowsTheSliderAndIgnoreStretching)
+{
+    m_dir.write(QStringLiteral("s.png"), redPng(8, 8));
+    m_dir.write(QStringLiteral("m.png"), redPng(8, 8, 10));
+    m_dir.write(QStringLiteral("tall.png"), redPng(8, 10));
+    addFiles(0, m_dir.path(), {"s.png"});
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("Add Textures to Compare")); // one side only
+    addFiles(1, m_dir.path(), {"m.png", "tall.png"});
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MISMATCH"));
+    EXPECT_EQ(matchColour(), QColor(255, 0, 0));
+
+    auto* slider = child<QSlider>(QStringLiteral("sldTolerance"));
+    slider->setValue(10);
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+    EXPECT_EQ(matchColour(), QColor(0, 200, 0));
+    slider->setValue(9);
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MISMATCH"));
+
+    // 8x8 against 8x10: the allowance for height 8 is 2.
+    clickEntry(1, entryNamed(1, "tall.png"));
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle1")), QStringLiteral("tall.png"));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+    clickBox(QStringLiteral("chkIgnoreStretch"));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MISMATCH"));
+    clickBox(QStringLiteral("chkIgnoreStretch"));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+}
+
+TEST_F(ListsTest, ThumbnailIsCentredAndTitlesAreCutAt27Characters)
+{
+    const std::string exact = "abcdefghijklmnopqrstuvw.png"; // 27 characters
+    const std::string longer = "abcdefghijklmnopqrstuvwx.png"; // 28
+    m_dir.write(QString::fromStdString(exact), redPng(4, 4));
+    m_dir.write(QString::fromStdString(longer), redPng(256, 256));
+    addFiles(0, m_dir.path(), {exact, longer});
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QString::fromStdString(exact));
+    const Surface& small = thumbnail(0)->surface();
+    EXPECT_EQ(small.pixel(94, 94), 0x00C80000u); // the texture, centred
+    EXPECT_EQ(small.pixel(0, 0), 0x00FFFFFFu); // the background
+    EXPECT_NE(small.pixel(8, 0), small.pixel(0, 0)); // white and grey squares
+
+    clickEntry(0, entryNamed(0, longer));
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("abcdefghijklmnopqrstuvwx.pn") + QChar(0x2026));
+    EXPECT_EQ(label(QStringLiteral("lblImgTitle0"))->toolTip(), QString::fromStdString(longer));
+    EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("256x256"));
+    // Larger than the box: cut at its edges.
+    EXPECT_EQ(thumbnail(0)->surface().pixel(0, 0), 0x00C80000u);
+}
+
+TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
+{
+    const QString path = m_dir.write(QStringLiteral("gone.png"), redPng(4, 4));
+    m_dir.write(QStringLiteral("ok.png"), redPng(4, 4));
+    addFiles(0, m_dir.path(), {"ok.png", "gone.png"});
+    QFile::remove(path);
+    clickEntry(0, entryNamed(0, "gone.png"));
+    EXPECT_FALSE(child(QStringLiteral("imgNotFound0"))->isHidden());
+    EXPECT_TRUE(text(QStringLiteral("lblImgTitle0")).isEmpty());
+    EXPECT_FALSE(thumbnail(0)->hasDrawing());
+    const QString report = m_window->reportText();
+    EXPECT_TRUE(
+        report.contains(QStringLiteral("] [!] Error loading file'gone.png'!\r\n\r\n[!] Error: Can't open file '") + path
+            + QStringLiteral("'!\r\n")))
+        << report.toStdString();
+    // Its comparison side keeps the last texture that loaded.
+    EXPECT_EQ(m_window->compareSurfaces().tag(0), "OK");
+
+    clickEntry(0, entryNamed(0, "ok.png"));
+    EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
+}
+
+TEST_F(ListsTest, RemovingTheLastChildSelectsTheEntryBeforeIt)
+{
+    m_dir.write(QStringLiteral("F/a.png"), redPng(2, 2));
+    m_dir.write(QStringLiteral("F/b.png"), redPng(2, 2));
+    addFolder(0, m_dir.filePath(QStringLiteral("F")));
+    clickEntry(0, entryNamed(0, "b.png"));
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("b.png"));
+    click(QStringLiteral("cmdRemove0"));
+    EXPECT_EQ(outline(0), "F\n  a.png\n");
+    EXPECT_EQ(selectedText(0), "a.png");
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("a.png"));
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("2 Files"));
+}
+
+TEST_F(ListsTest, RemovingTheOnlyTextureTakesItsFolderAndEmptiesTheList)
+{
+    m_dir.write(QStringLiteral("F/a.png"), redPng(2, 2));
+    addFolder(0, m_dir.filePath(QStringLiteral("F")));
+    addFolder(1, m_dir.filePath(QStringLiteral("F")));
+    EXPECT_TRUE(button(QStringLiteral("cmdStart"))->isEnabled());
+    click(QStringLiteral("cmdRemove0"));
+    EXPECT_EQ(list(0).EntryCount(), 0);
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Files"));
+    EXPECT_TRUE(child(QStringLiteral("tvwTextures0"))->toolTip().isEmpty());
+    EXPECT_TRUE(text(QStringLiteral("lblImgTitle0")).isEmpty());
+    EXPECT_EQ(m_window->compareSurfaces().tag(0), "");
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("Add Textures to Compare"));
+    EXPECT_FALSE(button(QStringLiteral("cmdStart"))->isEnabled());
+    // Nothing left to remove.
+    click(QStringLiteral("cmdRemove0"));
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Files"));
+}
+
+TEST_F(ListsTest, RemovingTheFirstTopLevelTextureSelectsTheOneThatMovedUp)
+{
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        m_dir.write(QString::fromLatin1(name), redPng(2, 2));
+    addFiles(0, m_dir.path(), {"a.png", "b.png", "c.png"});
+    EXPECT_EQ(selectedText(0), "a.png");
+    click(QStringLiteral("cmdRemove0"));
+    EXPECT_EQ(outline(0), "b.png\nc.png\n");
+    EXPECT_EQ(selectedText(0), "b.png");
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("b.png"));
+}
+
+TEST_F(ListsTest, RemovingAFolderTakesItsTexturesAndOnlyFoldersLeftSelectNothing)
+{
+    m_dir.write(QStringLiteral("F/G/a.png"), redPng(2, 2));
+    m_dir.write(QStringLiteral("H/b.png"), redPng(2, 2));
+    addFolder(0, m_dir.filePath(QStringLiteral("H")));
+    addFolder(0, m_dir.filePath(QStringLiteral("F")), Qt::ShiftModifier);
+    EXPECT_EQ(outline(0), "H\n  b.png\nF\n  G\n    a.png\n");
+
+    list(0).EntryAt(1)->setSelected(true); // the folder H
+    click(QStringLiteral("cmdRemove0"));
+    EXPECT_EQ(outline(0), "F\n  G\n    a.png\n");
+
+    // One pass removes G, emptied by the removal of a.png, but not F, which empties only then.
+    clickEntry(0, entryNamed(0, "a.png"));
+    click(QStringLiteral("cmdRemove0"));
+    EXPECT_EQ(outline(0), "F\n");
+    EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("1 Files"));
+    EXPECT_EQ(list(0).SelectedEntry(), nullptr);
+    EXPECT_TRUE(text(QStringLiteral("lblImgTitle0")).isEmpty());
+    EXPECT_FALSE(thumbnail(0)->hasDrawing());
+}
+
+TEST_F(ListsTest, ClearEmptiesTheListAndDisablesStart)
+{
+    m_dir.write(QStringLiteral("a.png"), redPng(2, 2));
+    addFiles(0, m_dir.path(), {"a.png"});
+    addFiles(1, m_dir.path(), {"a.png"});
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+    click(QStringLiteral("cmdClear1"));
+    EXPECT_EQ(list(1).EntryCount(), 0);
+    EXPECT_EQ(text(QStringLiteral("lblCount1")), QStringLiteral("0 Files"));
+    EXPECT_TRUE(child(QStringLiteral("tvwTextures1"))->toolTip().isEmpty());
+    EXPECT_TRUE(text(QStringLiteral("lblImgSize1")).isEmpty());
+    EXPECT_EQ(m_window->compareSurfaces().tag(1), "");
+    EXPECT_EQ(m_window->compareSurfaces().tag(0), "OK");
+    EXPECT_FALSE(button(QStringLiteral("cmdStart"))->isEnabled());
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("Add Textures to Compare"));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "app/Pictures.h"
+#include "app/StateProgressBar.h"
+#include "app/StatusPanels.h"
+#include "app/TextureAdder.h"
+#include "lists/TextureList.h"
+
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+TEST(Pictures, HaveTheirSizesAndNineDistinctIcons)
+{
+    std::set<QByteArray> seen;
+    for (int key = 0; key < kStateKeyCount; ++key) {
+        const QPixmap icon = Pictures::stateIcon(static_cast<StateKey>(key));
+        EXPECT_EQ(icon.size(), QSize(24, 24));
+        const QImage image = icon.toImage();
+        seen.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+    }
+    EXPECT_EQ(seen.size(), 9u);
+    EXPECT_EQ(Pictures::animationStrip().size(), QSize(24, 192));
+    const QImage background = Pictures::thumbnailBackground();
+    EXPECT_EQ(background.size(), QSize(192, 192));
+    EXPECT_EQ(background.pixel(0, 0), qRgb(255, 255, 255));
+    EXPECT_NE(background.pixel(8, 0), background.pixel(0, 0));
+    EXPECT_FALSE(Pictures::placeholderPicture().isNull());
+    EXPECT_NE(Pictures::turboPicture().toImage(), Pictures::placeholderPicture().toImage());
+    EXPECT_FALSE(Pictures::windowIcon().pixmap(16, 16).isNull());
+}
+
+TEST(StateProgressBar, ShowsItsShareAndKeepsItWhenPaused)
+{
+    StateProgressBar bar;
+    bar.setValueAndMaximum(25, 100);
+    EXPECT_DOUBLE_EQ(bar.fraction(), 0.25);
+    bar.setState(StateProgressBar::State::Paused);
+    EXPECT_DOUBLE_EQ(bar.fraction(), 0.25);
+    bar.setValue(150); // past the maximum shows a full bar
+    EXPECT_DOUBLE_EQ(bar.fraction(), 1.0);
+    bar.setMaximum(0);
+    EXPECT_DOUBLE_EQ(bar.fraction(), 0.0);
+}
+
+TEST(StatusPanels, FitTheirTextsAndTheStatusPanelSprings)
+{
+    StatusPanels panels;
+    panels.resize(912, StatusPanels::kHeight);
+    panels.show();
+    const int flagsBefore = panels.panel(StatusPanel::Flags)->width();
+    const int statusBefore = panels.panel(StatusPanel::Status)->width();
+    panels.setPanelText(StatusPanel::Flags, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"));
+    EXPECT_GT(panels.panel(StatusPanel::Flags)->width(), flagsBefore);
+    EXPECT_LT(panels.panel(StatusPanel::Status)->width(), statusBefore);
+    EXPECT_EQ(panels.panelText(StatusPanel::Flags), QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"));
+    EXPECT_EQ(panels.panel(StatusPanel::Matches)->width(), 90); // its minimum
+    const QRect bar = panels.progressBar()->geometry();
+    EXPECT_TRUE(panels.panel(StatusPanel::Progress)->geometry().contains(bar));
+}
+
+// Records what an addition shows.
+struct RecordingFeedback final : TextureAdderFeedback
+{
+    std::vector<QString> statuses;
+    QString count;
+    int maximum = 0;
+    int position = 0;
+    int eventRuns = 0;
+    void setStatusText(const QString& text) override { statuses.push_back(text); }
+    void setCountText(const QString& text) override { count = text; }
+    void addProgressMaximum(int items) override { maximum += items; }
+    void advanceProgress() override { ++position; }
+    void letEventsRun() override { ++eventRuns; }
+    bool shouldStop() override { return false; }
+};
+
+TEST(TextureAdder, FillsFoldersCountsAndReports)
+{
+    TempDir dir;
+    const std::vector<uint8_t> png = makeRgb8Png(1, 1, std::vector<uint8_t>{1, 2, 3});
+    const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+    dir.write(QStringLiteral("t/B.png"), bytes);
+    dir.write(QStringLiteral("t/a.PNG"), bytes);
+    dir.write(QStringLiteral("t/s/c.png"), bytes);
+    dir.write(QStringLiteral("t/x.txt"), bytes);
+    TextureList list(0);
+    RecordingFeedback feedback;
+    TextureAdder adder(list, true, feedback);
+    adder.AddTexturesFromPath(QFile::encodeName(dir.filePath(QStringLiteral("t"))).toStdString(), "", 0);
+    ASSERT_EQ(list.EntryCount(), 5);
+    EXPECT_EQ(list.EntryAt(1)->Text(), "t");
+    EXPECT_EQ(list.EntryAt(2)->Text(), "a.PNG");
+    EXPECT_EQ(list.EntryAt(3)->Text(), "B.png");
+    EXPECT_EQ(list.EntryAt(4)->Text(), "s");
+    EXPECT_EQ(list.EntryAt(5)->parent(), list.EntryAt(4));
+    EXPECT_EQ(feedback.count, QStringLiteral("5 Items"));
+    EXPECT_EQ(feedback.eventRuns, 3); // once per texture
+    EXPECT_EQ(feedback.maximum, 4); // a.PNG, B.png, s; then c.png
+    EXPECT_EQ(feedback.position, 5); // the folder, its three items, and c.png
+    EXPECT_TRUE(feedback.statuses.empty());
+
+    TextureAdder plain(list, false, feedback);
+    plain.AddTexturesFromPath(QFile::encodeName(dir.path()).toStdString(), "x.txt", 0);
+    plain.AddTexturesFromPath(QFile::encodeName(dir.filePath(QStringLiteral("t/s"))).toStdString() + "/", "none", 0);
+    EXPECT_EQ(list.EntryCount(), 5);
+    ASSERT_EQ(feedback.statuses.size(), 2u);
+    EXPECT_EQ(feedback.statuses[0], QStringLiteral("Status: Invalid PNG File."));
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+#include "WindowFixture.h"
+
+#include "app/TooltipController.h"
+
+#include <QPointer>
+#include <QTreeView>
+
+namespace {
+
+class TooltipTest : public WindowTest
+{
+protected:
+    TooltipController& tips() const { return m_window->tooltips(); }
+    void hover(const char* name) { tips().UpdateTooltip(child(QString::fromLatin1(name))); }
+    QString balloonText() const { return tips().balloon() ? tips().balloon()->text() : QStringLiteral("(none)"); }
+};
+
+TEST_F(TooltipTest, ControlsWithAWindowAndATextAreRegistered)
+{
+    for (const char* name : {"cmdAdd0", "cmdClear1", "optOperation1", "chkIgnoreStretch", "sldTolerance", "cmdStart",
+             "cmdReportToggle", "tvwTextures0", "tvwTextures1", "lblOutput"})
+        EXPECT_TRUE(tips().isRegistered(child(QString::fromLatin1(name)))) << name;
+    for (const char* name : {"lblTolerance", "lblMatch", "fraSettings", "txtMirror", "lblImgTitle0"})
+        EXPECT_FALSE(tips().isRegistered(child(QString::fromLatin1(name)))) << name;
+}
+
+TEST_F(TooltipTest, MovingBetweenButtonsRestoresTheFirstAndShowsTheSecond)
+{
+    hover("cmdAdd0");
+    EXPECT_EQ(balloonText(),
+        QStringLiteral("Add texture files or folders to the Source list.\r\nThese are the textures you wish to operate "
+                       "on.\r\nShift+Click to search subfolders."));
+    EXPECT_TRUE(button(QStringLiteral("cmdAdd0"))->toolTip().isEmpty()); // Qt's own tooltip stays away
+    QPointer<BalloonTip> first = tips().balloon();
+
+    hover("cmdAdd0"); // the same control: nothing changes
+    EXPECT_EQ(tips().balloon(), first.data());
+
+    hover("cmdClear1");
+    EXPECT_TRUE(first.isNull()); // one balloon at a time
+    EXPECT_TRUE(button(QStringLiteral("cmdAdd0"))->toolTip().startsWith(QStringLiteral("Add texture files")));
+    EXPECT_EQ(balloonText(), QStringLiteral("Clear the Match list."));
+    EXPECT_EQ(tips().savedTooltipText(), QStringLiteral("Clear the Match list."));
+}
+
+TEST_F(TooltipTest, TwoBarsMakeAnEmptyLine)
+{
+    button(QStringLiteral("cmdClear0"))->setToolTip(QStringLiteral("A||B"));
+    hover("cmdClear0");
+    EXPECT_EQ(balloonText(), QStringLiteral("A\r\n\r\nB"));
+}
+
+TEST_F(TooltipTest, HoveringALabelShowsNothingAndRemovesTheBalloon)
+{
+    hover("sldTolerance");
+    QPointer<BalloonTip> shown = tips().balloon();
+    ASSERT_FALSE(shown.isNull());
+    hover("lblTolerance");
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(tips().balloon(), nullptr);
+    EXPECT_FALSE(child(QStringLiteral("sldTolerance"))->toolTip().isEmpty());
+    tips().UpdateTooltip(nullptr); // outside the window
+    EXPECT_EQ(tips().balloon(), nullptr);
+}
+
+TEST_F(TooltipTest, ANewTextOnTheHoveredControlRebuildsTheBalloon)
+{
+    hover("cmdPause");
+    EXPECT_EQ(balloonText(), QStringLiteral("Pause the operation."));
+    button(QStringLiteral("cmdPause"))->setToolTip(QStringLiteral("Resume the operation."));
+    hover("cmdPause");
+    EXPECT_EQ(balloonText(), QStringLiteral("Resume the operation."));
+}
+
+TEST_F(TooltipTest, TreeWithoutTextShowsNoBalloonUntilItGetsOne)
+{
+    auto* tree = child<QTreeView>(QStringLiteral("tvwTextures0"));
+    tips().UpdateTooltip(tree->viewport()); // the view's inside counts as the view
+    EXPECT_EQ(tips().tooltipControl(), tree);
+    EXPECT_EQ(tips().balloon(), nullptr);
+    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
+    addFiles(0, m_dir.path(), {"a.png"}); // sets the styling legend
+    tips().UpdateTooltip(tree->viewport());
+    EXPECT_TRUE(
+        balloonText().startsWith(QStringLiteral("Styling Guidelines:\r\n\r\nGreen - Texture successfully converted.")));
+}
+
+TEST(BalloonTipLook, HasOneLinePerLineAndGrowsWithThem)
+{
+    BalloonTip one(QStringLiteral("A"), nullptr);
+    BalloonTip three(QStringLiteral("A\r\nB\r\nC"), nullptr);
+    EXPECT_GT(three.height(), one.height());
+    EXPECT_EQ(three.windowFlags() & Qt::ToolTip, Qt::ToolTip);
+}
+
+} // namespace
