@@ -122,6 +122,8 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         return fail(QStringLiteral("the source is not a file"));
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
+    if (destination.empty())
+        return fail(QStringLiteral("no destination"));
     std::string target = destination;
     detail::Stat destinationStat{};
     if (detail::statPath(destination, destinationStat, true) && S_ISDIR(destinationStat.st_mode))

@@ -152,6 +152,7 @@ TEST_F(OperationsTest, CopyRefusals)
         {path("a.png"), path("nowhere/x.png")},
         {path("a.png"), out()}, // a folder named a.png is in the way
         {"", ""},
+        {path("a.png"), ""},
     };
     for (const Case& c : cases) {
         const FileResult result = ShellCopyFile(c.source, c.destination, true);
