@@ -2,14 +2,24 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+
+void InflatedData::zeroTail(std::size_t end)
+{
+    end = std::min(end, size);
+    if (end > produced) {
+        std::memset(bytes.get() + produced, 0, end - produced);
+        produced = end;
+    }
+}
 
 bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, InflatedData& out)
 {
     if (expectedSize == 0 || compressed.empty())
         return false;
-    // Left uninitialised: uncompress writes the head, the tail is cleared below.
+    // Left uninitialised: uncompress writes the head; see zeroTail for the rest.
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[expectedSize]);
     if (!buffer)
         return false;
@@ -17,9 +27,8 @@ bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, 
     const int rc = uncompress(buffer.get(), &produced, compressed.data(), static_cast<uLong>(compressed.size()));
     if (rc != Z_OK || produced < 1)
         return false;
-    if (produced < expectedSize)
-        std::memset(buffer.get() + produced, 0, expectedSize - produced);
     out.bytes = std::move(buffer);
     out.size = expectedSize;
+    out.produced = static_cast<std::size_t>(produced);
     return true;
 }

@@ -5,11 +5,17 @@
 #include <memory>
 #include <span>
 
-// The inflated image data: exactly the expected size, its tail zero when the stream ended early.
+// The inflated image data in a buffer of exactly the expected size. Only the first `produced` bytes are
+// written; the rest stands for zeros and is left untouched, so a short stream behind a large header costs
+// no memory traffic for its missing tail. Callers clear what they read of it (zeroTail).
 struct InflatedData
 {
     std::unique_ptr<uint8_t[]> bytes;
     std::size_t size = 0;
+    std::size_t produced = 0;
+
+    // Clears [produced, end) so that those bytes read as the zeros they stand for.
+    void zeroTail(std::size_t end);
 };
 
 // One zlib uncompress of the whole stream into a buffer of exactly expectedSize bytes. Fails (false, out

@@ -2,6 +2,7 @@
 
 #include "png/Checked.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -122,8 +123,8 @@ std::vector<RgbQuad> PaletteToQuads(std::span<const uint8_t> plte)
     return quads;
 }
 
-bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch, std::span<const uint8_t> plte,
-    std::span<const uint8_t> trns, DecodedImage& out)
+bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch, int32_t rowsPresent,
+    std::span<const uint8_t> plte, std::span<const uint8_t> trns, DecodedImage& out)
 {
     const int depth = header.BitDepth;
     const bool withTransparency = header.ColorType == 3 && !trns.empty();
@@ -195,8 +196,14 @@ bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pi
     image.pixels.resize(static_cast<std::size_t>(*size));
     const auto height = static_cast<std::size_t>(header.Height);
     const auto ustride = static_cast<std::size_t>(stride);
-    for (std::size_t y = 0; y < height; ++y)
+    const std::size_t present = std::min(height, static_cast<std::size_t>(std::max(rowsPresent, int32_t{0})));
+    for (std::size_t y = 0; y < present; ++y)
         convert(rows + y * pitch, image.pixels.data() + (height - 1 - y) * ustride, ctx);
+    if (present < height) {
+        const std::vector<uint8_t> zeroRow(pitch, 0);
+        for (std::size_t y = present; y < height; ++y)
+            convert(zeroRow.data(), image.pixels.data() + (height - 1 - y) * ustride, ctx);
+    }
     image.palette = std::move(palette);
     out = std::move(image);
     return true;

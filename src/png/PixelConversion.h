@@ -15,7 +15,8 @@
 [[nodiscard]] std::vector<RgbQuad> PaletteToQuads(std::span<const uint8_t> plte);
 
 // Converts unfiltered rows (top row first, pitch bytes apart, samples as in the file) into the bottom-up
-// bitmap of out. tRNS matters only for palette images; a palette index past the palette reads as opaque
-// black. False when the bitmap's size does not fit in memory sizes.
-[[nodiscard]] bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch,
+// bitmap of out. Rows from rowsPresent on are not read: they are all zero samples (a stream that ended
+// early). tRNS matters only for palette images; a palette index past the palette reads as opaque black.
+// False when the bitmap's size does not fit in memory sizes.
+[[nodiscard]] bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch, int32_t rowsPresent,
     std::span<const uint8_t> plte, std::span<const uint8_t> trns, DecodedImage& out);

@@ -8,9 +8,12 @@
 #include "png/Unfilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -326,12 +329,6 @@ std::span<const uint8_t> collectImageData(const ChunkTable& table, std::vector<u
     return joined;
 }
 
-std::span<const uint8_t> chunkData(const ChunkTable& table, std::string_view type)
-{
-    const PNGCHUNK* c = table.chunk(type, 1);
-    return c ? c->data() : std::span<const uint8_t>{};
-}
-
 } // namespace
 
 PngError cPNG::decodeImage(
@@ -349,31 +346,62 @@ PngError cPNG::decodeImage(
         return PngError::InflateFailed;
 
     const auto step = layout.filterStep;
-    const uint8_t* rows = nullptr;
-    std::size_t pitch = 0;
-    std::vector<uint8_t> plain;
-    if (!layout.interlaced) {
-        unfilterScanlines(inflated.bytes.get(), header.Height, static_cast<std::size_t>(layout.rowBytes), step);
-        rows = inflated.bytes.get() + 1;
-        pitch = static_cast<std::size_t>(layout.scanlineLength);
-    } else {
-        for (const ImageLayout::Pass& pass : layout.passes) {
-            if (pass.width > 0)
-                unfilterScanlines(
-                    inflated.bytes.get() + pass.offset, pass.height, static_cast<std::size_t>(pass.rowBytes), step);
-        }
-        const auto size = checkedMul(static_cast<uint64_t>(layout.rowBytes), static_cast<uint64_t>(header.Height));
-        if (!size || *size > SIZE_MAX)
-            return PngError::SizeOverflow;
-        plain.assign(static_cast<std::size_t>(*size), 0);
-        deinterlace(layout, inflated.bytes.get(), plain.data());
-        inflated = {};
-        rows = plain.data();
-        pitch = static_cast<std::size_t>(layout.rowBytes);
-    }
-    raiseProgress(3);
+    const PNGCHUNK* plte = table.chunk("PLTE", 1);
+    const PNGCHUNK* trns = table.chunk("tRNS", 1);
+    const std::span<const uint8_t> palette = plte ? plte->data() : std::span<const uint8_t>{};
+    const std::span<const uint8_t> transparency = trns ? trns->data() : std::span<const uint8_t>{};
 
-    if (!convertToImage(header, rows, pitch, chunkData(table, "PLTE"), chunkData(table, "tRNS"), out))
+    // Rows past the end of a short stream are all zero (filter 0, zero samples): they are neither cleared
+    // nor unfiltered nor read, only the partly inflated row is completed with zeros.
+    auto rowsPresent = [&](std::size_t offset, std::size_t pitch, int32_t rows) {
+        if (inflated.produced <= offset)
+            return int32_t{0};
+        const std::size_t n = (inflated.produced - offset + pitch - 1) / pitch;
+        const auto present = static_cast<int32_t>(std::min<std::size_t>(n, static_cast<std::size_t>(rows)));
+        inflated.zeroTail(offset + static_cast<std::size_t>(present) * pitch);
+        return present;
+    };
+
+    if (!layout.interlaced) {
+        const auto pitch = static_cast<std::size_t>(layout.scanlineLength);
+        const int32_t present = rowsPresent(0, pitch, header.Height);
+        unfilterScanlines(inflated.bytes.get(), present, static_cast<std::size_t>(layout.rowBytes), step);
+        raiseProgress(3);
+        if (!convertToImage(header, inflated.bytes.get() + 1, pitch, present, palette, transparency, out))
+            return PngError::SizeOverflow;
+        return PngError::None;
+    }
+
+    std::array<int32_t, 7> present{};
+    for (std::size_t p = 0; p < layout.passes.size(); ++p) {
+        const ImageLayout::Pass& pass = layout.passes[p];
+        if (pass.width == 0)
+            continue;
+        const auto pitch = static_cast<std::size_t>(pass.rowBytes) + 1;
+        present[p] = rowsPresent(pass.offset, pitch, pass.height);
+        unfilterScanlines(
+            inflated.bytes.get() + pass.offset, present[p], static_cast<std::size_t>(pass.rowBytes), step);
+    }
+    // The plain image keeps 8-bit samples when the file has 16: conversion would drop the low bytes anyway,
+    // and it halves the largest buffer of the load.
+    const bool reduce16 = header.BitDepth == 16;
+    PngHeader plainHeader = header;
+    if (reduce16)
+        plainHeader.BitDepth = 8;
+    const std::size_t plainRowBytes
+        = reduce16 ? static_cast<std::size_t>(layout.rowBytes) / 2 : static_cast<std::size_t>(layout.rowBytes);
+    const auto size = checkedMul(static_cast<uint64_t>(plainRowBytes), static_cast<uint64_t>(header.Height));
+    if (!size || *size > SIZE_MAX)
+        return PngError::SizeOverflow;
+    // calloc: pages nothing is written to stay the system's zero pages.
+    std::unique_ptr<uint8_t, void (*)(void*)> plain(
+        static_cast<uint8_t*>(std::calloc(std::max<std::size_t>(*size, 1), 1)), std::free);
+    if (!plain)
+        return PngError::TooLarge;
+    deinterlace(layout, inflated.bytes.get(), present, reduce16, plain.get(), plainRowBytes);
+    inflated = {};
+    raiseProgress(3);
+    if (!convertToImage(plainHeader, plain.get(), plainRowBytes, header.Height, palette, transparency, out))
         return PngError::SizeOverflow;
     return PngError::None;
 }

@@ -287,3 +287,46 @@ TEST(Decode, ReusedObjectDecodesEachFileAsAFreshOneWould)
 }
 
 } // namespace
+
+namespace {
+
+// A stream that ends early decodes as if the missing bytes were zeros, wherever it ends: inside a row,
+// on a row boundary, inside an Adam7 pass or between passes.
+TEST(Decode, ShortStreamEqualsZeroPaddedStream)
+{
+    for (int ct : {0, 2, 3, 6}) {
+        for (int depth : {8, 16, 1}) {
+            if ((ct == 3 && depth == 16) || ((ct == 2 || ct == 6) && depth == 1))
+                continue;
+            for (bool adam7 : {false, true}) {
+                const PngPixels pixels = randomPixels(
+                    11, 9, ct, depth, static_cast<unsigned>(ct * 3 + depth), ct == 3 ? 2 : 0, ct == 3 ? 1 : 0);
+                PngEncodeOptions o;
+                o.interlaced = adam7;
+                o.filter = PngEncodeOptions::kCycleFilters;
+                const std::vector<uint8_t> raw = pngScanlines(pixels, o);
+                for (std::size_t keep : {std::size_t{1}, raw.size() / 3, raw.size() / 2 + 1, raw.size() - 1}) {
+                    std::vector<uint8_t> cut(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(keep));
+                    std::vector<uint8_t> padded = cut;
+                    padded.resize(raw.size(), 0);
+                    auto file = [&](const std::vector<uint8_t>& data) {
+                        PngBuilder b;
+                        b.ihdr(11, 9, static_cast<uint8_t>(depth), static_cast<uint8_t>(ct), adam7 ? 1 : 0);
+                        if (!pixels.palette.empty())
+                            b.plte(pixels.palette);
+                        if (!pixels.transparency.empty())
+                            b.trns(pixels.transparency);
+                        return b.idat(zlibCompress(data)).iend().bytes();
+                    };
+                    cPNG shortened, full;
+                    ASSERT_EQ(shortened.LoadPNGData(file(cut)), 0);
+                    ASSERT_EQ(full.LoadPNGData(file(padded)), 0);
+                    EXPECT_EQ(shortened.image().pixels, full.image().pixels)
+                        << "ct " << ct << " depth " << depth << (adam7 ? " Adam7" : "") << " keep " << keep;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
