@@ -34,7 +34,9 @@ void TextureAdder::addFolder(
     const auto identity = modFiles::fileIdentity(full);
     if (identity && std::find(m_openFolders.begin(), m_openFolders.end(), *identity) != m_openFolders.end())
         return; // a link back to a folder being filled: its contents are already on their way
-    const auto items = modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_searchSubfolders);
+    std::optional<modFiles::FoundList> items;
+    m_feedback.runListing(
+        [&]() { items = modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_searchSubfolders); });
     if (!items || items->empty()) {
         if (parentIndex == 0)
             m_feedback.setStatusText(QStringLiteral("Status: No texture files found."));

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     virtual void letEventsRun() = 0;
     // True when the addition should end early (the window is closing).
     [[nodiscard]] virtual bool shouldStop() = 0;
+    // Runs a folder listing, which touches no window state; the window keeps its events going meanwhile.
+    virtual void runListing(const std::function<void()>& listing) { listing(); }
 };
 
 // Adds files and folders to one texture list, as the Add button does: a file becomes a texture entry, a

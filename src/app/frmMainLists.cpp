@@ -21,6 +21,8 @@
 #include <QSlider>
 #include <QTreeView>
 
+#include <future>
+
 // What an addition shows, on the window: status panel, counter, the list's progress bar, and pending events
 // let through at most every few milliseconds so that long additions stay quick and the window responsive.
 struct WindowAddFeedback final : TextureAdderFeedback
@@ -51,6 +53,18 @@ struct WindowAddFeedback final : TextureAdderFeedback
         m_window.m_eventsClock.restart();
     }
     bool shouldStop() override { return m_window.m_closeWaiting; }
+    void runListing(const std::function<void()>& listing) override
+    {
+        // A folder of many thousand files takes longer to list than the window may stand still.
+        auto done = std::async(std::launch::async, listing);
+        while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+            if (m_window.m_eventsClock.elapsed() >= kEventIntervalMs) {
+                QCoreApplication::processEvents();
+                m_window.m_eventsClock.restart();
+            }
+        }
+        done.get();
+    }
 
     frmMain& m_window;
     int m_index;
