@@ -18,8 +18,8 @@ inline constexpr std::string_view kStylingGuidelines
 
 // One texture list (0 = Source, 1 = Match): every entry, folders and their children alike, in the order they
 // were added, addressed by 1-based position; the same entries also form the tree that the window shows.
-// Appending, looking up by position or path and changing an entry are O(1); removing costs one pass over the
-// entries after the first one removed.
+// Appending, looking up by position and changing an entry are O(1), looking up by path O(1) on average (times
+// the number of entries with that path); removing costs one pass over the entries after the first one removed.
 class TextureList final
 {
 public:
