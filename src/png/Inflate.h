@@ -11,6 +11,7 @@
 struct InflatedData
 {
     std::unique_ptr<uint8_t[]> bytes;
+    std::size_t capacity = 0; // of bytes; a buffer at least this large is reused by the next InflateData
     std::size_t size = 0;
     std::size_t produced = 0;
 
@@ -18,6 +19,7 @@ struct InflatedData
     void zeroTail(std::size_t end);
 };
 
-// One zlib uncompress of the whole stream into a buffer of exactly expectedSize bytes. Fails (false, out
-// untouched) when the stream is broken, yields no byte at all, or would produce more than expectedSize.
+// One zlib uncompress of the whole stream into a buffer of exactly expectedSize bytes (out's own buffer
+// when it is large enough). Fails (false, size and produced 0) when the stream is broken, yields no byte
+// at all, or would produce more than expectedSize.
 [[nodiscard]] bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, InflatedData& out);

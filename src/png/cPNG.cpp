@@ -332,9 +332,19 @@ std::span<const uint8_t> collectImageData(const ChunkTable& table, std::vector<u
 } // namespace
 
 PngError cPNG::decodeImage(
-    const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out) const
+    const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out)
 {
-    InflatedData inflated;
+    InflatedData& inflated = m_scratch;
+    // Kept for the next load unless it is unusually large.
+    struct Release
+    {
+        InflatedData& data;
+        ~Release()
+        {
+            if (data.capacity > kScratchKeepBytes)
+                data = {};
+        }
+    } release{inflated};
     bool inflatedOk = false;
     {
         std::vector<uint8_t> joined;
@@ -399,7 +409,7 @@ PngError cPNG::decodeImage(
     if (!plain)
         return PngError::TooLarge;
     deinterlace(layout, inflated.bytes.get(), present, reduce16, plain.get(), plainRowBytes);
-    inflated = {};
+    inflated = {}; // before the bitmap is allocated: the two largest buffers never coexist
     raiseProgress(3);
     if (!convertToImage(plainHeader, plain.get(), plainRowBytes, header.Height, palette, transparency, out))
         return PngError::SizeOverflow;

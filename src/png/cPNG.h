@@ -2,6 +2,7 @@
 
 #include "png/ChunkTable.h"
 #include "png/DecodedImage.h"
+#include "png/Inflate.h"
 #include "png/PngError.h"
 #include "png/PngHeader.h"
 #include "png/PngLimits.h"
@@ -61,7 +62,7 @@ public:
 private:
     [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
     [[nodiscard]] PngError decodeImage(
-        const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out) const;
+        const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out);
     void raiseProgress(int value) const;
 
     PngHeader m_header;
@@ -71,4 +72,7 @@ private:
     PngLimits m_limits;
     ChunkFoundHandler m_chunkFound;
     LoadProgressHandler m_loadProgress;
+    // The inflate buffer, reused from load to load while it stays below kScratchKeepBytes.
+    static constexpr std::size_t kScratchKeepBytes = std::size_t{20} << 20; // a 2048 x 2048 RGBA texture
+    InflatedData m_scratch;
 };

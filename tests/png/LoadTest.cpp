@@ -318,7 +318,9 @@ TEST(Decode, ShortStreamEqualsZeroPaddedStream)
                             b.trns(pixels.transparency);
                         return b.idat(zlibCompress(data)).iend().bytes();
                     };
+                    // The object first decodes the whole picture, so stale bytes of its buffers would show.
                     cPNG shortened, full;
+                    ASSERT_EQ(shortened.LoadPNGData(file(raw)), 0);
                     ASSERT_EQ(shortened.LoadPNGData(file(cut)), 0);
                     ASSERT_EQ(full.LoadPNGData(file(padded)), 0);
                     EXPECT_EQ(shortened.image().pixels, full.image().pixels)
