@@ -6,9 +6,41 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 TempDir::TempDir()
     : m_dir(QDir::tempPath() + QStringLiteral("/quillon-test-XXXXXX"))
+{ }
+
+namespace {
+
+int makeWritable(const char* path, const struct stat* st, int type, FTW*)
 {
+    if (type == FTW_D || type == FTW_DNR)
+        chmod(path, (st->st_mode & 07777) | S_IRWXU);
+    return 0;
+}
+
+int removeOne(const char* path, const struct stat*, int type, FTW*)
+{
+    if (type == FTW_DP || type == FTW_D || type == FTW_DNR)
+        rmdir(path);
+    else
+        unlink(path);
+    return 0;
+}
+
+} // namespace
+
+TempDir::~TempDir()
+{
+    if (!m_dir.isValid())
+        return;
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    nftw(root.constData(), makeWritable, 32, FTW_PHYS);
+    nftw(root.constData(), removeOne, 32, FTW_DEPTH | FTW_PHYS);
 }
 
 QString TempDir::filePath(const QString& relative) const

@@ -10,6 +10,11 @@ class TempDir final
 {
 public:
     TempDir();
+    // Removes the folder byte by byte: names that are not valid UTF-8 and folders made read-only by a test
+    // go too, which QTemporaryDir alone cannot do.
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
 
     [[nodiscard]] bool isValid() const { return m_dir.isValid(); }
     // The folder's path, without a trailing separator.
