@@ -147,6 +147,40 @@ int openDeep(const std::string& path)
     return fd;
 }
 
+// Removes name under folderFd and everything in it, at any depth (the temporary folder's own removal goes by
+// full paths and stops at PATH_MAX).
+void removeTree(int folderFd, const std::string& name)
+{
+    struct stat st
+    { };
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (S_ISDIR(st.st_mode)) {
+        ::fchmodat(folderFd, name.c_str(), 0700, 0);
+        const int sub = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (sub >= 0) {
+            std::vector<std::string> names;
+            const int dupFd = ::dup(sub);
+            if (DIR* dir = ::fdopendir(dupFd)) {
+                while (const dirent* e = ::readdir(dir)) {
+                    const std::string entry = e->d_name;
+                    if (entry != "." && entry != "..")
+                        names.push_back(entry);
+                }
+                ::closedir(dir);
+            } else {
+                ::close(dupFd);
+            }
+            for (const std::string& entry : names)
+                removeTree(sub, entry);
+            ::close(sub);
+        }
+        ::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR);
+    } else {
+        ::unlinkat(folderFd, name.c_str(), 0);
+    }
+}
+
 } // namespace
 
 FaultScene::FaultScene()
@@ -168,12 +202,24 @@ FaultScene::~FaultScene()
         }
         ::close(fd);
     }
-    // Give every folder its permissions back so that the temporary folder can go.
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(m_root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec))
-            ::chmod(it->path().c_str(), 0700);
+    // Empty the folder here: some of what a test makes lies deeper than the temporary folder's removal reaches.
+    const int fd = openDeep(m_root);
+    if (fd >= 0) {
+        std::vector<std::string> names;
+        const int dupFd = ::dup(fd);
+        if (DIR* dir = ::fdopendir(dupFd)) {
+            while (const dirent* e = ::readdir(dir)) {
+                const std::string entry = e->d_name;
+                if (entry != "." && entry != "..")
+                    names.push_back(entry);
+            }
+            ::closedir(dir);
+        } else {
+            ::close(dupFd);
+        }
+        for (const std::string& entry : names)
+            removeTree(fd, entry);
+        ::close(fd);
     }
 }
 
@@ -189,15 +235,52 @@ const std::string& FaultScene::contents(const std::string& label)
 
 void FaultScene::put(const std::string& relative, const std::string& label) const
 {
-    const std::string full = path(relative);
-    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-    std::ofstream out(full, std::ios::binary | std::ios::trunc);
-    out << contents(label);
+    const std::size_t slash = relative.find_last_of('/');
+    if (slash != std::string::npos)
+        makeFolder(relative.substr(0, slash));
+    const std::string folder = slash == std::string::npos ? m_root : path(relative.substr(0, slash));
+    const int dirFd = openDeep(folder);
+    ASSERT_GE(dirFd, 0) << relative;
+    const std::string name = relative.substr(slash + 1);
+    const int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ::close(dirFd);
+    ASSERT_GE(fd, 0) << relative << ": " << std::strerror(errno);
+    const std::string& bytes = contents(label);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
 }
 
 void FaultScene::makeFolder(const std::string& relative) const
 {
-    std::filesystem::create_directories(path(relative));
+    // One component at a time, so that any depth can be made.
+    int fd = openDeep(m_root);
+    std::size_t pos = 0;
+    while (fd >= 0 && pos < relative.size()) {
+        const std::size_t end = std::min(relative.find('/', pos), relative.size());
+        const std::string part = relative.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty())
+            continue;
+        ::mkdirat(fd, part.c_str(), 0755);
+        const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::string FaultScene::makeDeepFolder(const std::string& under, std::size_t fullLength) const
+{
+    std::string relative = under;
+    std::size_t length = path(relative).size();
+    for (char letter = 'a'; length + 1 < fullLength; ++letter) {
+        const std::size_t part = std::min<std::size_t>(200, fullLength - length - 1);
+        relative += "/" + std::string(part, letter);
+        length += part + 1;
+    }
+    makeFolder(relative);
+    return relative;
 }
 
 void FaultScene::makeLink(const std::string& relative, const std::string& target) const
@@ -209,8 +292,12 @@ void FaultScene::makeLink(const std::string& relative, const std::string& target
 
 void FaultScene::remove(const std::string& relative) const
 {
-    std::error_code ec;
-    std::filesystem::remove_all(path(relative), ec);
+    const std::size_t slash = relative.find_last_of('/');
+    const int fd = openDeep(slash == std::string::npos ? m_root : path(relative.substr(0, slash)));
+    if (fd < 0)
+        return;
+    removeTree(fd, relative.substr(slash + 1));
+    ::close(fd);
 }
 
 void FaultScene::populate(bool mirror, bool output) const

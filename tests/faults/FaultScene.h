@@ -39,9 +39,12 @@ public:
     // The known contents by label: A, B, C, D, MA, MC, X.
     [[nodiscard]] static const std::string& contents(const std::string& label);
 
-    // Writes the labelled contents at relative, creating folders on the way.
+    // Writes the labelled contents at relative, creating folders on the way; any depth.
     void put(const std::string& relative, const std::string& label) const;
     void makeFolder(const std::string& relative) const;
+    // Makes folders under relative until root()/result is fullLength bytes long (past PATH_MAX if asked);
+    // returns the result, relative to root().
+    [[nodiscard]] std::string makeDeepFolder(const std::string& under, std::size_t fullLength) const;
     void makeLink(const std::string& relative, const std::string& target) const;
     void remove(const std::string& relative) const;
     // The standard files: src, match and, when asked, the mirror files and the output folder.
