@@ -46,6 +46,9 @@ bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::str
     const QString shownSource = displayText(sourceName);
     const QString shownMatch = displayText(matchName);
     const QString shownOutput = displayText(folders.outputFolder);
+    // The copy's full path: given the bare folder, a copy whose folder has gone would become a file of the
+    // folder's name.
+    const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
 
     QString block = ReportLine(host.timeOfDay(),
         QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '") + shownMatch
@@ -59,10 +62,10 @@ bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::str
     case OperationKind::Convert: {
         bool copied = true;
         if (!folders.outputFolder.empty()) {
-            copied = modFiles::ShellCopyFile(target, folders.outputFolder, true).ok;
+            copied = modFiles::ShellCopyFile(target, intoOutput, true).ok;
             if (copied) {
                 block += QStringLiteral("> Copied ") + fileToLine(shownSource, shownOutput);
-                target = modFiles::AddBackslash(folders.outputFolder) + sourceName;
+                target = intoOutput;
             } else {
                 block += QStringLiteral("[!] Error Copying ") + fileToLine(shownSource, shownOutput);
             }
@@ -76,7 +79,8 @@ bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::str
     }
     case OperationKind::Copy: {
         HostReplaceQuestion question(host);
-        ok = modFiles::ShellCopyFile(target, folders.outputFolder, false, &question).ok;
+        // Without a folder there is nowhere to copy to (and the separator alone would name the root).
+        ok = !folders.outputFolder.empty() && modFiles::ShellCopyFile(target, intoOutput, false, &question).ok;
         block += (ok ? QStringLiteral("> Copied ") : QStringLiteral("[!] Error Copying "))
             + fileToLine(shownSource, shownOutput);
         break;

@@ -1,0 +1,162 @@
+#include "matching/ApplyOperation.h"
+
+#include "support/FakeRunHost.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+struct OperationCase
+{
+    const char* name;
+    OperationKind operation;
+    const char* sourceName; // in src/
+    QStringList existing; // files made before the call, relative to the test folder
+    bool mirror; // act through the mirror folder hd/
+    const char* output; // "" none, else relative to the test folder, as typed (a trailing "/" stays)
+    QStringList lines; // the block after its first line; <out> is the output folder as typed
+    bool ok;
+    QStringList present;
+    QStringList absent;
+};
+
+void PrintTo(const OperationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApplyOperationCases : public ::testing::TestWithParam<OperationCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
+        dir.mkdir(QStringLiteral("out"));
+        host.wallTime = QTime(1, 2, 3);
+    }
+
+    TempDir dir;
+    FakeRunHost host;
+};
+
+TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
+{
+    const OperationCase& c = GetParam();
+    for (const QString& file : c.existing)
+        dir.write(file, file.toUtf8());
+    OperationFolders folders;
+    if (c.mirror)
+        folders.mirrorFolder = native(dir.filePath(QStringLiteral("hd")));
+    const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
+    folders.outputFolder = native(outputText);
+
+    const bool ok = ApplyOperation(host, native(dir.filePath(QStringLiteral("src/") + c.sourceName)),
+        native(dir.filePath(QStringLiteral("m/b.png"))), c.operation, folders);
+
+    QString expected
+        = QStringLiteral("[01:02:03] Successfully matched '") + c.sourceName + QStringLiteral("' to 'b.png'!\r\n");
+    for (QString line : c.lines)
+        expected += line.replace(QStringLiteral("<out>"), outputText) + QStringLiteral("\r\n");
+    expected += QStringLiteral("\r\n");
+    EXPECT_EQ(host.report, expected);
+    EXPECT_EQ(ok, c.ok);
+    for (const QString& file : c.present)
+        EXPECT_TRUE(QFile::exists(dir.filePath(file))) << file.toStdString();
+    for (const QString& file : c.absent)
+        EXPECT_FALSE(QFile::exists(dir.filePath(file))) << file.toStdString();
+    // Only a Copy that finds the file in place asks; none of these does.
+    EXPECT_TRUE(host.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCases,
+    ::testing::Values(
+        OperationCase{"Report", OperationKind::Report, "a.png", {"src/a.png"}, false, "", {}, true, {"src/a.png"}, {}},
+        OperationCase{"ConvertRenamesInPlace", OperationKind::Convert, "a.png", {"src/a.png"}, false, "",
+            {"> Renamed file 'a.png' to 'b.png'."}, true, {"src/b.png"}, {"src/a.png"}},
+        OperationCase{"ConvertOntoItsOwnName", OperationKind::Convert, "b.png", {"src/b.png"}, false, "",
+            {"[!] Error Renaming file 'b.png' to 'b.png'."}, false, {"src/b.png"}, {}},
+        OperationCase{"ConvertNeverReplacesByRenaming", OperationKind::Convert, "a.png", {"src/a.png", "src/b.png"},
+            false, "", {"[!] Error Renaming file 'a.png' to 'b.png'."}, false, {"src/a.png", "src/b.png"}, {}},
+        OperationCase{"ConvertThroughOutputFolder", OperationKind::Convert, "a.png", {"src/a.png"}, false, "out",
+            {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true,
+            {"src/a.png", "out/b.png"}, {"out/a.png", "src/b.png"}},
+        OperationCase{"ConvertReplacesInOutputWithoutAsking", OperationKind::Convert, "a.png",
+            {"src/a.png", "out/a.png"}, false, "out",
+            {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true, {"out/b.png"},
+            {"out/a.png"}},
+        OperationCase{"ConvertWhoseCopyFailsRenamesNothing", OperationKind::Convert, "a.png", {"src/a.png"}, false,
+            "missing", {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"}, {"src/b.png"}},
+        OperationCase{"ConvertMirrorFileByNameOnly", OperationKind::Convert, "a.png",
+            {"src/a.png", "hd/a.png", "hd/src/a.png"}, true, "", {"> Renamed file 'a.png' to 'b.png'."}, true,
+            {"src/a.png", "hd/b.png", "hd/src/a.png"}, {"hd/a.png"}},
+        OperationCase{"ConvertMissingMirrorFile", OperationKind::Convert, "a.png", {"src/a.png"}, true, "",
+            {"[!] Error Renaming file 'a.png' to 'b.png'."}, false, {"src/a.png"}, {"hd/b.png"}},
+        OperationCase{"Copy", OperationKind::Copy, "a.png", {"src/a.png"}, false, "out",
+            {"> Copied file 'a.png' to '<out>'."}, true, {"src/a.png", "out/a.png"}, {}},
+        OperationCase{"CopyQuotesTheFolderAsTyped", OperationKind::Copy, "a.png", {"src/a.png"}, false, "out/",
+            {"> Copied file 'a.png' to '<out>'."}, true, {"out/a.png"}, {}},
+        OperationCase{"CopyIntoMissingFolder", OperationKind::Copy, "a.png", {"src/a.png"}, false, "missing",
+            {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"}, {"missing"}},
+        OperationCase{"CopyWithoutOutputFolder", OperationKind::Copy, "a.png", {"src/a.png"}, false, "",
+            {"[!] Error Copying file 'a.png' to ''."}, false, {"src/a.png"}, {}},
+        OperationCase{"CopyFromMirror", OperationKind::Copy, "a.png", {"src/a.png", "hd/a.png"}, true, "out",
+            {"> Copied file 'a.png' to '<out>'."}, true, {"src/a.png", "hd/a.png", "out/a.png"}, {}},
+        OperationCase{"DeleteToTrash", OperationKind::Delete, "a.png", {"src/a.png"}, false, "",
+            {"> Deleted file 'a.png'."}, true, {"xdg-data/Trash/files/a.png"}, {"src/a.png"}},
+        OperationCase{"DeleteMissingFile", OperationKind::Delete, "a.png", {}, false, "",
+            {"[!] Error Deleting file 'a.png'."}, false, {}, {}},
+        OperationCase{"DeleteMirrorFile", OperationKind::Delete, "a.png", {"src/a.png", "hd/a.png"}, true, "",
+            {"> Deleted file 'a.png'."}, true, {"src/a.png"}, {"hd/a.png"}}),
+    [](const ::testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
+
+class ApplyOperationReplace : public ::testing::TestWithParam<bool>
+{ };
+
+TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
+{
+    const bool yes = GetParam();
+    TempDir dir;
+    FakeRunHost host;
+    host.defaultYesNo = yes ? MessageAnswer::Yes : MessageAnswer::No;
+    const QString source = dir.write(QStringLiteral("src/a.png"), "new");
+    dir.write(QStringLiteral("out/a.png"), "old");
+
+    const bool ok = ApplyOperation(host, native(source), "/m/b.png", OperationKind::Copy,
+        {std::string(), native(dir.filePath(QStringLiteral("out")))});
+
+    EXPECT_EQ(ok, yes);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_TRUE(host.messages[0].contains(QStringLiteral("a.png")));
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray(yes ? "new" : "old"));
+    EXPECT_TRUE(host.report.contains(
+        yes ? QStringLiteral("\r\n> Copied file 'a.png'") : QStringLiteral("\r\n[!] Error Copying file 'a.png'")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ApplyOperationReplace, ::testing::Values(true, false),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Yes") : std::string("No"); });
+
+TEST(ApplyOperationMultiple, ConvertWithOutputMakesOneCopyPerMatch)
+{
+    TempDir dir;
+    FakeRunHost host;
+    const std::string source = native(dir.write(QStringLiteral("src/a.png"), "a"));
+    const OperationFolders folders{std::string(), native(dir.mkdir(QStringLiteral("out")))};
+
+    EXPECT_TRUE(ApplyOperation(host, source, "/m/b.png", OperationKind::Convert, folders));
+    EXPECT_TRUE(ApplyOperation(host, source, "/m/c.png", OperationKind::Convert, folders));
+
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/b.png"))), QByteArray("a"));
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/c.png"))), QByteArray("a"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
+}
+
+} // namespace

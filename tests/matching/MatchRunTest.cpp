@@ -1,0 +1,896 @@
+#include "RunFixture.h"
+
+#include "matching/ComparisonSurfaces.h"
+
+#include <QDir>
+
+namespace {
+
+namespace {
+
+const QString kRule48 = QString(48, QLatin1Char('='));
+const QString kRule96 = QString(96, QLatin1Char('-'));
+
+QString header(const QString& operation, int n, int m, const QString& flags = QStringLiteral("Flags: IGNORE"))
+{
+    return QStringLiteral("[10:20:30] >> Starting operation: ") + operation + QStringLiteral("\r\n")
+        + QStringLiteral("\t   > Items to match: %1\r\n").arg(n) + QStringLiteral("\t   > Items to scan: %1\r\n").arg(m)
+        + QStringLiteral("\t   > ") + flags + QStringLiteral("\r\n") + kRule48 + QStringLiteral("\r\n");
+}
+
+QString summary(int64_t scanned, int matched, int64_t errors)
+{
+    return QStringLiteral("\t   > Textures Scanned: %1\r\n").arg(scanned)
+        + QStringLiteral("\t   > Textures Matched: %1\r\n").arg(matched)
+        + QStringLiteral("\t   > Errors: %1\r\n").arg(errors) + kRule96 + QStringLiteral("\r\n");
+}
+
+QString matchedLine(const QString& a, const QString& b)
+{
+    return QStringLiteral("[10:20:30] Successfully matched '") + a + QStringLiteral("' to '") + b
+        + QStringLiteral("'!\r\n");
+}
+
+QString finishedLine(const QString& elapsed)
+{
+    return QStringLiteral("[10:20:30] >> Process Finished in ") + elapsed + QStringLiteral("!\r\n");
+}
+
+QString abortedLine(const QString& elapsed)
+{
+    return QStringLiteral("[10:20:30] >> [!] Process Aborted after ") + elapsed + QStringLiteral("!\r\n");
+}
+
+// The elapsed text for a run whose clock moved by ms whole milliseconds.
+QString elapsedMs(int ms)
+{
+    return QStringLiteral("00:00:00, %1 ms, 0 µs").arg(ms);
+}
+
+// One 200 ms wait lasts 201 fake milliseconds: it returns once the clock has passed the end.
+constexpr int kWaitMs = 201;
+
+} // namespace
+
+// --- Whole runs, to the letter ------------------------------------------------------------------------------
+
+TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
+{
+    add(source, texture("src/a.png", kRed));
+    const std::string bad = nativePath(dir.write(QStringLiteral("src/bad.png"), "not a png"));
+    add(source, bad);
+    add(source, texture("src/b.png", kGreen));
+    addFolder(match, "F");
+    add(match, texture("m/F/x.png", kBlue), 1);
+    add(match, texture("m/F/y.png", kRed), 1);
+    const std::string broken = nativePath(dir.write(QStringLiteral("m/broken.png"), "\x89PNG\r\n\x1a\n garbage"));
+    add(match, broken);
+
+    start();
+
+    const QString expected = header(QStringLiteral("Report"), 3, 4) + matchedLine("a.png", "y.png")
+        + QStringLiteral("\r\n") + QStringLiteral("[10:20:30] [!] Error loading file'bad.png'!\r\n")
+        + QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")
+        + QStringLiteral("[10:20:30] [!] Error loading file'broken.png'!\r\n")
+        + QStringLiteral("[!] Error: Can't open file '") + shown(broken) + QStringLiteral("'!\r\n")
+        + finishedLine(elapsedMs(3 * kWaitMs)) + summary(8, 1, 2);
+    EXPECT_EQ(host.report, expected);
+    EXPECT_EQ(keys(source), "MATCH,ERROR,MISMATCH");
+    EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH,ERROR");
+    // 8 of 12 pairs before the finish writes its own text.
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("panel SCANNED")).join(QLatin1Char('/')),
+        QStringLiteral("panel SCANNED: Scanned: 8.3%/panel SCANNED: Scanned: 16.7%/panel SCANNED: Scanned: 33.3%/"
+                       "panel SCANNED: Scanned: 41.7%/panel SCANNED: Scanned: 50.0%/panel SCANNED: Scanned: 58.3%/"
+                       "panel SCANNED: Scanned: 66.7%/panel SCANNED: Scanned: 100%"));
+    EXPECT_EQ(host.panels[StatusPanel::Matches], QStringLiteral("Matches: 1"));
+    EXPECT_EQ(host.progressTooltipNow, QStringLiteral("Scanned: 8 of 12"));
+    EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
+    EXPECT_FALSE(run.state().RunInProgress);
+    EXPECT_EQ(run.state().ScannedCount, 0);
+    EXPECT_EQ(run.state().ErrorCount, 0);
+}
+
+TEST_F(RunFixture, WindowIsToldEverythingInOrder)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    const QStringList expected = {
+        "progress value 0",
+        "progress maximum 1",
+        "visible prgStatus 1",
+        "progress state 2",
+        "progress value-and-maximum 0 1",
+        "enabled fraTextures0 0",
+        "enabled fraTextures1 0",
+        "enabled fraSettings 0",
+        QStringLiteral("report [10:20:30] >> Starting operation: Report\\n\t   > Items to match: 1\\n\t   > Items to "
+                       "scan: 1\\n\t   > Flags: IGNORE\\n")
+            + kRule48 + QStringLiteral("\\n"),
+        "panel STATUS: Status: Matching textures...",
+        "caption cmdStart Stop | Abort the operation",
+        "enabled cmdPause 1",
+        "exchange turbo pictures",
+        "refresh turbo state",
+        "enabled tmrAnim 1",
+        "thumbnail 0 4x4 a.png",
+        "thumbnail 1 4x4 m.png",
+        "report [10:20:30] Successfully matched 'a.png' to 'm.png'!\\n\\n",
+        "label MATCH #00c800",
+        "progress value 1",
+        "progress value-and-maximum 1 1",
+        "panel MATCHES: Matches: 1",
+        "panel SCANNED: Scanned: 100.0%",
+        "progress tooltip Scanned: 1 of 1",
+        "panel SCANNED: Scanned: 100%",
+        "panel STATUS: Status: Process finished!",
+        QStringLiteral("report [10:20:30] >> Process Finished in 00:00:00, 201 ms, 0 µs!\\n"),
+        "label FINISHED! #00b400",
+        QStringLiteral("report \t   > Textures Scanned: 1\\n\t   > Textures Matched: 1\\n\t   > Errors: 0\\n") + kRule96
+            + QStringLiteral("\\n"),
+        "visible prgStatus 0",
+        "progress state 0",
+        "flash",
+        "flash",
+        "enabled fraTextures0 1",
+        "enabled fraTextures1 1",
+        "enabled fraSettings 1",
+        "caption cmdStart Start | Start Matching Textures! *fingers crossed*",
+        "enabled cmdPause 0",
+        "exchange turbo pictures",
+        "visible imgNotFound0 0",
+        "visible imgNotFound1 0",
+        "clear AnimStarted",
+        "enabled tmrAnim 0",
+        "visible picGIF 0",
+    };
+    EXPECT_EQ(host.callLog, expected);
+    // Opening wait (1001 passes), two inside the comparison, step 7, the 200 ms wait, and the flash.
+    EXPECT_EQ(host.eventCount, 1001 + 2 + 1 + kWaitMs + 1);
+    EXPECT_EQ(host.sleepsOfMs[1], 1001 + kWaitMs);
+}
+
+// --- The loop's examples and edge cases -------------------------------------------------------------------
+
+TEST_F(RunFixture, FolderEntryInMatchListIsPassedOverAndCounted)
+{
+    add(source, texture("src/a.png", kRed));
+    addFolder(match, "F");
+    add(match, texture("m/x.png", kBlue), 1);
+    add(match, texture("m/y.png", kRed), 1);
+
+    start();
+
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress value ")),
+        QStringList({"progress value 0", "progress value 1", "progress value 2", "progress value 3"}));
+    EXPECT_EQ(keys(source), "MATCH");
+    EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH");
+    EXPECT_TRUE(host.callLog.contains(QStringLiteral("panel SCANNED: Scanned: 100.0%")));
+    EXPECT_EQ(host.panels[StatusPanel::Scanned], QStringLiteral("Scanned: 100%"));
+    EXPECT_TRUE(host.report.contains(summary(3, 1, 0)));
+}
+
+TEST_F(RunFixture, SecondIdenticalSourcePassesOverTheMatchedTexture)
+{
+    add(source, texture("src/a.png", kRed));
+    add(source, texture("src/b.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_EQ(keys(source), "MATCH,MISMATCH");
+    EXPECT_EQ(keys(match), "MATCH");
+    EXPECT_EQ(host.thumbnailCount, 3); // a, m, b: m is never loaded for b
+    EXPECT_TRUE(host.report.contains(summary(2, 1, 0)));
+}
+
+TEST_F(RunFixture, MultipleMatchesWalkTheSourceThroughItsKeys)
+{
+    options.multipleMatchesChecked = true;
+    KeyRecorder recorder;
+    source.addObserver(&recorder);
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kRed));
+    add(match, texture("m/m2.png", kBlue));
+    add(match, texture("m/m3.png", kRed));
+    add(match, texture("m/m4.png", kRed));
+
+    start();
+    source.removeObserver(&recorder);
+
+    EXPECT_EQ(recorder.changes,
+        (std::vector<std::string>{"a.png:NEXT", "a.png:NEXTMATCH", "a.png:NEXT_M_MATCH", "a.png:M_MATCH"}));
+    EXPECT_EQ(keys(match), "MATCH,MISMATCH,MATCH,MATCH");
+    EXPECT_EQ(
+        host.callsStartingWith(QStringLiteral("panel MATCHES")).back(), QStringLiteral("panel MATCHES: Matches: 3"));
+    EXPECT_TRUE(host.report.contains(summary(4, 3, 0)));
+}
+
+TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
+{
+    options.multipleMatchesChecked = true;
+    options.operation = OperationKind::Convert;
+    add(source, texture("src/a.png", kRed));
+    add(source, texture("src/b.png", kGreen));
+    add(match, texture("m/m1.png", kRed));
+    add(match, texture("m/m2.png", kRed));
+    add(match, texture("m/m3.png", kRed));
+
+    start();
+
+    // The first match renamed a.png, so the second finds nothing to rename and the third is never compared.
+    EXPECT_TRUE(host.report.contains(QStringLiteral("> Renamed file 'a.png' to 'm1.png'.\r\n")));
+    EXPECT_TRUE(host.report.contains(QStringLiteral("[!] Error Renaming file 'a.png' to 'm2.png'.\r\n")));
+    EXPECT_FALSE(host.report.contains(QStringLiteral("'a.png' to 'm3.png'")));
+    EXPECT_EQ(keys(source), "ERROR,MISMATCH");
+    EXPECT_EQ(keys(match), "MATCH,MATCH,MISMATCH");
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor); // from the first, successful operation
+    EXPECT_TRUE(exists("src/m1.png"));
+    EXPECT_TRUE(exists("src/b.png"));
+    // Row 1 stands at M x 1 = 3; b.png adds its one eligible pair and two passed-over ones.
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress value "))[2], QStringLiteral("progress value 3"));
+    EXPECT_TRUE(host.report.contains(summary(6, 2, 1)));
+}
+
+TEST_F(RunFixture, SourceFolderEntryAddsARowThenItsChildrenRun)
+{
+    addFolder(source, "F");
+    add(source, texture("src/a.png", kRed), 1);
+    add(source, texture("src/b.png", kGreen), 1);
+    add(match, texture("m/m.png", kRed));
+    add(match, texture("m/n.png", kGreen));
+
+    start();
+
+    EXPECT_EQ(keys(source), "DIR,MATCH,MATCH");
+    EXPECT_EQ(keys(match), "MATCH,MATCH");
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress value ")),
+        QStringList({"progress value 0", "progress value 4", "progress value 5", "progress value 6"}));
+    EXPECT_TRUE(host.report.contains(summary(6, 2, 0)));
+}
+
+TEST_F(RunFixture, SourceThatCannotBeOpenedIsOneErrorAndScansNothing)
+{
+    const std::string bad = nativePath(dir.write(QStringLiteral("src/bad.png"), ""));
+    add(source, bad);
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_EQ(keys(source), "ERROR");
+    EXPECT_EQ(keys(match), "MISMATCH");
+    EXPECT_EQ(
+        host.report.count(QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")), 1);
+    EXPECT_EQ(host.report.count(QStringLiteral("] [!] Error loading file'bad.png'!\r\n")), 1);
+    EXPECT_TRUE(host.callsStartingWith(QStringLiteral("progress value 1")).isEmpty());
+    EXPECT_TRUE(host.report.contains(summary(0, 0, 1)));
+}
+
+TEST_F(RunFixture, MatchThatCannotBeOpenedIsRetriedByEverySource)
+{
+    add(source, texture("src/a.png", kRed));
+    add(source, texture("src/b.png", kGreen));
+    const std::string missing = dir.filePath(QStringLiteral("m/gone.png")).toStdString();
+    add(match, missing);
+    add(match, texture("m/m.png", kGreen));
+
+    start();
+
+    EXPECT_EQ(
+        host.report.count(QStringLiteral("[!] Error: Can't open file '") + shown(missing) + QStringLiteral("'!\r\n")),
+        2);
+    EXPECT_EQ(keys(match), "ERROR,MATCH");
+    EXPECT_EQ(keys(source), "MISMATCH,MATCH");
+    EXPECT_TRUE(host.report.contains(summary(4, 1, 2)));
+}
+
+TEST_F(RunFixture, TurboModeSwitchedOnMidRunDropsVerdictsAndWaitsFromTheNextStep)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kBlue));
+    add(match, texture("m/m2.png", kGreen));
+    add(match, texture("m/m3.png", kYellow));
+    // During the 200 ms wait of the first Match step.
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(1) && h.sleepsOfMs.at(1) == 1001 + 10; },
+        [this] { host.turbo = true; });
+
+    start();
+
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("label MISMATCH")).size(), 1);
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("thumbnail")),
+        QStringList({"thumbnail 0 4x4 a.png", "thumbnail 1 4x4 m1.png"}));
+    // The 200 ms wait of the step under way still runs out; none after it.
+    EXPECT_EQ(host.sleepsOfMs[1], 1001 + kWaitMs);
+    EXPECT_EQ(keys(match), "MISMATCH,MISMATCH,MISMATCH");
+    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(kWaitMs))));
+}
+
+// --- Operations and the run folders -------------------------------------------------------------------------
+
+TEST_F(RunFixture, ConvertWithoutOutputFolderRenamesInPlaceInGreen)
+{
+    options.operation = OperationKind::Convert;
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_FALSE(exists("src/a.png"));
+    EXPECT_TRUE(exists("src/m.png"));
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor);
+    EXPECT_FALSE(source.EntryAt(1)->Bold());
+    EXPECT_EQ(keys(source), "MATCH");
+}
+
+TEST_F(RunFixture, ConvertWithOutputFolderCopiesThenRenamesTheCopyAndGoesBold)
+{
+    options.operation = OperationKind::Convert;
+    options.outputFolderText = folder("out");
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_TRUE(exists("src/a.png"));
+    EXPECT_TRUE(exists("out/m.png"));
+    EXPECT_FALSE(exists("out/a.png"));
+    EXPECT_TRUE(host.report.contains(matchedLine("a.png", "m.png") + QStringLiteral("> Copied file 'a.png' to '")
+        + shown(options.outputFolderText) + QStringLiteral("'.\r\n> Renamed file 'a.png' to 'm.png'.\r\n\r\n")));
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor);
+    EXPECT_TRUE(source.EntryAt(1)->Bold());
+}
+
+TEST_F(RunFixture, MirrorFolderIsActedOnByFileNameOnlyInBlue)
+{
+    options.operation = OperationKind::Convert;
+    options.applyMirrorChecked = true;
+    options.mirrorFolderText = folder("hd");
+    add(source, texture("dump/sub/a.png", kRed));
+    texture("hd/a.png", kGreen, 8, 8);
+    texture("hd/sub/a.png", kGreen, 8, 8);
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_TRUE(exists("dump/sub/a.png"));
+    EXPECT_TRUE(exists("hd/m.png"));
+    EXPECT_FALSE(exists("hd/a.png"));
+    EXPECT_TRUE(exists("hd/sub/a.png"));
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kMirrorConvertedColor);
+}
+
+TEST_F(RunFixture, DeleteSendsTheSourceToTheTrashInRed)
+{
+    options.operation = OperationKind::Delete;
+    // Apply to Mirror is disabled for Delete: its folder is neither checked nor used.
+    options.applyMirrorChecked = true;
+    options.applyMirrorEnabled = false;
+    options.mirrorFolderText = "/nowhere/at/all";
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_FALSE(exists("src/a.png"));
+    EXPECT_TRUE(exists("xdg-data/Trash/files/a.png"));
+    EXPECT_TRUE(host.report.contains(QStringLiteral("> Deleted file 'a.png'.\r\n")));
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kDeletedColor);
+    EXPECT_TRUE(run.state().MirrorFolder.empty());
+}
+
+TEST_F(RunFixture, CopyGoesBoldAndKeepsTheColour)
+{
+    options.operation = OperationKind::Copy;
+    options.multipleMatchesChecked = true;
+    options.multipleMatchesEnabled = false; // Copy disables it: not in force
+    options.outputFolderText = folder("out");
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kRed));
+    add(match, texture("m/m2.png", kRed));
+
+    start();
+
+    EXPECT_TRUE(exists("out/a.png"));
+    EXPECT_TRUE(exists("src/a.png"));
+    EXPECT_TRUE(source.EntryAt(1)->Bold());
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kWindowTextColor);
+    EXPECT_EQ(keys(match), "MATCH,MISMATCH"); // first match ends the turn
+}
+
+// --- Start checks --------------------------------------------------------------------------------------------
+
+struct RefusalCase
+{
+    const char* name;
+    bool sourceEmpty;
+    bool matchEmpty;
+    OperationKind operation;
+    const char* output; // relative to the test folder; "" empty, "-" missing folder
+    bool mirror; // Apply to Mirror checked and enabled with a missing folder
+    QStringList calls;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartRefusal : public RunFixture, public ::testing::WithParamInterface<RefusalCase>
+{ };
+
+TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
+{
+    const RefusalCase& c = GetParam();
+    if (!c.sourceEmpty)
+        add(source, texture("src/a.png", kRed));
+    if (!c.matchEmpty)
+        add(match, texture("m/m.png", kRed));
+    options.operation = c.operation;
+    if (QString::fromLatin1(c.output) == QStringLiteral("-"))
+        options.outputFolderText = dir.filePath(QStringLiteral("missing")).toStdString();
+    else
+        options.outputFolderText = c.output;
+    if (c.mirror) {
+        options.applyMirrorChecked = true;
+        options.mirrorFolderText = dir.filePath(QStringLiteral("no-mirror")).toStdString();
+    }
+
+    start();
+
+    EXPECT_EQ(host.callLog, c.calls);
+    EXPECT_TRUE(host.report.isEmpty());
+    EXPECT_FALSE(run.state().RunInProgress);
+    EXPECT_FALSE(run.state().StatesDirty);
+    EXPECT_TRUE(run.state().MirrorFolder.empty());
+    EXPECT_TRUE(run.state().OutputFolder.empty());
+    EXPECT_EQ(host.eventCount, 0);
+}
+
+const QStringList kInvalidOutput = {
+    "message Invalid Output Folder: Please select a valid Output folder [exclamation] -> Ok", "focus cmdBrowseOutput"};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartRefusal,
+    ::testing::Values(
+        RefusalCase{"EmptySource", true, false, OperationKind::Report, "", false,
+            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "focus cmdAdd0"}},
+        RefusalCase{"EmptyBoth", true, true, OperationKind::Report, "", false,
+            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "focus cmdAdd0"}},
+        RefusalCase{"EmptyMatch", false, true, OperationKind::Report, "", false,
+            {"message Textures missing: Please add textures to match against [exclamation] -> Ok", "focus cmdAdd1"}},
+        RefusalCase{"CopyWithEmptyOutputText", false, false, OperationKind::Copy, "", false, kInvalidOutput},
+        RefusalCase{"CopyWithMissingOutput", false, false, OperationKind::Copy, "-", false, kInvalidOutput},
+        RefusalCase{"ConvertWithMissingOutput", false, false, OperationKind::Convert, "-", false, kInvalidOutput},
+        RefusalCase{"MissingMirror", false, false, OperationKind::Convert, "", true,
+            {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
+             "Ok",
+                "focus cmdBrowseMirror"}},
+        // The mirror is checked first, so a bad mirror and a bad output folder show only the mirror's message.
+        RefusalCase{"MirrorBeforeOutput", false, false, OperationKind::Copy, "-", true,
+            {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
+             "Ok",
+                "focus cmdBrowseMirror"}}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunFixture, ReportAndDeleteIgnoreTheOutputText)
+{
+    options.outputFolderText = "/no/such/folder";
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kBlue));
+
+    start();
+
+    EXPECT_TRUE(host.report.contains(summary(1, 0, 0)));
+    EXPECT_TRUE(run.state().OutputFolder.empty());
+}
+
+TEST_F(RunFixture, SecondRunResetsTheStatesBeforeMatching)
+{
+    options.operation = OperationKind::Convert;
+    options.outputFolderText = folder("out");
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+    EXPECT_FALSE(host.report.contains(QStringLiteral("Resetting")));
+    EXPECT_TRUE(source.EntryAt(1)->Bold());
+    const qsizetype firstRunCalls = host.callLog.size();
+    host.report.clear();
+
+    options.operation = OperationKind::Report;
+    start();
+
+    EXPECT_TRUE(host.report.startsWith(header(QStringLiteral("Report"), 1, 1)
+        + QStringLiteral("> Resetting texture states... Done!\r\n") + matchedLine("a.png", "m.png")));
+    const QStringList second = host.callLog.mid(firstRunCalls);
+    const qsizetype preparing = second.indexOf(QStringLiteral("panel STATUS: Status: Preparing..."));
+    ASSERT_GE(preparing, 0);
+    EXPECT_EQ(second.mid(preparing, 6),
+        QStringList({"panel STATUS: Status: Preparing...", "busy 1", "report > Resetting texture states...",
+            "report  Done!\\n", "busy 0", "panel STATUS: Status: Matching textures..."}));
+    // The reset cleared the first run's style; Report leaves none.
+    EXPECT_FALSE(source.EntryAt(1)->Bold());
+    EXPECT_EQ(keys(match), "MATCH");
+}
+
+TEST_F(RunFixture, HeaderQuotesTheFlagsPanelAsItStands)
+{
+    host.panels[StatusPanel::Flags] = QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR");
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kBlue));
+
+    start();
+
+    EXPECT_TRUE(host.report.startsWith(
+        header(QStringLiteral("Report"), 1, 1, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"))));
+}
+
+// --- Pause, Stop and the events in between -----------------------------------------------------------------
+
+namespace {
+
+bool insideComparisonOf(const FakeRunHost& h, const QString& matchName)
+{
+    return h.lastCall() == QStringLiteral("thumbnail 1 4x4 ") + matchName;
+}
+
+} // namespace
+
+TEST_F(RunFixture, AbortedRunWritesAbortLineThenSummaryAndMarksUnreachedMatches)
+{
+    add(source, texture("src/a.png", kRed));
+    add(source, texture("src/b.png", kGreen));
+    add(match, texture("m/m1.png", kBlue));
+    add(match, texture("m/m2.png", kGreen));
+    // During the 200 ms wait of the first comparison.
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(1) && h.sleepsOfMs.at(1) == 1001 + 50; },
+        [this] { run.cmdStart_Click(options); });
+
+    start();
+
+    EXPECT_EQ(host.report, header(QStringLiteral("Report"), 2, 2) + abortedLine(elapsedMs(50)) + summary(0, 0, 0));
+    EXPECT_FALSE(host.callLog.contains(QStringLiteral("panel SCANNED: Scanned: 100%")));
+    EXPECT_EQ(host.panels[StatusPanel::Status], QStringLiteral("Status: Aborted!"));
+    EXPECT_EQ(host.matchLabel, QStringLiteral("ABORTED!"));
+    EXPECT_EQ(host.matchLabelColour, RunColours::kRed);
+    EXPECT_EQ(keys(source), "NEXT,IMG");
+    EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
+    EXPECT_EQ(host.messages, std::vector<QString>{"Abort?|Are you sure you wish to abort the process?"});
+    EXPECT_FALSE(run.state().RunInProgress);
+    EXPECT_FALSE(run.state().AbortRequested);
+}
+
+TEST_F(RunFixture, StopDuringComparisonLetsTheStepFinishOnZeroedCounters)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kBlue));
+    add(match, texture("m/m2.png", kRed));
+    add(match, texture("m/m3.png", kRed));
+    host.at(
+        [](const FakeRunHost& h) { return insideComparisonOf(h, "m2.png"); }, [this] { run.cmdStart_Click(options); });
+    int32_t matchesAtVerdict = -1;
+    int64_t scannedAtVerdict = -1;
+    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MATCH")); },
+        [&] {
+            matchesAtVerdict = run.state().MatchCount;
+            scannedAtVerdict = run.state().ScannedCount;
+        });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_EQ(matchesAtVerdict, 1); // zeroed by the ending, then this match
+    EXPECT_EQ(scannedAtVerdict, 3 * 1 - 1);
+    EXPECT_EQ(host.report,
+        header(QStringLiteral("Report"), 1, 3) + abortedLine(elapsedMs(kWaitMs)) + summary(1, 0, 0)
+            + matchedLine("a.png", "m2.png") + QStringLiteral("\r\n"));
+    EXPECT_EQ(host.matchLabel, QStringLiteral("MATCH")); // the verdict replaces "ABORTED!"
+    EXPECT_EQ(keys(match), "MISMATCH,MATCH,MISMATCH");
+    EXPECT_EQ(host.thumbnailCount, 3); // m3 is never loaded
+    EXPECT_EQ(run.state().MatchCount, 0);
+    EXPECT_EQ(run.state().ScannedCount, 0);
+    EXPECT_FALSE(run.state().RunInProgress);
+}
+
+TEST_F(RunFixture, ClicksWhileTheRunUnwindsAreIgnored)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kRed));
+    add(match, texture("m/m2.png", kRed));
+    host.at(
+        [](const FakeRunHost& h) { return insideComparisonOf(h, "m1.png"); }, [this] { run.cmdStart_Click(options); });
+    // After the abort, the remainder of the step runs events at step 7 and in its wait.
+    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MATCH")); },
+        [this] {
+            run.cmdStart_Click(options);
+            run.cmdPause_Click();
+        });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 1);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("caption cmdPause")).size(), 0);
+    EXPECT_FALSE(run.state().RunInProgress);
+
+    // Once unwound, Start starts a new run.
+    start();
+    EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 2);
+    EXPECT_EQ(host.report.count(QStringLiteral("Process Finished")), 1);
+}
+
+TEST_F(RunFixture, PauseDuringOpeningWaitHoldsAtTheFirstMatchStep)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+    host.atEvent(100, [this] { run.cmdPause_Click(); });
+    std::string sourceKeyWhilePaused;
+    int64_t thumbnailsWhilePaused = -1;
+    int64_t openingSleeps = -1;
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 5; },
+        [&] {
+            sourceKeyWhilePaused = keys(source);
+            thumbnailsWhilePaused = host.thumbnailCount;
+            openingSleeps = host.sleepsOfMs[1];
+            run.cmdPause_Click();
+        });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_EQ(sourceKeyWhilePaused, "NEXT");
+    EXPECT_EQ(thumbnailsWhilePaused, 1);
+    EXPECT_EQ(openingSleeps, 1001); // the opening wait ran out first
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("caption cmdPause")),
+        QStringList(
+            {"caption cmdPause Resume | Resume the operation.", "caption cmdPause Pause | Pause the operation."}));
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress state")),
+        QStringList({"progress state 2", "progress state 8", "progress state 2", "progress state 0"}));
+    EXPECT_EQ(keys(source), "MATCH");
+    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(50 + kWaitMs))));
+}
+
+TEST_F(RunFixture, PauseAndResumeWithinOneWaitNeverHold)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kBlue));
+    add(match, texture("m/m2.png", kRed));
+    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MISMATCH")); },
+        [this] { run.cmdPause_Click(); });
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(1) && h.sleepsOfMs.at(1) == 1001 + 100; },
+        [this] { run.cmdPause_Click(); });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_EQ(host.sleepsOfMs.count(10), 0u);
+    EXPECT_EQ(keys(source), "MATCH");
+    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(2 * kWaitMs))));
+}
+
+TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m1.png", kBlue));
+    add(match, texture("m/m2.png", kRed));
+    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MISMATCH")); },
+        [this] { run.cmdPause_Click(); });
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 3; },
+        [this] { run.cmdStart_Click(options); });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_EQ(host.messages, std::vector<QString>{"Abort?|Are you sure you wish to abort the process?"});
+    EXPECT_EQ(
+        host.report, header(QStringLiteral("Report"), 1, 2) + abortedLine(elapsedMs(kWaitMs + 30)) + summary(1, 0, 0));
+    EXPECT_EQ(host.thumbnailCount, 2); // m2 is never loaded
+    EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
+    // The Pause button reads "Pause" again for the next run.
+    EXPECT_EQ(host.captions[RunControl::cmdPause], QStringLiteral("Pause"));
+    EXPECT_FALSE(host.enabled[RunControl::cmdPause]);
+    EXPECT_FALSE(run.state().RunInProgress);
+    EXPECT_FALSE(run.state().RunActive);
+}
+
+TEST_F(RunFixture, StopWhilePausedAnsweredNoStaysPaused)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+    host.yesNoAnswers = {MessageAnswer::No};
+    host.atEvent(10, [this] { run.cmdPause_Click(); });
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 3; },
+        [this] { run.cmdStart_Click(options); });
+    bool stillPaused = false;
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 6; },
+        [&] {
+            stillPaused = !run.state().RunActive && run.state().RunInProgress;
+            run.cmdPause_Click();
+        });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_TRUE(stillPaused);
+    EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 1);
+    EXPECT_FALSE(host.report.contains(QStringLiteral("Aborted")));
+    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(60 + kWaitMs))));
+}
+
+TEST_F(RunFixture, AbortDuringOpeningWaitEndsTheRunThere)
+{
+    // Not even a Source that cannot be opened lets the loop start.
+    add(source, nativePath(dir.write(QStringLiteral("src/bad.png"), "x")));
+    add(match, texture("m/m.png", kRed));
+    host.atEvent(10, [this] { run.cmdStart_Click(options); });
+
+    start();
+
+    EXPECT_EQ(host.report, header(QStringLiteral("Report"), 1, 1) + abortedLine(elapsedMs(0)) + summary(0, 0, 0));
+    EXPECT_EQ(host.thumbnailCount, 0);
+    EXPECT_FALSE(run.state().AbortRequested);
+    EXPECT_FALSE(run.state().RunInProgress);
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("flash")).size(), 2);
+
+    // The next run starts clean and runs to its end.
+    host.report.clear();
+    start();
+    EXPECT_TRUE(host.report.contains(QStringLiteral("> Resetting texture states... Done!\r\n")));
+    EXPECT_TRUE(host.report.contains(QStringLiteral("Process Finished")));
+    EXPECT_TRUE(host.report.endsWith(summary(0, 0, 1)));
+}
+
+struct NoAnswerCase
+{
+    const char* name;
+    int point; // 0 opening wait, 1 inside a comparison, 2 at step 7, 3 while paused
+};
+
+void PrintTo(const NoAnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AbortAnsweredNo : public RunFixture, public ::testing::WithParamInterface<NoAnswerCase>
+{ };
+
+TEST_P(AbortAnsweredNo, ChangesNothing)
+{
+    options.operation = OperationKind::Convert;
+    add(source, texture("src/a.png", kRed));
+    add(source, texture("src/b.png", kGreen));
+    add(match, texture("m/m1.png", kGreen));
+    add(match, texture("m/m2.png", kRed));
+    host.defaultYesNo = MessageAnswer::No;
+    auto stop = [this] { run.cmdStart_Click(options); };
+    switch (GetParam().point) {
+    case 0:
+        host.atEvent(500, stop);
+        break;
+    case 1:
+        host.at([](const FakeRunHost& h) { return insideComparisonOf(h, "m2.png"); }, stop);
+        break;
+    case 2:
+        host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label")); }, stop);
+        break;
+    default:
+        host.atEvent(20, [this] { run.cmdPause_Click(); });
+        host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 1; }, stop);
+        host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 2; },
+            [this] { run.cmdPause_Click(); });
+        break;
+    }
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    ASSERT_EQ(host.messages.size(), 1u);
+    const int pausedMs = GetParam().point == 3 ? 20 : 0;
+    EXPECT_EQ(host.report,
+        header(QStringLiteral("Convert"), 2, 2) + matchedLine("a.png", "m2.png")
+            + QStringLiteral("> Renamed file 'a.png' to 'm2.png'.\r\n\r\n") + matchedLine("b.png", "m1.png")
+            + QStringLiteral("> Renamed file 'b.png' to 'm1.png'.\r\n\r\n")
+            + finishedLine(elapsedMs(3 * kWaitMs + pausedMs)) + summary(4, 2, 0));
+    EXPECT_EQ(keys(source), "MATCH,MATCH");
+    EXPECT_TRUE(exists("src/m1.png"));
+    EXPECT_TRUE(exists("src/m2.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, AbortAnsweredNo,
+    ::testing::Values(NoAnswerCase{"OpeningWait", 0}, NoAnswerCase{"InsideComparison", 1},
+        NoAnswerCase{"AfterVerdict", 2}, NoAnswerCase{"WhilePaused", 3}),
+    [](const ::testing::TestParamInfo<NoAnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunFixture, PreviewDuringPauseCannotChangeWhatTheRunCompares)
+{
+    options.operation = OperationKind::Convert;
+    const std::string a = texture("src/a.png", kRed);
+    const std::string b = texture("src/b.png", kBlue);
+    add(source, a);
+    add(source, b);
+    add(match, texture("m/m1.png", kBlue));
+    add(match, texture("m/m2.png", kRed));
+    ComparisonSurfaces window;
+    host.atEvent(10, [this] { run.cmdPause_Click(); });
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 2; },
+        [&] {
+            // The window previews b.png through the shared decoder into its own comparison surface.
+            ASSERT_EQ(decoder.LoadPNGFile(b), 0);
+            window.ShowInCompareBox(0, decoder);
+            run.cmdPause_Click();
+        });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    EXPECT_TRUE(host.report.contains(matchedLine("a.png", "m2.png")));
+    EXPECT_TRUE(host.report.contains(matchedLine("b.png", "m1.png")));
+    EXPECT_FALSE(host.report.contains(matchedLine("a.png", "m1.png")));
+    EXPECT_TRUE(exists("src/m2.png"));
+    EXPECT_TRUE(exists("src/m1.png"));
+}
+
+TEST_F(RunFixture, FinishWhilePausedRestoresThePauseButton)
+{
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kBlue));
+    // Paused during the last step's wait: no Match step follows, so the loop ends.
+    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MISMATCH")); },
+        [this] { run.cmdPause_Click(); });
+
+    start();
+
+    EXPECT_TRUE(host.report.contains(QStringLiteral("Process Finished")));
+    EXPECT_EQ(host.captions[RunControl::cmdPause], QStringLiteral("Pause"));
+    EXPECT_EQ(host.tooltips[RunControl::cmdPause], QStringLiteral("Pause the operation."));
+    EXPECT_FALSE(run.state().RunActive);
+}
+
+struct ComparisonCase
+{
+    const char* name;
+    uint32_t matchColour;
+    int matchHeight;
+    uint8_t tolerance;
+    bool ignoreStretch;
+    bool matched;
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ComparisonSettings : public RunFixture, public ::testing::WithParamInterface<ComparisonCase>
+{ };
+
+TEST_P(ComparisonSettings, ReachTheComparison)
+{
+    const ComparisonCase& c = GetParam();
+    options.tolerance = c.tolerance;
+    options.ignoreStretch = c.ignoreStretch;
+    add(source, texture("src/a.png", 0x646464));
+    add(match, texture("m/m.png", c.matchColour, 4, c.matchHeight));
+
+    start();
+
+    EXPECT_EQ(keys(match), c.matched ? "MATCH" : "MISMATCH");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComparisonSettings,
+    ::testing::Values(ComparisonCase{"WithinTolerance", 0x6C6464, 4, 8, true, true},
+        ComparisonCase{"BeyondTolerance", 0x6C6464, 4, 7, true, false},
+        ComparisonCase{"StretchIgnored", 0x646464, 5, 0, true, true},
+        ComparisonCase{"StretchNotIgnored", 0x646464, 5, 0, false, false}),
+    [](const ::testing::TestParamInfo<ComparisonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunFixture, PauseOutsideARunDoesNothing)
+{
+    run.cmdPause_Click();
+    EXPECT_TRUE(host.callLog.isEmpty());
+    EXPECT_FALSE(run.state().RunActive);
+}
+
+} // namespace

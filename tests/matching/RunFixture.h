@@ -1,0 +1,133 @@
+#pragma once
+
+#include "lists/TextureList.h"
+#include "lists/TextureListObserver.h"
+#include "matching/MatchRun.h"
+#include "png/cPNG.h"
+#include "support/FakeRunHost.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Colours of the test textures, as 0xRRGGBB.
+inline constexpr uint32_t kRed = 0xFF0000;
+inline constexpr uint32_t kGreen = 0x00FF00;
+inline constexpr uint32_t kBlue = 0x0000FF;
+inline constexpr uint32_t kGrey = 0x808080;
+inline constexpr uint32_t kYellow = 0xFFFF00;
+
+inline std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+inline QString shown(const std::string& native)
+{
+    return QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+}
+
+// Records every change of an entry's key, as "text:KEY".
+class KeyRecorder final : public TextureListObserver
+{
+public:
+    void entryChanged(TextureList& /*list*/, TextureEntry& entry) override
+    {
+        const std::string line = entry.Text() + ":" + std::string(entry.ImageKeyText());
+        if (m_last[&entry] != line) {
+            m_last[&entry] = line;
+            changes.push_back(line);
+        }
+    }
+
+    std::vector<std::string> changes;
+
+private:
+    std::map<const TextureEntry*, std::string> m_last;
+};
+
+// Two lists of real PNG files in a temporary folder, a decoder, a fake window and the run on top of them.
+class RunFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // Deletes go to a trash inside the test's folder, never the user's.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
+        QLocale::setDefault(QLocale::c());
+        host.wallTime = QTime(10, 20, 30);
+    }
+
+    // A w x h texture of one opaque colour at relative; returns its native path.
+    std::string texture(const QString& relative, uint32_t rgb, int w = 4, int h = 4)
+    {
+        std::vector<uint8_t> pixels;
+        for (int k = 0; k < w * h; ++k) {
+            pixels.push_back(static_cast<uint8_t>(rgb >> 16));
+            pixels.push_back(static_cast<uint8_t>(rgb >> 8));
+            pixels.push_back(static_cast<uint8_t>(rgb));
+        }
+        const std::vector<uint8_t> png = makeRgb8Png(w, h, pixels);
+        return nativePath(dir.write(
+            relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))));
+    }
+
+    std::string folder(const QString& relative) { return nativePath(dir.mkdir(relative)); }
+
+    // A texture entry named after the file's own name, at the top level or under the folder entry at parent.
+    TextureEntry* add(TextureList& list, const std::string& path, int32_t parent = 0)
+    {
+        const std::size_t slash = path.find_last_of('/');
+        return list.AddEntry(parent, EntryKind::Texture, path.substr(slash + 1), path);
+    }
+
+    TextureEntry* addFolder(TextureList& list, const std::string& name, int32_t parent = 0)
+    {
+        return list.AddEntry(parent, EntryKind::Folder, name, "DIR");
+    }
+
+    // The keys of a list in sequence order, joined by ",".
+    static std::string keys(const TextureList& list)
+    {
+        std::string joined;
+        list.forEachEntry([&joined](const TextureEntry& entry) {
+            if (!joined.empty())
+                joined += ",";
+            joined += std::string(entry.ImageKeyText());
+        });
+        return joined;
+    }
+
+    bool exists(const QString& relative) const { return QFile::exists(dir.filePath(relative)); }
+
+    void start() { run.cmdStart_Click(options); }
+
+    // The report with every elapsed-time text replaced by <elapsed>.
+    QString reportWithoutElapsed() const
+    {
+        QString text = host.report;
+        text.replace(
+            QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
+        return text;
+    }
+
+    TempDir dir;
+    TextureList source{0};
+    TextureList match{1};
+    cPNG decoder;
+    FakeRunHost host;
+    MatchRun run{host, source, match, decoder};
+    RunOptions options;
+};
+
+} // namespace

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "matching/RunHost.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+// Test-only window for the run. It records every call as one line of callLog (in the order the run made
+// them; processEvents and sleeps are counted, not logged), keeps what a window would show, answers message
+// boxes from a script, and runs scheduled actions at the event points the run gives it. Its clock stands still
+// except when the run sleeps, so no test waits for real time.
+class FakeRunHost final : public RunHost
+{
+public:
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // An action that runs once, at the first processEvents where its condition holds.
+    struct ScheduledAction
+    {
+        std::function<bool(const FakeRunHost&)> when;
+        std::function<void()> action;
+        bool done = false;
+    };
+
+    // --- scripting ---
+    // Runs action at the first event point where when(host) is true; actions are tried in the order given.
+    void at(std::function<bool(const FakeRunHost&)> when, std::function<void()> action);
+    // Runs action at the event point number n (1-based count of processEvents calls).
+    void atEvent(int64_t n, std::function<void()> action);
+    // True when every scheduled action has run.
+    [[nodiscard]] bool allActionsDone() const;
+
+    // Answers of Yes/No boxes, taken in order; when none is left, defaultYesNo answers.
+    std::deque<MessageAnswer> yesNoAnswers;
+    MessageAnswer defaultYesNo = MessageAnswer::Yes;
+    // Called (after recording) whenever a message box opens, with its text; a modal box runs events too.
+    std::function<void(const QString&)> onMessage;
+
+    // A run that never ends (a hold nobody releases) fails the test instead of hanging it: processEvents
+    // throws once this many event points have passed.
+    int64_t eventLimit = 1'000'000;
+
+    bool turbo = false;
+    QTime wallTime = QTime(12, 34, 56);
+
+    // --- what the run did ---
+    QStringList callLog;
+    QString report;
+    int64_t eventCount = 0;
+    int64_t sleptMs = 0;
+    int64_t sleepCalls = 0;
+    std::map<int, int64_t> sleepsOfMs; // how many sleeps of each length
+    int64_t verdictCount = 0; // setMatchLabel calls
+    int64_t thumbnailCount = 0;
+    TimePoint now = TimePoint(std::chrono::hours(1000));
+
+    std::map<StatusPanel, QString> panels;
+    int progressValueNow = 0;
+    int progressMaximumNow = 0;
+    ProgressState progressStateNow = ProgressState::None;
+    QString progressTooltipNow;
+    QString matchLabel;
+    uint32_t matchLabelColour = 0;
+    std::map<RunControl, bool> enabled;
+    std::map<RunControl, bool> visible;
+    std::map<RunControl, QString> captions;
+    std::map<RunControl, QString> tooltips;
+    QString startTag = QStringLiteral("Start Matching Textures! *fingers crossed*");
+    std::vector<QString> messages; // "title|text" of every box shown
+
+    // The lines of callLog that begin with prefix.
+    [[nodiscard]] QStringList callsStartingWith(const QString& prefix) const;
+    [[nodiscard]] QString lastCall() const { return callLog.isEmpty() ? QString() : callLog.back(); }
+
+    // --- RunHost ---
+    void processEvents() override;
+    void sleepMilliseconds(int ms) override;
+    [[nodiscard]] TimePoint steadyNow() override { return now; }
+    [[nodiscard]] QTime timeOfDay() override { return wallTime; }
+    [[nodiscard]] bool turboMode() override { return turbo; }
+    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
+    void setMatchLabel(const QString& text, uint32_t colour) override;
+    void setPanelText(StatusPanel panel, const QString& text) override;
+    [[nodiscard]] QString panelText(StatusPanel panel) override;
+    void setProgressValue(int value) override;
+    void setProgressMaximum(int maximum) override;
+    [[nodiscard]] int progressValue() override { return progressValueNow; }
+    [[nodiscard]] int progressMaximum() override { return progressMaximumNow; }
+    void setProgressValueAndMaximum(int value, int maximum) override;
+    void setProgressState(ProgressState state) override;
+    void setProgressTooltip(const QString& text) override;
+    void appendReport(const QString& text) override;
+    [[nodiscard]] MessageAnswer showMessage(
+        const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons) override;
+    void setFocus(RunControl control) override;
+    void setEnabled(RunControl control, bool on) override;
+    void setVisible(RunControl control, bool on) override;
+    void setCaptionAndTooltip(RunControl control, const QString& caption, const QString& tooltip) override;
+    [[nodiscard]] QString tagText(RunControl control) override;
+    void exchangeTurboPictures() override;
+    void refreshTurboState() override;
+    void clearAnimationStarted() override;
+    void flashWindow() override;
+    void setBusyPointer(bool busy) override;
+
+private:
+    std::vector<ScheduledAction> m_actions;
+};
+
+// The control's design name ("fraTextures0", "cmdStart", ...).
+[[nodiscard]] QString runControlName(RunControl control);
