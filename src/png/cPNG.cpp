@@ -205,9 +205,15 @@ int cPNG::LoadPNGFile(const std::string& FileName)
         m_lastError = PngError::CannotOpen;
         return pngResultCode(m_lastError);
     }
-    // Read what is there now: a file that changed size since it was measured is taken as read.
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
-    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    // The signature first, so that a large file of another kind is not read in whole. What follows is read
+    // as it is now: a file that changed size since it was measured is taken as read.
+    uint8_t head[sizeof kSignature] = {};
+    std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::vector<uint8_t> bytes(head, head + got);
+    if (got == sizeof head && std::equal(std::begin(kSignature), std::end(kSignature), head) && length > sizeof head) {
+        bytes.resize(static_cast<std::size_t>(length));
+        got += std::fread(bytes.data() + got, 1, bytes.size() - got, file);
+    }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed) {
@@ -318,13 +324,10 @@ std::span<const uint8_t> collectImageData(const ChunkTable& table, std::vector<u
     std::size_t total = 0;
     for (int i = 1; i <= count; ++i)
         total += table.chunk("IDAT", i)->data().size();
-    joined.resize(total);
-    uint8_t* out = joined.data();
+    joined.reserve(total);
     for (int i = 1; i <= count; ++i) {
         const std::span<const uint8_t> d = table.chunk("IDAT", i)->data();
-        if (!d.empty())
-            std::memcpy(out, d.data(), d.size());
-        out += d.size();
+        joined.insert(joined.end(), d.begin(), d.end());
     }
     return joined;
 }
