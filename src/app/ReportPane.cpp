@@ -21,8 +21,9 @@ ReportPane::ReportPane(QWidget* parent)
     m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("txtReport"));
     m_view->setReadOnly(true);
-    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setUndoRedoEnabled(false);
 }
 

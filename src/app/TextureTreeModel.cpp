@@ -9,8 +9,12 @@ TextureTreeModel::TextureTreeModel(TextureList& list, QObject* parent)
     : QAbstractItemModel(parent)
     , m_list(list)
 {
-    for (int key = 0; key < kStateKeyCount; ++key)
-        m_icons[key] = QIcon(Pictures::stateIcon(static_cast<StateKey>(key)));
+    for (int key = 0; key < kStateKeyCount; ++key) {
+        // The same picture when selected: the state must stay readable on the highlight.
+        const QPixmap picture = Pictures::stateIcon(static_cast<StateKey>(key));
+        m_icons[key].addPixmap(picture, QIcon::Normal);
+        m_icons[key].addPixmap(picture, QIcon::Selected);
+    }
     setBaseFont(QApplication::font());
     m_list.addObserver(this);
 }

@@ -14,6 +14,20 @@ constexpr int kMargin = 8;
 constexpr int kStem = 10;
 const QColor kBalloonColour(255, 255, 231); // 0xE7FFFF as 0x00BBGGRR
 
+// The rounded body with its stem at the top left, pointing up at the mouse.
+QPainterPath balloonPath(const QSize& size)
+{
+    const QRectF body(0.5, kStem + 0.5, size.width() - 1.0, size.height() - kStem - 1.0);
+    QPainterPath path;
+    path.addRoundedRect(body, 6, 6);
+    QPainterPath stem;
+    stem.moveTo(12, kStem + 1);
+    stem.lineTo(16, 0.5);
+    stem.lineTo(24, kStem + 1);
+    stem.closeSubpath();
+    return path.united(stem);
+}
+
 } // namespace
 
 BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
@@ -23,7 +37,6 @@ BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
 {
     setObjectName(QStringLiteral("balloonTip"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
     if (anchor)
         setFont(anchor->window()->font());
     const QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -32,6 +45,8 @@ BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
     resize(width + 2 * kMargin + 1, static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * kMargin + kStem + 1);
+    // A shaped window: no compositor is needed for the rounded corners and the stem.
+    setMask(QRegion(balloonPath(size()).toFillPolygon().toPolygon()));
     m_delay.setSingleShot(true);
     QObject::connect(&m_delay, &QTimer::timeout, this, [this]() {
         move(m_at.x() - 16, m_at.y());
@@ -53,15 +68,7 @@ void BalloonTip::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(0.5, kStem + 0.5, width() - 1.0, height() - kStem - 1.0);
-    QPainterPath path;
-    path.addRoundedRect(body, 6, 6);
-    QPainterPath stem;
-    stem.moveTo(12, kStem + 1);
-    stem.lineTo(16, 0.5);
-    stem.lineTo(24, kStem + 1);
-    stem.closeSubpath();
-    path = path.united(stem);
+    const QPainterPath path = balloonPath(size());
     p.setPen(QPen(QColor(0x76, 0x76, 0x76), 1));
     p.setBrush(kBalloonColour);
     p.drawPath(path);

@@ -6,6 +6,7 @@
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
 #include "app/TextureTreeModel.h"
+#include "app/TextureTreeView.h"
 #include "app/TooltipController.h"
 #include "app/WindowRunHost.h"
 #include "dialogs/QtDialogBackend.h"
@@ -152,14 +153,10 @@ void frmMain::buildList(int i)
     c.fraTextures->setGeometry(left, 2, 226, 475);
 
     // The tree stands over the frame but is not inside it, so disabling the frame leaves it usable.
-    c.tvwTextures = named(new QTreeView(this), indexed("tvwTextures", i));
+    c.tvwTextures = named(new TextureTreeView(this), indexed("tvwTextures", i));
     c.tvwTextures->setGeometry(left + 8, 20, 210, 390);
     c.tvwTextures->setHeaderHidden(true);
-    c.tvwTextures->setRootIsDecorated(false);
-    c.tvwTextures->setItemsExpandable(false);
-    c.tvwTextures->setExpandsOnDoubleClick(false);
     c.tvwTextures->setUniformRowHeights(true);
-    c.tvwTextures->setIndentation(16);
     c.tvwTextures->setIconSize(QSize(Pictures::kStateIconSize, Pictures::kStateIconSize));
     c.tvwTextures->setSelectionBehavior(QAbstractItemView::SelectRows);
     c.tvwTextures->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -236,6 +233,7 @@ void frmMain::buildComparison()
 
     fraReport = new ReportPane(this);
     fraReport->setGeometry(fraComparison->geometry());
+    fraReport->setAutoFillBackground(true); // it covers the comparison frame
     fraReport->hide();
 
     cmdReportToggle = named(new QPushButton(QStringLiteral("R"), this), QStringLiteral("cmdReportToggle"));
