@@ -140,6 +140,18 @@ template <int N> inline void storePixel(uint8_t* p, __m128i wide)
     }
 }
 
+// For pixels of 3 bytes that are not the last of their row: a 4-byte load whose extra lane is ignored.
+template <int N> inline __m128i loadPixelWide(const uint8_t* p)
+{
+    if constexpr (N == 3) {
+        uint32_t w;
+        std::memcpy(&w, p, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(w)), _mm_setzero_si128());
+    } else {
+        return loadPixel<N>(p);
+    }
+}
+
 inline __m128i abs16(__m128i x)
 {
     return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
@@ -170,11 +182,15 @@ template <int N> void pixelsAverage(uint8_t* row, const uint8_t* prev, std::size
     const __m128i mask = _mm_set1_epi16(0xFF);
     __m128i a = _mm_setzero_si128();
     std::size_t i = 0;
-    for (; i + N <= length; i += N) {
-        const __m128i avg = _mm_srli_epi16(_mm_add_epi16(a, loadPixel<N>(prev + i)), 1);
-        a = _mm_and_si128(_mm_add_epi16(loadPixel<N>(row + i), avg), mask);
+    auto step = [&](__m128i x, __m128i b) {
+        const __m128i avg = _mm_srli_epi16(_mm_add_epi16(a, b), 1);
+        a = _mm_and_si128(_mm_add_epi16(x, avg), mask);
         storePixel<N>(row + i, a);
-    }
+    };
+    for (; i + N + 1 <= length; i += N)
+        step(loadPixelWide<N>(row + i), loadPixelWide<N>(prev + i));
+    for (; i + N <= length; i += N)
+        step(loadPixel<N>(row + i), loadPixel<N>(prev + i));
     for (; i < length; ++i)
         row[i] = static_cast<uint8_t>(row[i] + (((i >= N ? row[i - N] : 0) + prev[i]) >> 1));
 }
@@ -186,21 +202,26 @@ template <int N> void pixelsPaeth(uint8_t* row, const uint8_t* prev, std::size_t
     __m128i a = _mm_setzero_si128();
     __m128i c = _mm_setzero_si128();
     std::size_t i = 0;
-    for (; i + N <= length; i += N) {
-        const __m128i b = loadPixel<N>(prev + i);
+    // pa does not depend on the pixel to the left, so the chain from one pixel to the next is only
+    // d = a - c, the two distances that use it, two compares and the selects.
+    auto step = [&](__m128i x, __m128i b) {
         const __m128i pa0 = _mm_sub_epi16(b, c); // p - a
-        const __m128i pb0 = _mm_sub_epi16(a, c); // p - b
         const __m128i pa = abs16(pa0);
-        const __m128i pb = abs16(pb0);
-        const __m128i pc = abs16(_mm_add_epi16(pa0, pb0)); // p - c
-        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        // Ties go to a, then b.
-        __m128i nearest = select16(_mm_cmpeq_epi16(smallest, pb), b, c);
-        nearest = select16(_mm_cmpeq_epi16(smallest, pa), a, nearest);
-        a = _mm_and_si128(_mm_add_epi16(loadPixel<N>(row + i), nearest), mask);
+        const __m128i d = _mm_sub_epi16(a, c); // p - b
+        const __m128i pb = abs16(d);
+        const __m128i pc = abs16(_mm_add_epi16(pa0, d)); // p - c
+        // Not a when pa > pb or pa > pc; then not b when pb > pc. Ties go to a, then b.
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i bOrC = select16(_mm_cmpgt_epi16(pb, pc), c, b);
+        const __m128i nearest = select16(notA, bOrC, a);
+        a = _mm_and_si128(_mm_add_epi16(x, nearest), mask);
         storePixel<N>(row + i, a);
         c = b;
-    }
+    };
+    for (; i + N + 1 <= length; i += N)
+        step(loadPixelWide<N>(row + i), loadPixelWide<N>(prev + i));
+    for (; i + N <= length; i += N)
+        step(loadPixel<N>(row + i), loadPixel<N>(prev + i));
     for (; i < length; ++i) {
         const uint8_t left = i >= N ? row[i - N] : 0;
         const uint8_t upLeft = i >= N ? prev[i - N] : 0;
