@@ -1,5 +1,7 @@
 #include "FuzzEntries.h"
 
+#include "LibpngOracle.h"
+
 #include "matching/ComparisonSurfaces.h"
 #include "matching/modCompareImage.h"
 #include "platform/Surface.h"
@@ -234,6 +236,29 @@ std::string DecodeAndDraw(std::span<const uint8_t> data)
         return "a fresh decoder gives another image";
 
     return checkDrawing(png, data);
+}
+
+std::string DecodeAgainstLibpng(std::span<const uint8_t> data)
+{
+    cPNG png;
+    png.setLimits(fuzzLimits());
+    if (png.LoadPNGData(data) != 0)
+        return {};
+    const OracleImage reference = decodeWithLibpng(data, true);
+    if (!reference.ok)
+        return {};
+    if (reference.width != png.Width() || reference.height != png.Height())
+        return "libpng decodes " + std::to_string(reference.width) + " x " + std::to_string(reference.height);
+    Surface drawn;
+    ShowInCompareBox(png, drawn);
+    for (int y = 0; y < reference.height; ++y) {
+        for (int x = 0; x < reference.width; ++x) {
+            const uint32_t want = reference.pixels[static_cast<std::size_t>(y) * reference.width + x];
+            if (drawn.pixel(x, y) != want)
+                return at("pixel differs from libpng's", x, y);
+        }
+    }
+    return {};
 }
 
 namespace {

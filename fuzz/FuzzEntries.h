@@ -24,6 +24,11 @@ namespace fuzzing {
 // (negative, partly and wholly outside) onto a small surface gives the matching part of that drawing.
 [[nodiscard]] std::string DecodeAndDraw(std::span<const uint8_t> data);
 
+// Decodes the bytes with our decoder and with libpng (set up to convert as ours must, CRCs not checked) and,
+// where both accept the file, checks that the two pictures drawn over white are the same size and agree in
+// every pixel. Files that only one of them accepts are not compared: their rules differ on purpose.
+[[nodiscard]] std::string DecodeAgainstLibpng(std::span<const uint8_t> data);
+
 // Layout of an input: tolerance byte, flags byte, 2-byte big-endian length of the first PNG, the first PNG,
 // then the rest. Flags bit 0 is Ignore Stretching. With flags bit 1 clear the rest is the second PNG; with it
 // set the second surface is made from the first: one signed byte of height change, one byte filling new

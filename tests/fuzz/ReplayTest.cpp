@@ -21,6 +21,7 @@ enum class Entry
 {
     Decode,
     Compare,
+    Libpng,
 };
 
 struct Input
@@ -68,6 +69,8 @@ std::vector<Input> regressionInputs()
             out.push_back({f, Entry::Compare});
         else if (name.rfind("decode-", 0) == 0)
             out.push_back({f, Entry::Decode});
+        else if (name.rfind("libpng-", 0) == 0)
+            out.push_back({f, Entry::Libpng});
     }
     return out;
 }
@@ -75,10 +78,14 @@ std::vector<Input> regressionInputs()
 std::vector<Input> seedInputs()
 {
     std::vector<Input> out;
-    for (const std::string& f : filesIn(kFuzzDir / "seeds" / "decode"))
+    for (const std::string& f : filesIn(kFuzzDir / "seeds" / "decode")) {
         out.push_back({f, Entry::Decode});
-    for (const std::string& f : pngSuiteFiles())
+        out.push_back({f, Entry::Libpng});
+    }
+    for (const std::string& f : pngSuiteFiles()) {
         out.push_back({f, Entry::Decode});
+        out.push_back({f, Entry::Libpng});
+    }
     for (const std::string& f : filesIn(kFuzzDir / "seeds" / "compare"))
         out.push_back({f, Entry::Compare});
     return out;
@@ -92,7 +99,10 @@ std::vector<uint8_t> readBytes(const std::string& path)
 
 std::string testName(const testing::TestParamInfo<Input>& info)
 {
-    std::string name = std::to_string(info.index) + "_" + fs::path(info.param.path).filename().string();
+    const char* entry = info.param.entry == Entry::Decode ? "decode_"
+        : info.param.entry == Entry::Compare              ? "compare_"
+                                                          : "libpng_";
+    std::string name = std::to_string(info.index) + "_" + entry + fs::path(info.param.path).filename().string();
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
