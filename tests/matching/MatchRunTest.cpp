@@ -832,6 +832,67 @@ TEST_F(RunFixture, PreviewDuringPauseCannotChangeWhatTheRunCompares)
     EXPECT_TRUE(exists("src/m1.png"));
 }
 
+TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
+{
+    options.operation = OperationKind::Convert;
+    options.outputFolderText = folder("out");
+    const QString out = shown(options.outputFolderText);
+    add(source, texture("src/a.png", kRed));
+    add(source, texture("src/b.png", kGreen));
+    add(source, texture("src/c.png", kBlue));
+    add(match, texture("m/ma.png", kRed));
+    add(match, texture("m/mb.png", kGreen));
+    add(match, texture("m/mc.png", kBlue));
+    const auto converted = [&out](const char* s, const char* m) {
+        return matchedLine(s, m) + QStringLiteral("> Copied file '") + s + QStringLiteral("' to '") + out
+            + QStringLiteral("'.\r\n> Renamed file '") + s + QStringLiteral("' to '") + m
+            + QStringLiteral("'.\r\n\r\n");
+    };
+    // Pause in the first comparison's wait, resume in the next step's pause wait, stop inside b's comparison.
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(1) && h.sleepsOfMs.at(1) == 1001 + 50; },
+        [this] { run.cmdPause_Click(); });
+    host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 3; },
+        [this] { run.cmdPause_Click(); });
+    host.at(
+        [](const FakeRunHost& h) { return insideComparisonOf(h, "mb.png"); }, [this] { run.cmdStart_Click(options); });
+
+    start();
+
+    ASSERT_TRUE(host.allActionsDone());
+    // The interrupted step still converts b.png, after the summary.
+    EXPECT_EQ(host.report,
+        header(QStringLiteral("Convert"), 3, 3) + converted("a.png", "ma.png") + abortedLine(elapsedMs(kWaitMs + 30))
+            + summary(4, 1, 0) + converted("b.png", "mb.png"));
+    EXPECT_EQ(keys(source), "MATCH,MATCH,IMG");
+    EXPECT_EQ(keys(match), "MATCH,MATCH,MISMATCH");
+    EXPECT_TRUE(source.EntryAt(1)->Bold());
+    EXPECT_EQ(source.EntryAt(2)->ForeColor(), kConvertedColor);
+    EXPECT_TRUE(exists("out/ma.png"));
+    EXPECT_TRUE(exists("out/mb.png"));
+    EXPECT_FALSE(exists("out/c.png"));
+
+    host.report.clear();
+    options.operation = OperationKind::Report;
+    start();
+
+    EXPECT_EQ(host.report,
+        header(QStringLiteral("Report"), 3, 3) + QStringLiteral("> Resetting texture states... Done!\r\n")
+            + matchedLine("a.png", "ma.png") + QStringLiteral("\r\n") + matchedLine("b.png", "mb.png")
+            + QStringLiteral("\r\n") + matchedLine("c.png", "mc.png") + QStringLiteral("\r\n")
+            + finishedLine(elapsedMs(3 * kWaitMs)) + summary(9, 3, 0));
+    EXPECT_EQ(keys(source), "MATCH,MATCH,MATCH");
+    EXPECT_EQ(keys(match), "MATCH,MATCH,MATCH");
+    for (int32_t p = 1; p <= 3; ++p) {
+        EXPECT_FALSE(source.EntryAt(p)->Bold());
+        EXPECT_EQ(source.EntryAt(p)->ForeColor(), kWindowTextColor);
+    }
+    EXPECT_TRUE(exists("src/a.png"));
+    EXPECT_TRUE(exists("src/b.png"));
+    EXPECT_TRUE(exists("src/c.png"));
+    EXPECT_FALSE(exists("out/a.png"));
+    EXPECT_FALSE(run.state().RunInProgress);
+}
+
 TEST_F(RunFixture, FinishWhilePausedRestoresThePauseButton)
 {
     add(source, texture("src/a.png", kRed));
