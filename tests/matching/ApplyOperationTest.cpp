@@ -39,13 +39,27 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        m_dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
         dir.mkdir(QStringLiteral("out"));
         host.wallTime = QTime(1, 2, 3);
     }
 
+    void TearDown() override
+    {
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+
     TempDir dir;
     FakeRunHost host;
+
+private:
+    bool m_hadDataHome = false;
+    QByteArray m_dataHome;
 };
 
 TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)

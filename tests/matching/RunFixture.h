@@ -63,9 +63,19 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         // Deletes go to a trash inside the test's folder, never the user's.
+        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        m_dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
         QLocale::setDefault(QLocale::c());
         host.wallTime = QTime(10, 20, 30);
+    }
+
+    void TearDown() override
+    {
+        if (m_hadDataHome)
+            qputenv("XDG_DATA_HOME", m_dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
     }
 
     // A w x h texture of one opaque colour at relative; returns its native path.
@@ -128,6 +138,10 @@ protected:
     FakeRunHost host;
     MatchRun run{host, source, match, decoder};
     RunOptions options;
+
+private:
+    bool m_hadDataHome = false;
+    QByteArray m_dataHome;
 };
 
 } // namespace
