@@ -4,6 +4,7 @@
 #include "app/TextureTreeModel.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QTreeView>
 
 namespace {
@@ -220,6 +221,29 @@ TEST_F(RunTest, PacedRunPausesResumesAndStops)
     EXPECT_GE(m_clock.slept(), std::chrono::milliseconds(1200));
 }
 
+TEST_F(RunTest, TurboModeSwitchedOffDuringARunShowsTheCurrentSourceTextureAgain)
+{
+    clickBox(QStringLiteral("chkTurboMode"));
+    std::string current;
+    Script script({[&]() {
+        if (!state().RunActive || state().CurrentSourceEntry == 0)
+            return false;
+        EXPECT_FALSE(child(QStringLiteral("imgNotFound0"))->isHidden());
+        EXPECT_TRUE(text(QStringLiteral("lblImgTitle0")).isEmpty());
+        current = list(0).EntryAt(state().CurrentSourceEntry)->Text();
+        clickBox(QStringLiteral("chkTurboMode"));
+        EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QString::fromStdString(current));
+        EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
+        EXPECT_TRUE(child(QStringLiteral("imgNotFound1"))->isHidden());
+        EXPECT_EQ(timer("tmrAnim")->interval(), 60);
+        return true;
+    }});
+    click(QStringLiteral("cmdStart"));
+    EXPECT_EQ(script.done(), 1u);
+    EXPECT_FALSE(current.empty());
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("FINISHED!"));
+}
+
 TEST_F(RunTest, EmptyListRefusesTheRunWithAMessage)
 {
     click(QStringLiteral("cmdClear1"));
@@ -231,6 +255,41 @@ TEST_F(RunTest, EmptyListRefusesTheRunWithAMessage)
     EXPECT_EQ(m_prompter->asked[0].title, QStringLiteral("Textures missing"));
     EXPECT_EQ(m_prompter->asked[0].icon, PromptIcon::Exclamation);
     EXPECT_TRUE(button(QStringLiteral("cmdAdd1"))->hasFocus());
+}
+
+TEST_F(RunTest, StartReadsTheFoldersFromTheSettings)
+{
+    // Copy needs an output folder, even when none was typed.
+    clickBox(QStringLiteral("optOperation2"));
+    click(QStringLiteral("cmdStart"));
+    ASSERT_EQ(m_prompter->asked.size(), 1u);
+    EXPECT_EQ(m_prompter->asked[0].text, QStringLiteral("Please select a valid Output folder"));
+    EXPECT_EQ(m_prompter->asked[0].title, QStringLiteral("Invalid Output Folder"));
+    EXPECT_TRUE(button(QStringLiteral("cmdBrowseOutput"))->hasFocus());
+
+    // A mirror folder that does not exist, chosen through the browser.
+    clickBox(QStringLiteral("optOperation0"));
+    clickBox(QStringLiteral("chkApplyMirror"));
+    m_dialogs->folders.push_back(native(m_dir.filePath(QStringLiteral("gone"))));
+    click(QStringLiteral("cmdBrowseMirror"));
+    click(QStringLiteral("cmdStart"));
+    ASSERT_EQ(m_prompter->asked.size(), 2u);
+    EXPECT_EQ(m_prompter->asked[1].text, QStringLiteral("Please select a valid Mirror Textures folder"));
+    EXPECT_TRUE(button(QStringLiteral("cmdBrowseMirror"))->hasFocus());
+    EXPECT_FALSE(state().RunInProgress);
+    EXPECT_EQ(keys(0), "IMG IMG"); // refused: nothing changed
+
+    // Disabled by Delete, the mirror box does not count. (Nothing matches: no file goes to the trash.)
+    click(QStringLiteral("cmdClear1"));
+    addFiles(1, m_dir.filePath(QStringLiteral("dst")), {"y.png"});
+    clickBox(QStringLiteral("optOperation3"));
+    clickBox(QStringLiteral("chkTurboMode"));
+    m_window->findChild<QLineEdit*>(QStringLiteral("txtMirror"))->clear();
+    click(QStringLiteral("cmdStart"));
+    EXPECT_EQ(m_prompter->asked.size(), 2u);
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Process finished!"));
+    EXPECT_EQ(keys(0), "MISMATCH MISMATCH");
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("src/b.png"))));
 }
 
 struct CloseCase

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -21,19 +22,21 @@ std::string native(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// Acts on the next modal file dialog as soon as it is shown.
-void whenDialogShows(std::function<void(QFileDialog*)> act)
+// Acts on the next modal file dialog as soon as it is shown; keep the returned timer until the dialog ends.
+[[nodiscard]] std::unique_ptr<QTimer> whenDialogShows(std::function<void(QFileDialog*)> act)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [act, attempt]() {
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(5);
+    QTimer* raw = poll.get();
+    QObject::connect(raw, &QTimer::timeout, [raw, act]() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(5, *attempt);
+        if (!dialog)
             return;
-        }
+        raw->stop();
         act(dialog);
-    };
-    QTimer::singleShot(0, *attempt);
+    });
+    poll->start();
+    return poll;
 }
 
 void typeName(QFileDialog* dialog, const QString& text)
@@ -56,7 +59,7 @@ TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
     clsInterface_CommonDialogs dialogs;
     dialogs.setFolder(native(dir.path()));
     QString title;
-    whenDialogShows([&title](QFileDialog* dialog) {
+    const auto poll = whenDialogShows([&title](QFileDialog* dialog) {
         title = dialog->windowTitle();
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         QMetaObject::invokeMethod(dialog, "accept");
@@ -73,7 +76,7 @@ TEST(QtDialogBackend, SeveralFilesComeBackInOrderWithTheirFolder)
     dir.write(QStringLiteral("sub/a.png"), "x");
     clsInterface_CommonDialogs dialogs;
     dialogs.setFolder(native(dir.filePath(QStringLiteral("sub"))));
-    whenDialogShows([](QFileDialog* dialog) {
+    const auto poll = whenDialogShows([](QFileDialog* dialog) {
         typeName(dialog, QStringLiteral("\"b.png\" \"a.png\""));
         QMetaObject::invokeMethod(dialog, "accept");
     });
@@ -86,11 +89,11 @@ TEST(QtDialogBackend, CancelledOpenAndFolderGiveNothing)
     TempDir dir;
     clsInterface_CommonDialogs dialogs;
     dialogs.setFolder(native(dir.path()));
-    whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
+    const auto poll = whenDialogShows([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(showAddDialog(dialogs), "");
     EXPECT_EQ(dialogs.Folder(), native(dir.path()));
 
-    whenDialogShows([](QFileDialog* dialog) {
+    const auto poll2 = whenDialogShows([](QFileDialog* dialog) {
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
         dialog->reject();
     });
@@ -103,7 +106,7 @@ TEST(QtDialogBackend, FolderBrowserReturnsTheChosenFolder)
     TempDir dir;
     const QString target = dir.mkdir(QStringLiteral("mirror"));
     clsInterface_CommonDialogs dialogs;
-    whenDialogShows([target](QFileDialog* dialog) {
+    const auto poll = whenDialogShows([target](QFileDialog* dialog) {
         dialog->setDirectory(target);
         typeName(dialog, target);
         QMetaObject::invokeMethod(dialog, "accept");
