@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTime>
 
+#include <string>
+
 // The report's line end.
 inline constexpr char kCrLf[] = "\r\n";
 
