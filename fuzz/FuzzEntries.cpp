@@ -3,6 +3,7 @@
 #include "LibpngOracle.h"
 
 #include "matching/ComparisonSurfaces.h"
+#include "matching/FastDigest.h"
 #include "matching/modCompareImage.h"
 #include "platform/Surface.h"
 #include "png/cPNG.h"
@@ -297,8 +298,11 @@ bool referenceCompare(const Surface& a, const Surface& b, uint8_t tolerance, boo
 
 bool decodeOnto(std::span<const uint8_t> bytes, Surface& surface)
 {
+    // Comparisons need many pairs more than large pictures: a quarter-megapixel at most keeps them quick.
+    PngLimits limits = fuzzLimits();
+    limits.maxPixels = int64_t{1} << 18;
     cPNG png;
-    png.setLimits(fuzzLimits());
+    png.setLimits(limits);
     if (png.LoadPNGData(bytes) != 0)
         return false;
     ShowInCompareBox(png, surface);
@@ -327,6 +331,30 @@ Surface derive(const Surface& a, std::span<const uint8_t> script)
         b.setPixel(x, y, p);
     }
     return b;
+}
+
+// The fast run's shortcuts may only skip work: the size test agrees with the rule, a digest never rejects a pair
+// that matches, equal row hashes mean exactly the pairs that match at tolerance 0, and its own pixel comparison
+// agrees with CompareImage.
+std::string checkFastComparison(const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch, bool matched)
+{
+    if (surfacesMatch(a, b, tolerance, ignoreStretch) != matched)
+        return "the fast run's comparison differs from CompareImage";
+    const bool sizesFit = sizesCanMatch(a.width(), a.height(), b.width(), b.height(), ignoreStretch);
+    if (sizesFit != referenceCompare(Surface(a.width(), a.height()), Surface(b.width(), b.height()), 0, ignoreStretch))
+        return "the fast run's size test differs from the rule";
+    if (stretchAllowance(std::min(a.height(), b.height())) != StretchAllowance(std::min(a.height(), b.height())))
+        return "the fast run's stretch allowance differs";
+    if (!sizesFit)
+        return {};
+    const FastDigest da = makeFastDigest(a);
+    const FastDigest db = makeFastDigest(b);
+    if (matched && !digestsMayMatch(da, db, tolerance))
+        return "a digest rejects a matching pair";
+    const bool exact = CompareImage(a, b, 0, ignoreStretch);
+    if (digestsShowEqualRows(da, db) != exact)
+        return exact ? "equal rows without equal hashes" : "equal hashes for rows that differ";
+    return {};
 }
 
 } // namespace
@@ -375,7 +403,7 @@ std::string CompareDecoded(std::span<const uint8_t> data)
     const int smaller = std::min(a.height(), b.height());
     if (StretchAllowance(smaller) != static_cast<int32_t>(std::nearbyint(static_cast<float>(smaller) * 0.25f)))
         return "stretch allowance of " + std::to_string(smaller);
-    return {};
+    return checkFastComparison(a, b, tolerance, ignoreStretch, got);
 }
 
 } // namespace fuzzing
