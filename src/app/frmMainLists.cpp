@@ -119,6 +119,9 @@ void frmMain::cmdAdd_Click(int Index)
     c.prgTextures->setValue(0);
     c.prgTextures->show();
     prgStatus->setState(StateProgressBar::State::Indeterminate);
+    // Outside a run the bar is hidden; it shows its busy state for the time of the addition.
+    const bool showBusy = prgStatus->isHidden();
+    prgStatus->setVisible(true);
 
     // The mode is taken once: a nested click elsewhere cannot switch it in the middle of this addition.
     WindowAddFeedback feedback(*this, Index);
@@ -155,6 +158,8 @@ void frmMain::cmdAdd_Click(int Index)
         }
     }
     prgStatus->setState(StateProgressBar::State::None);
+    if (showBusy)
+        prgStatus->hide();
     list.setTooltipText(std::string(kStylingGuidelines));
     endIfCloseWaiting();
 }

@@ -66,6 +66,7 @@ TEST_F(ListsTest, ChosenFilesBecomeTopLevelEntriesInDialogOrder)
     EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("c.png"));
     EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("4x2"));
     EXPECT_TRUE(child(QStringLiteral("prgTextures0"))->isHidden());
+    EXPECT_TRUE(child(QStringLiteral("prgStatus"))->isHidden());
     EXPECT_TRUE(child(QStringLiteral("tvwTextures0"))->isEnabled());
     EXPECT_TRUE(
         child(QStringLiteral("tvwTextures0"))->toolTip().startsWith(QStringLiteral("Styling Guidelines:||Green")));
