@@ -13,6 +13,9 @@ constexpr uint64_t kSecret0 = 0xa0761d6478bd642full;
 constexpr uint64_t kSecret1 = 0xe7037ed1a0b428dbull;
 constexpr uint64_t kSecret2 = 0x8ebc6af09c88c6e3ull;
 constexpr uint64_t kSecret3 = 0x589965cc75374cc3ull;
+// Mixed into the running lane before each multiply; no lane starts at this value, so no first word is
+// multiplied by zero.
+constexpr uint64_t kStep = 0x1d8e4e27c47d124full;
 
 // 64 x 64 -> 128-bit product folded to 64 bits: every input bit reaches every output bit.
 inline uint64_t mum(uint64_t a, uint64_t b)
@@ -57,17 +60,17 @@ FastDigest::Hash hashRow(const uint32_t* pixels, int width)
             const uint64_t word
                 = (static_cast<uint64_t>(pixels[2 * (k + l)]) | static_cast<uint64_t>(pixels[2 * (k + l) + 1]) << 32)
                 & kColourBytes;
-            lane[l] = mum(word ^ kSecret1, lane[l] ^ kSecret0);
+            lane[l] = mum(word ^ kSecret1, lane[l] ^ kStep);
         }
     }
     for (; k < pairs; ++k) {
         const uint64_t word
             = (static_cast<uint64_t>(pixels[2 * k]) | static_cast<uint64_t>(pixels[2 * k + 1]) << 32) & kColourBytes;
-        lane[k & 3] = mum(word ^ kSecret2, lane[k & 3] ^ kSecret3);
+        lane[k & 3] = mum(word ^ kSecret2, lane[k & 3] ^ kStep);
     }
     if (width & 1) {
         const uint64_t word = (static_cast<uint64_t>(pixels[width - 1]) & 0x00FFFFFFull) | (1ull << 40);
-        lane[3] = mum(word ^ kSecret0, lane[3] ^ kSecret2);
+        lane[3] = mum(word ^ kSecret0, lane[3] ^ kStep);
     }
     const uint64_t w = static_cast<uint64_t>(width);
     return {mum(lane[0] ^ kSecret3, lane[1] ^ w) ^ mum(lane[2] ^ kSecret1, lane[3] ^ kSecret0),

@@ -1,0 +1,208 @@
+// The digests and the index may only ever rule out pairs that the pixel comparison rejects too, and the
+// exact comparison of the fast run must agree with CompareImage.
+#include "matching/FastDigest.h"
+#include "matching/FastMatchIndex.h"
+#include "matching/modCompareImage.h"
+#include "platform/Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace {
+
+Surface randomSurface(std::mt19937& random, int width, int height)
+{
+    Surface s(width, height);
+    std::uniform_int_distribution<uint32_t> colour(0, 0xFFFFFF);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.setPixel(x, y, colour(random));
+    return s;
+}
+
+// A copy of a with the given height: common rows copied, new rows random.
+Surface withHeight(std::mt19937& random, const Surface& a, int height)
+{
+    Surface s = randomSurface(random, a.width(), height);
+    for (int y = 0; y < std::min(height, a.height()); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            s.setPixel(x, y, a.pixel(x, y));
+    return s;
+}
+
+// Every channel of every pixel moved by a random amount in [-spread, spread].
+Surface jittered(std::mt19937& random, const Surface& a, int spread)
+{
+    Surface s = a;
+    std::uniform_int_distribution<int> delta(-spread, spread);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            uint32_t p = a.pixel(x, y);
+            uint32_t q = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int v = std::clamp(static_cast<int>((p >> (8 * c)) & 0xFF) + delta(random), 0, 255);
+                q |= static_cast<uint32_t>(v) << (8 * c);
+            }
+            s.setPixel(x, y, q);
+        }
+    }
+    return s;
+}
+
+TEST(FastDigest, AllowanceAgreesWithTheComparison)
+{
+    for (int h = 0; h <= 5000; ++h)
+        ASSERT_EQ(stretchAllowance(h), StretchAllowance(h)) << "height " << h;
+}
+
+TEST(FastDigest, SmallestStretchPartnerIsTheEdgeOfTheRule)
+{
+    for (int h = 1; h <= 2000; ++h) {
+        const int c = smallestStretchPartner(h);
+        EXPECT_TRUE(sizesCanMatch(8, c, 8, h, true)) << h;
+        if (c > 1) {
+            EXPECT_FALSE(sizesCanMatch(8, c - 1, 8, h, true)) << h;
+        }
+    }
+}
+
+struct PairCase
+{
+    const char* name;
+    int widthA, heightA, heightB;
+    int spread; // jitter of the second picture
+    int tolerance;
+    bool ignoreStretch;
+    bool someMatch; // whether the row's pairs are meant to match
+};
+
+class DigestSoundness : public ::testing::TestWithParam<PairCase>
+{ };
+
+// For many random pairs: whenever CompareImage says "match", the digests must not rule the pair out,
+// the index must find it, surfacesMatch must agree, and equal row hashes must mean equal rows.
+TEST_P(DigestSoundness, NeverRulesOutAMatch)
+{
+    const PairCase& c = GetParam();
+    std::mt19937 random(1234);
+    int matches = 0;
+    int ruledOut = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const Surface a = randomSurface(random, c.widthA, c.heightA);
+        const Surface b = jittered(random, withHeight(random, a, c.heightB), c.spread);
+        const bool expected = CompareImage(a, b, static_cast<uint8_t>(c.tolerance), c.ignoreStretch);
+        ASSERT_EQ(surfacesMatch(a, b, c.tolerance, c.ignoreStretch), expected) << "trial " << trial;
+        ASSERT_EQ(surfacesMatch(b, a, c.tolerance, c.ignoreStretch), expected) << "trial " << trial;
+
+        const FastDigest da = makeFastDigest(a);
+        const FastDigest db = makeFastDigest(b);
+        const bool sizes = sizesCanMatch(a.width(), a.height(), b.width(), b.height(), c.ignoreStretch);
+        const bool may = sizes && digestsMayMatch(da, db, c.tolerance);
+        if (expected) {
+            ++matches;
+            EXPECT_TRUE(may) << "trial " << trial;
+        } else if (!may) {
+            ++ruledOut;
+        }
+        if (sizes && digestsShowEqualRows(da, db)) {
+            EXPECT_TRUE(CompareImage(a, b, 0, c.ignoreStretch)) << "equal hashes but different rows, trial " << trial;
+        }
+
+        FastMatchIndex index(c.tolerance, c.ignoreStretch);
+        index.add(7, std::make_shared<FastDigest>(db));
+        bool found = false;
+        index.forEachCandidate(da, [&](int id, bool) { found = found || id == 7; });
+        if (expected) {
+            EXPECT_TRUE(found) << "the index lost a match, trial " << trial;
+        }
+    }
+    if (c.someMatch) {
+        EXPECT_GT(matches, 0);
+    } else {
+        EXPECT_EQ(matches, 0);
+    }
+    (void)ruledOut;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, DigestSoundness,
+    ::testing::Values(PairCase{"Identical", 16, 16, 16, 0, 0, true, true},
+        PairCase{"JitterWithinTolerance", 16, 16, 16, 8, 8, true, true},
+        PairCase{"JitterAtOne", 13, 9, 9, 1, 1, false, true},
+        PairCase{"JitterPastTolerance", 16, 16, 16, 9, 8, true, false},
+        PairCase{"TallerWithinAllowance", 8, 8, 10, 0, 0, true, true},
+        PairCase{"TallerJittered", 33, 40, 50, 4, 4, true, true},
+        PairCase{"ShorterJittered", 7, 64, 52, 8, 8, true, true},
+        PairCase{"TallerPastAllowance", 8, 8, 11, 0, 0, true, false},
+        PairCase{"HeightsDifferWithoutStretching", 8, 8, 9, 0, 0, false, false},
+        PairCase{"HighTolerance", 9, 5, 6, 128, 128, true, true}, PairCase{"OneRow", 5, 1, 1, 2, 2, true, true}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+TEST(FastDigest, OnePixelBeyondToleranceIsNotAMatchButStaysACandidate)
+{
+    std::mt19937 random(99);
+    const Surface a = randomSurface(random, 64, 64);
+    Surface b = a;
+    const uint32_t p = b.pixel(40, 50);
+    b.setPixel(40, 50, (p & 0xFFFF00) | ((p & 0xFF) >= 128 ? (p & 0xFF) - 9 : (p & 0xFF) + 9));
+    EXPECT_FALSE(surfacesMatch(a, b, 8, true));
+    EXPECT_TRUE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 8));
+    EXPECT_FALSE(digestsShowEqualRows(makeFastDigest(a), makeFastDigest(b)));
+}
+
+TEST(FastDigest, EveryChangeOfOneByteChangesTheRowHashes)
+{
+    std::mt19937 random(3);
+    for (const int width : {1, 2, 3, 8, 9, 17}) {
+        const Surface a = randomSurface(random, width, 5);
+        const FastDigest da = makeFastDigest(a);
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    Surface b = a;
+                    b.setPixel(x, y, a.pixel(x, y) ^ (1u << (8 * channel)));
+                    ASSERT_FALSE(digestsShowEqualRows(da, makeFastDigest(b)))
+                        << "width " << width << " x " << x << " y " << y << " channel " << channel;
+                }
+            }
+        }
+        // Only the compared rows count: a change below them leaves the shorter partner's hash alone.
+        Surface taller = withHeight(random, a, 6);
+        EXPECT_TRUE(digestsShowEqualRows(da, makeFastDigest(taller)));
+    }
+}
+
+TEST(FastDigest, UnrelatedPicturesOfOneSizeAreRuledOut)
+{
+    std::mt19937 random(5);
+    int ruledOut = 0;
+    for (int k = 0; k < 50; ++k) {
+        const Surface a = randomSurface(random, 32, 32);
+        const Surface b = randomSurface(random, 32, 32);
+        ruledOut += digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 8) ? 0 : 1;
+    }
+    EXPECT_EQ(ruledOut, 50);
+}
+
+TEST(FastMatchIndex, ToleranceZeroFindsTwinsAcrossStretchedHeights)
+{
+    std::mt19937 random(17);
+    const Surface base = randomSurface(random, 8, 8);
+    FastMatchIndex index(0, true);
+    // 8x8 twin, 8x10 with the same top rows (allowance 2), 8x11 (too tall), 8x8 different, 8x6 top rows.
+    const std::vector<Surface> items = {base, withHeight(random, base, 10), withHeight(random, base, 11),
+        randomSurface(random, 8, 8), withHeight(random, base, 6)};
+    for (std::size_t k = 0; k < items.size(); ++k)
+        index.add(static_cast<int>(k), std::make_shared<FastDigest>(makeFastDigest(items[k])));
+    std::set<int> found;
+    index.forEachCandidate(makeFastDigest(base), [&](int id, bool equal) {
+        EXPECT_TRUE(equal);
+        found.insert(id);
+    });
+    EXPECT_EQ(found, (std::set<int>{0, 1, 4}));
+    for (std::size_t k = 0; k < items.size(); ++k)
+        EXPECT_EQ(found.count(static_cast<int>(k)) == 1, CompareImage(base, items[k], 0, true)) << k;
+}
+
+} // namespace

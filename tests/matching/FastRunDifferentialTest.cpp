@@ -1,0 +1,419 @@
+// The fast run against the loop that compares every pair in turn: on seeded random corpora, both must leave
+// the same report (elapsed times masked), the same entry states and styles, and the same files on disk.
+#include "lists/TextureList.h"
+#include "matching/FastMatchSession.h"
+#include "matching/MatchRun.h"
+#include "png/cPNG.h"
+#include "support/FakeRunHost.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Variant
+{
+    Report,
+    Convert,
+    ConvertToOutput,
+    ConvertMirror,
+    Copy,
+    Delete,
+};
+
+struct Case
+{
+    uint32_t seed;
+    int tolerance;
+    bool multiple;
+    bool ignoreStretch;
+    Variant variant;
+    bool overlap; // the Match list also holds the Source folder
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info)
+{
+    static const char* const variants[] = {"Report", "Convert", "ConvertToOutput", "ConvertMirror", "Copy", "Delete"};
+    const Case& c = info.param;
+    return std::string(variants[static_cast<int>(c.variant)]) + "_tol" + std::to_string(c.tolerance)
+        + (c.multiple ? "_multiple" : "_single") + (c.ignoreStretch ? "_stretch" : "_exact")
+        + (c.overlap ? "_overlap" : "") + "_seed" + std::to_string(c.seed);
+}
+
+// A picture in file terms: RGBA bytes, row-major.
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool alpha = false;
+};
+
+struct CorpusFile
+{
+    QString relative;
+    QByteArray bytes;
+};
+
+// Dump-like corpora: blocky pictures, some with alpha, and Match files made from them the ways dumps differ.
+class CorpusMaker
+{
+public:
+    CorpusMaker(uint32_t seed, int tolerance)
+        : m_random(seed)
+        , m_tolerance(tolerance)
+    { }
+
+    Picture randomPicture()
+    {
+        static const int sizes[][2] = {{4, 4}, {8, 8}, {8, 6}, {8, 10}, {16, 16}, {16, 12}, {16, 20}, {6, 6}};
+        const auto& size = sizes[pick(std::size(sizes))];
+        Picture p;
+        p.width = size[0];
+        p.height = size[1];
+        p.alpha = pick(10) < 3;
+        p.rgba.resize(static_cast<std::size_t>(p.width * p.height * 4));
+        const int block = 1 + static_cast<int>(pick(3));
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                uint8_t* px = &p.rgba[static_cast<std::size_t>((y * p.width + x) * 4)];
+                if (x % block == 0 || y % block == 0) {
+                    for (int c = 0; c < 3; ++c)
+                        px[c] = static_cast<uint8_t>(pick(256));
+                    px[3] = p.alpha ? static_cast<uint8_t>(pick(3) == 0 ? 0 : pick(2) == 0 ? 255 : pick(256)) : 255;
+                } else {
+                    const uint8_t* left = px - 4;
+                    std::copy(left, left + 4, px);
+                }
+            }
+        }
+        return p;
+    }
+
+    // Every channel of some pixels moved by up to spread (clamped).
+    Picture noisy(const Picture& in, int spread)
+    {
+        Picture p = in;
+        for (std::size_t k = 0; k < p.rgba.size(); ++k) {
+            if (k % 4 == 3 || pick(3) != 0)
+                continue;
+            const int delta = static_cast<int>(pick(static_cast<std::size_t>(2 * spread + 1))) - spread;
+            p.rgba[k] = static_cast<uint8_t>(std::clamp(static_cast<int>(p.rgba[k]) + delta, 0, 255));
+        }
+        return p;
+    }
+
+    // One channel of one opaque pixel pushed just past the tolerance.
+    Picture onePixelOff(const Picture& in)
+    {
+        Picture p = in;
+        for (int tries = 0; tries < 64; ++tries) {
+            const std::size_t pixel = pick(static_cast<std::size_t>(p.width * p.height));
+            if (p.rgba[pixel * 4 + 3] != 255)
+                continue;
+            const std::size_t k = pixel * 4 + pick(3);
+            const int step = m_tolerance + 1;
+            p.rgba[k] = static_cast<uint8_t>(p.rgba[k] >= step ? p.rgba[k] - step : p.rgba[k] + step);
+            break;
+        }
+        return p;
+    }
+
+    // rows added (positive) or taken away (negative) at the bottom.
+    Picture resized(const Picture& in, int rows)
+    {
+        Picture p = in;
+        p.height = std::max(1, in.height + rows);
+        p.rgba.resize(static_cast<std::size_t>(p.width * p.height * 4));
+        for (std::size_t k = in.rgba.size(); k < p.rgba.size(); ++k)
+            p.rgba[k] = k % 4 == 3 ? 255 : static_cast<uint8_t>(pick(256));
+        return p;
+    }
+
+    QByteArray encode(const Picture& p, int encoding)
+    {
+        PngEncodeOptions options;
+        options.filter = encoding % 3 == 0 ? 0 : encoding % 3 == 1 ? PngEncodeOptions::kCycleFilters : 4;
+        options.level = encoding % 2 == 0 ? 6 : 1;
+        options.interlaced = encoding == 5;
+        std::vector<uint8_t> bytes;
+        if (p.alpha) {
+            bytes = makeRgba8Png(p.width, p.height, p.rgba, options);
+        } else {
+            std::vector<uint8_t> rgb;
+            for (std::size_t k = 0; k < p.rgba.size(); ++k) {
+                if (k % 4 != 3)
+                    rgb.push_back(p.rgba[k]);
+            }
+            bytes = makeRgb8Png(p.width, p.height, rgb, options);
+        }
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+
+    std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+
+    // Source files in "src/", Match files in "match/" (with a subfolder), mirror files in "mirror/".
+    std::vector<CorpusFile> make()
+    {
+        std::vector<CorpusFile> files;
+        std::vector<Picture> sources;
+        const QByteArray broken("\x89PNG\r\n\x1a\nnot really a picture", 29);
+        for (int k = 0; k < 14; ++k) {
+            const Picture p = randomPicture();
+            sources.push_back(p);
+            files.push_back({QStringLiteral("src/s%1.png").arg(k, 2, 10, QLatin1Char('0')), encode(p, k)});
+            files.push_back({QStringLiteral("mirror/s%1.png").arg(k, 2, 10, QLatin1Char('0')), encode(p, k + 1)});
+        }
+        // A Source twin of s00, and a Source file that cannot be opened.
+        files.push_back({QStringLiteral("src/s90.png"), encode(sources[0], 3)});
+        files.push_back({QStringLiteral("src/s91.png"), broken});
+
+        int n = 0;
+        const auto matchFile = [&](const Picture& p, bool sub) {
+            const QString folder = sub ? QStringLiteral("match/sub/") : QStringLiteral("match/");
+            files.push_back({folder + QStringLiteral("m%1.png").arg(n, 2, 10, QLatin1Char('0')),
+                encode(p, static_cast<int>(pick(6)))});
+            ++n;
+        };
+        for (const Picture& s : sources) {
+            switch (pick(7)) {
+            case 0:
+                matchFile(s, pick(2) == 0); // re-encoded copy
+                matchFile(s, false); // and a second one
+                break;
+            case 1:
+                matchFile(resized(s, static_cast<int>(pick(3)) + 1), pick(2) == 0); // extra bottom rows
+                break;
+            case 2:
+                matchFile(resized(s, -static_cast<int>(pick(3)) - 1), false);
+                break;
+            case 3:
+                matchFile(noisy(s, std::max(1, m_tolerance)), pick(2) == 0);
+                break;
+            case 4:
+                matchFile(onePixelOff(s), false);
+                matchFile(s, true);
+                break;
+            case 5:
+                matchFile(randomPicture(), false); // unrelated
+                break;
+            default:
+                matchFile(noisy(s, m_tolerance + 2), false);
+                break;
+            }
+        }
+        for (int k = 0; k < 4; ++k)
+            matchFile(randomPicture(), k % 2 == 0);
+        files.push_back({QStringLiteral("match/m80.png"), broken});
+        files.push_back({QStringLiteral("match/sub/m81.png"), broken});
+        std::sort(files.begin(), files.end(),
+            [](const CorpusFile& a, const CorpusFile& b) { return a.relative < b.relative; });
+        return files;
+    }
+
+private:
+    std::mt19937 m_random;
+    int m_tolerance;
+};
+
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// One copy of the corpus with its two lists, as the Add button would build them.
+struct World
+{
+    TempDir dir;
+    TextureList source{0};
+    TextureList match{1};
+    FakeRunHost host;
+
+    void write(const std::vector<CorpusFile>& files)
+    {
+        for (const CorpusFile& file : files)
+            dir.write(file.relative, file.bytes);
+        dir.mkdir(QStringLiteral("out"));
+        dir.mkdir(QStringLiteral("xdg-data"));
+    }
+
+    // A folder entry with the folder's PNG files (and its subfolders' when recursive), by sorted name.
+    void addFolder(TextureList& list, const QString& relative, int32_t parent = 0)
+    {
+        QDir folder(dir.filePath(relative));
+        TextureEntry* entry = list.AddEntry(parent, EntryKind::Folder, folder.dirName().toStdString(), "DIR");
+        const int32_t index = entry->Index();
+        const QFileInfoList items = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& item : items) {
+            if (item.isDir())
+                addFolder(list, relative + QLatin1Char('/') + item.fileName(), index);
+            else
+                list.AddEntry(index, EntryKind::Texture, item.fileName().toStdString(), native(item.filePath()));
+        }
+    }
+
+    void fill(bool overlap)
+    {
+        addFolder(source, QStringLiteral("src"));
+        addFolder(match, QStringLiteral("match"));
+        // The same file listed twice, and (overlap) the Source folder itself among the Match textures.
+        const QString again = dir.filePath(QStringLiteral("match/m00.png"));
+        if (QFile::exists(again))
+            match.AddEntry(0, EntryKind::Texture, "m00.png", native(again));
+        if (overlap)
+            addFolder(match, QStringLiteral("src"));
+    }
+
+    RunOptions options(const Case& c) const
+    {
+        RunOptions o;
+        o.tolerance = static_cast<uint8_t>(c.tolerance);
+        o.ignoreStretch = c.ignoreStretch;
+        o.multipleMatchesChecked = c.multiple;
+        switch (c.variant) {
+        case Variant::Report:
+            o.operation = OperationKind::Report;
+            break;
+        case Variant::Convert:
+            o.operation = OperationKind::Convert;
+            break;
+        case Variant::ConvertToOutput:
+            o.operation = OperationKind::Convert;
+            o.outputFolderText = native(dir.filePath(QStringLiteral("out")));
+            break;
+        case Variant::ConvertMirror:
+            o.operation = OperationKind::Convert;
+            o.applyMirrorChecked = true;
+            o.mirrorFolderText = native(dir.filePath(QStringLiteral("mirror")));
+            break;
+        case Variant::Copy:
+            o.operation = OperationKind::Copy;
+            o.outputFolderText = native(dir.filePath(QStringLiteral("out")));
+            o.multipleMatchesEnabled = false;
+            break;
+        case Variant::Delete:
+            o.operation = OperationKind::Delete;
+            o.multipleMatchesEnabled = false;
+            o.applyMirrorEnabled = false;
+            break;
+        }
+        return o;
+    }
+
+    void useTrashHere() const { qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("xdg-data")))); }
+
+    QString report() const
+    {
+        QString text = host.report;
+        text.replace(dir.path(), QStringLiteral("<root>"));
+        text.replace(
+            QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
+        return text;
+    }
+
+    static std::string entries(const TextureList& list)
+    {
+        std::string text;
+        list.forEachEntry([&text](const TextureEntry& e) {
+            text += e.Text() + ":" + std::string(e.ImageKeyText()) + ":" + std::to_string(e.ForeColor())
+                + (e.Bold() ? ":bold" : "") + "\n";
+        });
+        return text;
+    }
+
+    // Every file under the folder (trash included, by name and content), as "relative path  md5".
+    std::string files() const
+    {
+        std::vector<std::string> lines;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QStringLiteral("/info/"))) // trash records hold the deletion time
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            lines.push_back(QDir(dir.path()).relativeFilePath(path).toStdString() + "  "
+                + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toStdString());
+        }
+        std::sort(lines.begin(), lines.end());
+        std::string text;
+        for (const auto& line : lines)
+            text += line + "\n";
+        return text;
+    }
+};
+
+class FastRunDifferential : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
+{
+    const Case& c = GetParam();
+    CorpusMaker maker(c.seed, c.tolerance);
+    const std::vector<CorpusFile> corpus = maker.make();
+
+    World loop;
+    World fast;
+    for (World* world : {&loop, &fast}) {
+        ASSERT_TRUE(world->dir.isValid());
+        world->write(corpus);
+        world->fill(c.overlap);
+        world->host.turbo = true;
+    }
+
+    loop.useTrashHere();
+    cPNG decoder;
+    MatchRun run(loop.host, loop.source, loop.match, decoder);
+    run.cmdStart_Click(loop.options(c));
+
+    fast.useTrashHere();
+    FastRunOptions fastOptions;
+    fastOptions.jobs = 3;
+    fastOptions.pixelBudget = c.seed % 2 == 0 ? TextureStore::kDefaultBudgetBytes : 2048; // tiny: evictions
+    FastMatchSession session(fast.host, fast.source, fast.match, fastOptions);
+    ASSERT_EQ(session.run(fast.options(c)), FastMatchSession::Outcome::Finished);
+
+    EXPECT_EQ(loop.report().toStdString(), fast.report().toStdString());
+    EXPECT_EQ(World::entries(loop.source), World::entries(fast.source));
+    EXPECT_EQ(World::entries(loop.match), World::entries(fast.match));
+    EXPECT_EQ(loop.files(), fast.files());
+    EXPECT_TRUE(loop.report().contains(QStringLiteral("Successfully matched")));
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> all;
+    uint32_t seed = 1;
+    for (const int tolerance : {0, 1, 8, 128}) {
+        for (const bool multiple : {false, true}) {
+            for (const Variant variant : {Variant::Report, Variant::Convert, Variant::ConvertToOutput,
+                     Variant::ConvertMirror, Variant::Copy, Variant::Delete}) {
+                all.push_back(Case{seed++, tolerance, multiple, true, variant, false});
+                all.push_back(Case{seed++, tolerance, multiple, seed % 3 != 0, variant, true});
+            }
+        }
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(SeededCorpora, FastRunDifferential, ::testing::ValuesIn(cases()), caseName);
+
+} // namespace

@@ -1,0 +1,139 @@
+// The texture store decodes each path once, keeps surfaces within its budget, and forgets exactly the paths
+// it is told were touched; the decode pool runs every task once and stops when its poll says so.
+#include "matching/TextureStore.h"
+#include "matching/DecodePool.h"
+#include "png/cPNG.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+std::string writePng(TempDir& dir, const QString& name, int w, int h, uint8_t value)
+{
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(w * h * 3), value);
+    const auto png = makeRgb8Png(w, h, rgb);
+    return QFile::encodeName(
+        dir.write(name, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
+        .toStdString();
+}
+
+TEST(TextureStore, DecodesRecordsAndForgetsByPath)
+{
+    TempDir dir;
+    TextureStore store;
+    cPNG decoder;
+    const std::string a = writePng(dir, "a.png", 8, 4, 10);
+    const int id = store.intern(a);
+    EXPECT_EQ(store.intern(a), id);
+    EXPECT_EQ(store.find(a), id);
+    EXPECT_EQ(store.find(a + "x"), -1);
+    EXPECT_EQ(store.state(id), TextureStore::State::Unknown);
+
+    const auto surface = store.decode(id, decoder, true);
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->width(), 8);
+    EXPECT_EQ(surface->pixel(0, 0), 0x0A0A0Au);
+    EXPECT_EQ(store.state(id), TextureStore::State::Ready);
+    ASSERT_TRUE(store.digest(id));
+    EXPECT_EQ(store.digest(id)->height, 4);
+    EXPECT_EQ(store.pixels(id, decoder, true), surface); // kept: no second decode
+    EXPECT_EQ(store.decodeCount(), 1u);
+
+    // The file changes under the same name; only invalidate() makes the store look again.
+    writePng(dir, "a.png", 8, 4, 200);
+    EXPECT_EQ(store.invalidate(a), id);
+    EXPECT_EQ(store.invalidate(a + "-never-seen"), -1);
+    EXPECT_EQ(store.state(id), TextureStore::State::Unknown);
+    EXPECT_FALSE(store.keptPixels(id));
+    const auto fresh = store.pixels(id, decoder, true);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->pixel(0, 0), 0xC8C8C8u);
+
+    QFile::remove(dir.filePath("a.png"));
+    store.invalidate(a);
+    EXPECT_FALSE(store.decode(id, decoder, true));
+    EXPECT_EQ(store.state(id), TextureStore::State::Failed);
+    EXPECT_FALSE(store.digest(id));
+}
+
+TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
+{
+    TempDir dir;
+    cPNG decoder;
+    // Each 16x16 surface is 1 KiB of pixels plus its object; room for two.
+    TextureStore store(2 * (1024 + sizeof(Surface)));
+    std::vector<int> ids;
+    for (int k = 0; k < 3; ++k)
+        ids.push_back(store.intern(writePng(dir, QStringLiteral("t%1.png").arg(k), 16, 16, static_cast<uint8_t>(k))));
+    (void)store.decode(ids[0], decoder, true);
+    (void)store.decode(ids[1], decoder, true);
+    EXPECT_TRUE(store.keptPixels(ids[0])); // now the most recently used
+    (void)store.decode(ids[2], decoder, true);
+    EXPECT_TRUE(store.keptPixels(ids[0]));
+    EXPECT_FALSE(store.keptPixels(ids[1]));
+    EXPECT_TRUE(store.keptPixels(ids[2]));
+    EXPECT_LE(store.peakKeptBytes(), 2 * (1024 + sizeof(Surface)));
+    EXPECT_EQ(store.state(ids[1]), TextureStore::State::Ready); // the digest stays when the pixels go
+
+    // A surface larger than the whole budget is never kept.
+    TextureStore tiny(100);
+    const int big = tiny.intern(writePng(dir, "big.png", 32, 32, 1));
+    ASSERT_TRUE(tiny.decode(big, decoder, true));
+    EXPECT_FALSE(tiny.keptPixels(big));
+    EXPECT_EQ(tiny.keptBytes(), 0u);
+}
+
+TEST(DecodePool, RunsEveryTaskOnceOnItsWorkers)
+{
+    DecodePool pool(4);
+    EXPECT_EQ(pool.jobs(), 4);
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{1000}}) {
+        std::vector<std::atomic<int>> runs(count);
+        std::atomic<bool> badWorker{false};
+        const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
+            ++runs[k];
+            if (worker < 0 || worker >= 4)
+                badWorker = true;
+        };
+        int polls = 0;
+        EXPECT_TRUE(pool.forEach(
+            count, task, [&] { return ++polls > 0; }, std::chrono::milliseconds(1)));
+        for (std::size_t k = 0; k < count; ++k)
+            ASSERT_EQ(runs[k].load(), 1) << k;
+        EXPECT_FALSE(badWorker.load());
+    }
+}
+
+TEST(DecodePool, StopsStartingTasksWhenPollSaysSo)
+{
+    DecodePool pool(2);
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+    const std::function<void(std::size_t, int)> task = [&](std::size_t, int) {
+        ++started;
+        while (!release.load())
+            std::this_thread::yield();
+    };
+    const bool completed = pool.forEach(
+        100000, task,
+        [&] {
+            release = true; // let the running tasks end, and stop the rest
+            return false;
+        },
+        std::chrono::milliseconds(1));
+    EXPECT_FALSE(completed);
+    EXPECT_LT(started.load(), 100000);
+    // The pool is usable again afterwards.
+    std::atomic<int> second{0};
+    const std::function<void(std::size_t, int)> count = [&](std::size_t, int) { ++second; };
+    EXPECT_TRUE(pool.forEach(10, count, {}, std::chrono::milliseconds(1)));
+    EXPECT_EQ(second.load(), 10);
+}
+
+} // namespace
