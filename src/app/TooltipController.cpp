@@ -31,7 +31,7 @@ QPainterPath balloonPath(const QSize& size)
 } // namespace
 
 BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
     , m_text(text)
     , m_anchor(anchor)
 {
@@ -134,6 +134,9 @@ void TooltipController::UpdateTooltipAtCursor()
 
 void TooltipController::UpdateTooltip(QWidget* hovered)
 {
+    // The mouse on the balloon is still on the control the balloon belongs to.
+    if (auto* balloon = hovered ? qobject_cast<BalloonTip*>(hovered->window()) : nullptr)
+        hovered = balloon->anchor();
     QWidget* h = hovered ? registeredFor(hovered) : nullptr;
     if (!m_haveLastHover || h != m_lastHoverWindow) {
         m_haveLastHover = true;

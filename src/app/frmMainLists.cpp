@@ -192,6 +192,8 @@ void frmMain::cmdRemove_Click(int Index)
     } else {
         list.setTooltipText(std::string());
     }
+    // The view may have moved its highlight to a neighbour that the list did not select.
+    syncViewSelection(Index, QModelIndex());
     picCompare.setTag(Index, std::string());
     ClearPreview(Index);
     RefreshReadyState();

@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTreeView>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +114,22 @@ TEST_F(ListsTest, ALinkBackToAnOpenFolderIsNotListedAgain)
     ASSERT_EQ(::symlink(native(folder).c_str(), native(m_dir.filePath(QStringLiteral("tex/inner/up"))).c_str()), 0);
     addFolder(0, folder, Qt::ShiftModifier);
     EXPECT_EQ(outline(0), "tex\n  a.png\n  inner\n    b.png\n");
+}
+
+TEST_F(ListsTest, ANameThatIsNotUtf8IsListedAndPreviewedByItsBytes)
+{
+    const QString folder = m_dir.mkdir(QStringLiteral("raw"));
+    const std::string path = native(folder) + "/bad\xff.png";
+    const QByteArray bytes = redPng(3, 5);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+    addFolder(0, folder);
+    ASSERT_EQ(list(0).EntryCount(), 2);
+    EXPECT_EQ(list(0).EntryAt(2)->Tag(), path);
+    EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("3x5"));
+    EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
 }
 
 TEST_F(ListsTest, CancelledOrInvalidChoiceAddsNothing)
@@ -266,6 +283,7 @@ TEST_F(ListsTest, RemovingAFolderTakesItsTexturesAndOnlyFoldersLeftSelectNothing
     EXPECT_EQ(outline(0), "F\n");
     EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("1 Files"));
     EXPECT_EQ(list(0).SelectedEntry(), nullptr);
+    EXPECT_FALSE(child<QTreeView>(QStringLiteral("tvwTextures0"))->selectionModel()->hasSelection());
     EXPECT_TRUE(text(QStringLiteral("lblImgTitle0")).isEmpty());
     EXPECT_FALSE(thumbnail(0)->hasDrawing());
 }

@@ -43,6 +43,15 @@ TEST_F(TooltipTest, MovingBetweenButtonsRestoresTheFirstAndShowsTheSecond)
     EXPECT_EQ(tips().savedTooltipText(), QStringLiteral("Clear the Match list."));
 }
 
+TEST_F(TooltipTest, TheMouseOnTheBalloonKeepsIt)
+{
+    hover("cmdAdd1");
+    QPointer<BalloonTip> shown = tips().balloon();
+    ASSERT_FALSE(shown.isNull());
+    tips().UpdateTooltip(shown.data());
+    EXPECT_EQ(tips().balloon(), shown.data());
+}
+
 TEST_F(TooltipTest, TwoBarsMakeAnEmptyLine)
 {
     button(QStringLiteral("cmdClear0"))->setToolTip(QStringLiteral("A||B"));
