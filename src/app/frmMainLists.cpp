@@ -56,14 +56,27 @@ struct WindowAddFeedback final : TextureAdderFeedback
     void runListing(const std::function<void()>& listing) override
     {
         // A folder of many thousand files takes longer to list than the window may stand still.
-        auto done = std::async(std::launch::async, listing);
+        std::future<void> done;
+        try {
+            done = std::async(std::launch::async, listing);
+        } catch (...) {
+            // No thread to be had: list here and now.
+            try {
+                listing();
+            } catch (...) { }
+            return;
+        }
         while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
             if (m_window.m_eventsClock.elapsed() >= kEventIntervalMs) {
                 QCoreApplication::processEvents();
                 m_window.m_eventsClock.restart();
             }
         }
-        done.get();
+        try {
+            done.get();
+        } catch (...) {
+            // A listing that failed (out of memory) lists nothing; the addition goes on.
+        }
     }
 
     frmMain& m_window;

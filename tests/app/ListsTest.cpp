@@ -132,6 +132,32 @@ TEST_F(ListsTest, ANameThatIsNotUtf8IsListedAndPreviewedByItsBytes)
     EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
 }
 
+TEST_F(ListsTest, ClosingDuringALongAdditionStopsItAndEnds)
+{
+    const QByteArray bytes = redPng(1, 1);
+    for (int i = 0; i < 5000; ++i)
+        m_dir.write(QStringLiteral("many/t%1.png").arg(i, 5, 10, QLatin1Char('0')), bytes);
+    // Closes the window as soon as the addition lets events through with entries in the list.
+    QTimer closer;
+    closer.setInterval(0);
+    bool closedEarly = true;
+    QObject::connect(&closer, &QTimer::timeout, [&]() {
+        if (list(0).EntryCount() == 0)
+            return;
+        closer.stop();
+        closedEarly = m_window->close();
+    });
+    closer.start();
+    addFolder(0, m_dir.filePath(QStringLiteral("many")));
+    EXPECT_FALSE(closer.isActive()); // the addition let events through
+    EXPECT_FALSE(closedEarly); // the close waited for the addition to unwind
+    EXPECT_TRUE(m_window->exitRequested());
+    EXPECT_TRUE(m_window->isHidden());
+    EXPECT_GT(list(0).EntryCount(), 0);
+    EXPECT_LT(list(0).EntryCount(), 5001);
+    EXPECT_TRUE(m_prompter->asked.empty());
+}
+
 TEST_F(ListsTest, CancelledOrInvalidChoiceAddsNothing)
 {
     m_dir.write(QStringLiteral("bad.png"), "GIF89a");
