@@ -5,6 +5,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <cctype>
+
 namespace {
 
 struct OperationCase
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OperationRules,
     ::testing::Values(OperationCase{0, "Operation: Report", true, true, false},
         OperationCase{1, "Operation: Convert", true, true, true},
         OperationCase{2, "Operation: Copy", true, false, true},
-        OperationCase{3, "Operation: Delete", false, false, false}));
+        OperationCase{3, "Operation: Delete", false, false, false}),
+    [](const auto& info) { return std::string(info.param.opText + 11); });
 
 using SettingsTest = WindowTest;
 
@@ -97,7 +100,15 @@ INSTANTIATE_TEST_SUITE_P(Table, FlagsPanel,
     ::testing::Values(FlagsCase{false, false, false, "Flags: NONE"}, FlagsCase{false, true, false, "Flags: IGNORE"},
         FlagsCase{false, false, true, "Flags: MIRROR"}, FlagsCase{true, false, true, "Flags: MULTIPLE + MIRROR"},
         FlagsCase{true, true, true, "Flags: MULTIPLE + IGNORE + MIRROR"},
-        FlagsCase{true, false, false, "Flags: MULTIPLE"}, FlagsCase{false, true, true, "Flags: IGNORE + MIRROR"}));
+        FlagsCase{true, false, false, "Flags: MULTIPLE"}, FlagsCase{false, true, true, "Flags: IGNORE + MIRROR"}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* c = info.param.text + 7; *c; ++c) {
+            if (std::isalpha(static_cast<unsigned char>(*c)))
+                name += *c;
+        }
+        return name;
+    });
 
 TEST_F(SettingsTest, TurboModeCaptionIsBoldExactlyWhileChecked)
 {
