@@ -93,6 +93,31 @@ bool qualifies(const TextureEntry* entry)
     return entry && entry->Tag() != kDir && !entry->Text().empty();
 }
 
+// The names of a multiple selection, in the dialog's order.
+std::vector<std::string> splitAtNul(const std::string& joined)
+{
+    std::vector<std::string> names;
+    for (std::size_t start = 0;;) {
+        const std::size_t nul = joined.find('\0', start);
+        names.push_back(joined.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
+        if (nul == std::string::npos)
+            return names;
+        start = nul + 1;
+    }
+}
+
+// Selects (and so previews) the first texture entry of the list, if it has one.
+void selectFirstTexture(TextureList& list)
+{
+    for (int32_t p = 1; p <= list.EntryCount(); ++p) {
+        TextureEntry* entry = list.EntryAt(p);
+        if (entry->Tag() != kDir) {
+            entry->setSelected(true);
+            return;
+        }
+    }
+}
+
 // At most 27 characters, or the first 27 and an ellipsis.
 QString shortTitle(const QString& text)
 {
@@ -142,14 +167,7 @@ void frmMain::cmdAdd_Click(int Index)
     const std::string folder = Dialogs->Folder();
     ++m_addingDepth;
     if (chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString()) {
-        std::vector<std::string> names;
-        for (std::size_t start = 0;;) {
-            const std::size_t nul = chosen.find('\0', start);
-            names.push_back(chosen.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
-            if (nul == std::string::npos)
-                break;
-            start = nul + 1;
-        }
+        const std::vector<std::string> names = splitAtNul(chosen);
         c.prgTextures->setValue(static_cast<int>(names.size()));
         for (const std::string& name : names)
             adder.AddTexturesFromPath(folder, name, 0);
@@ -163,13 +181,7 @@ void frmMain::cmdAdd_Click(int Index)
     c.prgTextures->hide();
     SearchSubfolders = false;
     RefreshReadyState();
-    for (int32_t p = 1; p <= list.EntryCount(); ++p) {
-        TextureEntry* entry = list.EntryAt(p);
-        if (entry->Tag() != kDir) {
-            entry->setSelected(true);
-            break;
-        }
-    }
+    selectFirstTexture(list);
     prgStatus->setState(StateProgressBar::State::None);
     if (showBusy)
         prgStatus->hide();
