@@ -49,35 +49,60 @@ inline int blockBegin(int block, int width)
     return static_cast<int>(static_cast<long long>(block) * width / FastDigest::kColumnBlocks);
 }
 
-// A 128-bit digest of one row's colour bytes, four independent lanes so the multiplies overlap.
+// A 128-bit digest of one row's colour bytes, four independent lanes (kept in registers) so that the
+// multiplies overlap.
 FastDigest::Hash hashRow(const uint32_t* pixels, int width)
 {
-    uint64_t lane[4] = {kSecret0, kSecret1, kSecret2, kSecret3};
+    uint64_t lane0 = kSecret0, lane1 = kSecret1, lane2 = kSecret2, lane3 = kSecret3;
+    const auto word = [pixels](int pair) {
+        return (static_cast<uint64_t>(pixels[2 * pair]) | static_cast<uint64_t>(pixels[2 * pair + 1]) << 32)
+            & kColourBytes;
+    };
     const int pairs = width / 2;
     int k = 0;
     for (; k + 4 <= pairs; k += 4) {
-        for (int l = 0; l < 4; ++l) {
-            const uint64_t word
-                = (static_cast<uint64_t>(pixels[2 * (k + l)]) | static_cast<uint64_t>(pixels[2 * (k + l) + 1]) << 32)
-                & kColourBytes;
-            lane[l] = mum(word ^ kSecret1, lane[l] ^ kStep);
-        }
+        lane0 = mum(word(k) ^ kSecret1, lane0 ^ kStep);
+        lane1 = mum(word(k + 1) ^ kSecret1, lane1 ^ kStep);
+        lane2 = mum(word(k + 2) ^ kSecret1, lane2 ^ kStep);
+        lane3 = mum(word(k + 3) ^ kSecret1, lane3 ^ kStep);
     }
-    for (; k < pairs; ++k) {
-        const uint64_t word
-            = (static_cast<uint64_t>(pixels[2 * k]) | static_cast<uint64_t>(pixels[2 * k + 1]) << 32) & kColourBytes;
-        lane[k & 3] = mum(word ^ kSecret2, lane[k & 3] ^ kStep);
-    }
+    for (; k < pairs; ++k)
+        lane0 = mum(word(k) ^ kSecret2, lane0 ^ kStep);
     if (width & 1) {
-        const uint64_t word = (static_cast<uint64_t>(pixels[width - 1]) & 0x00FFFFFFull) | (1ull << 40);
-        lane[3] = mum(word ^ kSecret0, lane[3] ^ kStep);
+        const uint64_t last = (static_cast<uint64_t>(pixels[width - 1]) & 0x00FFFFFFull) | (1ull << 40);
+        lane3 = mum(last ^ kSecret0, lane3 ^ kStep);
     }
     const uint64_t w = static_cast<uint64_t>(width);
-    return {mum(lane[0] ^ kSecret3, lane[1] ^ w) ^ mum(lane[2] ^ kSecret1, lane[3] ^ kSecret0),
-        mum(lane[0] ^ kSecret2, lane[2] ^ w) ^ mum(lane[1] ^ kSecret0, lane[3] ^ kSecret3)};
+    return {mum(lane0 ^ kSecret3, lane1 ^ w) ^ mum(lane2 ^ kSecret1, lane3 ^ kSecret0),
+        mum(lane0 ^ kSecret2, lane2 ^ w) ^ mum(lane1 ^ kSecret0, lane3 ^ kSecret3)};
+}
+
+// Adds the blue, green and red values of pixels [begin, end) of a row to sums[0..2].
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void addColumnSums(
+    const uint32_t* row, int begin, int end, uint64_t* sums)
+{
+    // Blue and red side by side in 16-bit halves, green alone: 256 pixels cannot overflow them.
+    for (int x0 = begin; x0 < end; x0 += 256) {
+        const int n = std::min(256, end - x0);
+        const uint32_t* p = row + x0;
+        uint32_t blueRed = 0;
+        uint32_t green = 0;
+        for (int x = 0; x < n; ++x) {
+            blueRed += p[x] & 0x00FF00FFu;
+            green += (p[x] >> 8) & 0xFFu;
+        }
+        sums[0] += blueRed & 0xFFFFu;
+        sums[1] += green;
+        sums[2] += blueRed >> 16;
+    }
 }
 
 } // namespace
+
+int FastDigest::blockWidth(int block, int width)
+{
+    return blockBegin(block + 1, width) - blockBegin(block, width);
+}
 
 const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
 {
@@ -151,18 +176,8 @@ FastDigest makeFastDigest(const Surface& surface)
         const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
         if (band < digest.bandCount) {
             uint64_t* sums = &digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
-            for (int b = 0; b < FastDigest::kColumnBlocks; ++b) {
-                uint32_t blue = 0, green = 0, red = 0;
-                for (int x = blockEdge[b]; x < blockEdge[b + 1]; ++x) {
-                    const uint32_t p = row[x];
-                    blue += p & 0xFFu;
-                    green += (p >> 8) & 0xFFu;
-                    red += (p >> 16) & 0xFFu;
-                }
-                sums[b * 3] += blue;
-                sums[b * 3 + 1] += green;
-                sums[b * 3 + 2] += red;
-            }
+            for (int b = 0; b < FastDigest::kColumnBlocks; ++b)
+                addColumnSums(row, blockEdge[b], blockEdge[b + 1], sums + b * 3);
         }
         const FastDigest::Hash rowHash = hashRow(row, width);
         prefixLow = mum(prefixLow ^ rowHash.low, kSecret1 ^ static_cast<uint64_t>(y));

@@ -42,6 +42,9 @@ struct FastDigest
     int hashFrom = 0;
     std::vector<Hash> hashes;
 
+    // Pixels per row in column block block of a texture of this width.
+    [[nodiscard]] static int blockWidth(int block, int width);
+
     // The hash of the top rows rows, or nullptr when it was not kept.
     [[nodiscard]] const Hash* topRowsHash(int rows) const;
     [[nodiscard]] std::size_t memoryBytes() const;

@@ -21,5 +21,9 @@ void FastMatchIndex::add(int id, std::shared_ptr<const FastDigest> digest)
     }
     const int width = digest->width;
     const int height = digest->height;
-    m_bySize[width][height].push_back(Item{id, std::move(digest)});
+    SizedItem item{id, {}, digest->bandCount > 0, nullptr};
+    for (int k = 0; digest->bandCount > 0 && k < FastDigest::kColumnBlocks * 3; ++k)
+        item.topRow[k] = static_cast<uint32_t>(digest->blockSums[static_cast<std::size_t>(k)]);
+    item.digest = std::move(digest);
+    m_bySize[width][height].push_back(std::move(item));
 }

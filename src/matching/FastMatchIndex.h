@@ -31,6 +31,16 @@ private:
         std::shared_ptr<const FastDigest> digest;
     };
 
+    // A texture of one size, with the sums of its top row inline, so that a scan rejects most pictures
+    // without following the pointer to their digests.
+    struct SizedItem
+    {
+        int id;
+        uint32_t topRow[FastDigest::kColumnBlocks * 3];
+        bool topRowKnown; // false for an empty picture
+        std::shared_ptr<const FastDigest> digest;
+    };
+
     struct HashKey
     {
         int width;
@@ -50,7 +60,7 @@ private:
     int m_tolerance;
     bool m_ignoreStretching;
     // width -> height -> textures
-    std::unordered_map<int, std::map<int, std::vector<Item>>> m_bySize;
+    std::unordered_map<int, std::map<int, std::vector<SizedItem>>> m_bySize;
     // (width, compared rows, hash of those rows) -> textures, for tolerance 0
     std::unordered_map<HashKey, std::vector<Item>, HashKeyHasher> m_byRows;
 };
@@ -92,8 +102,19 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
     for (auto it = byHeight.lower_bound(lowest); it != byHeight.end() && it->first <= highest; ++it) {
         if (!sizesCanMatch(width, height, width, it->first, m_ignoreStretching))
             continue;
-        for (const Item& item : it->second) {
-            if (!digestsMayMatch(digest, *item.digest, m_tolerance))
+        // Row 0 is band 0 of both digests: one pixel per row in each block.
+        int64_t limit[FastDigest::kColumnBlocks];
+        for (int block = 0; block < FastDigest::kColumnBlocks; ++block)
+            limit[block] = static_cast<int64_t>(m_tolerance) * FastDigest::blockWidth(block, width);
+        for (const SizedItem& item : it->second) {
+            bool possible = true;
+            const bool hasTopRow = digest.bandCount > 0 && item.topRowKnown;
+            for (int k = 0; hasTopRow && k < FastDigest::kColumnBlocks * 3 && possible; ++k) {
+                const int64_t difference = static_cast<int64_t>(digest.blockSums[static_cast<std::size_t>(k)])
+                    - static_cast<int64_t>(item.topRow[k]);
+                possible = difference <= limit[k / 3] && -difference <= limit[k / 3];
+            }
+            if (!possible || !digestsMayMatch(digest, *item.digest, m_tolerance))
                 continue;
             visit(item.id, digestsShowEqualRows(digest, *item.digest));
         }

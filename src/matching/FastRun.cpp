@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -69,6 +70,13 @@ struct PairHit
     bool equalRows;
 };
 
+// A Source class that matches a Match path, found while that path was decoded.
+struct PathHit
+{
+    int matchId;
+    int sourceClass;
+};
+
 QString crlf()
 {
     return QLatin1String(kCrLf);
@@ -110,17 +118,24 @@ public:
     std::vector<int> matchClassOf;
     std::vector<char> changed; // by path id: touched by the run's own operation since it was decoded
     std::map<modFiles::FileIdentity, std::vector<int>> idsByIdentity;
+    std::vector<std::optional<modFiles::FileIdentity>> identities; // by path id, until indexed
 
     std::vector<SourceClass> sourceClasses;
     std::vector<MatchClass> matchClasses;
     FastMatchIndex sourceIndex;
     FastMatchIndex matchIndex;
 
+    // What the Match decode found for each path it decoded (by worker), so the pairs need no second query.
+    std::vector<std::vector<PathHit>> pathHits;
+    std::vector<char> queried; // by path id
+
     std::set<int32_t> failedPositions; // Match positions of unchanged paths that cannot be opened
     std::set<int32_t> changedPositions; // Match positions of changed paths, judged one by one
 
     Clock::time_point lastEvents = Clock::now();
     std::size_t pixelComparisons = 0;
+    double phaseSeconds[4] = {0, 0, 0, 0};
+    Clock::time_point walkStart;
 
     // Per Source turn.
     int32_t sourceMatches = 0;
@@ -142,6 +157,7 @@ public:
     // --- Preparation --------------------------------------------------------------------------------------
     [[nodiscard]] bool prepare();
     void buildLists();
+    void indexIdentities();
     [[nodiscard]] bool decodeAll(const std::vector<int>& ids, bool matchSide);
     void buildSourceClasses();
     void buildMatchClasses();
@@ -231,37 +247,61 @@ void FastRun::Impl::buildLists()
     sourceClassOf.assign(ids, -1);
     matchClassOf.assign(ids, -1);
     changed.assign(ids, 0);
+    identities.assign(ids, std::nullopt);
+}
+
+void FastRun::Impl::indexIdentities()
+{
     // The same file may be listed under different spellings or links; an operation on one of them changes
-    // them all.
-    for (int id = 0; id < static_cast<int>(ids); ++id) {
-        if (const auto identity = modFiles::fileIdentity(store.path(id)))
-            idsByIdentity[*identity].push_back(id);
+    // them all. The decode tasks took each path's identity.
+    for (std::size_t id = 0; id < identities.size(); ++id) {
+        if (identities[id])
+            idsByIdentity[*identities[id]].push_back(static_cast<int>(id));
     }
+    identities.clear();
 }
 
 bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
 {
+    std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
+    if (matchSide) {
+        pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
+        queried.assign(static_cast<std::size_t>(store.size()), 0);
+    }
     const int tolerance = state.Tolerance;
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
         const int id = ids[k];
         if (store.state(id) != TextureStore::State::Unknown)
             return;
-        const uint32_t version = store.version(id);
+        identities[static_cast<std::size_t>(id)] = modFiles::fileIdentity(store.path(id));
         const auto surface = store.decode(id, *decoders[static_cast<std::size_t>(worker)], false);
-        if (!matchSide || !surface || tolerance == 0)
+        if (!matchSide || !surface)
             return;
-        // Keep the pixels of a Match picture that some Source picture can only be told apart from by its
-        // pixels: the comparison that follows needs them, and its Source side is decoded then.
         const auto digest = store.digest(id);
         if (!digest)
             return;
-        bool needsPixels = false;
-        sourceIndex.forEachCandidate(*digest, [&](int, bool equalRows) { needsPixels = needsPixels || !equalRows; });
-        if (needsPixels)
-            store.keep(id, version, surface);
+        // The Source pictures this one matches. Pairs that only their pixels can settle are compared now,
+        // while this picture is at hand; the Source side is decoded again for it (and kept a while, for the
+        // other Match pictures that need it).
+        auto& hits = pathHits[static_cast<std::size_t>(worker)];
+        sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
+            bool matched = equalRows;
+            if (!matched && tolerance > 0) {
+                const auto sourcePixels = store.pixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
+                    *decoders[static_cast<std::size_t>(worker)], true);
+                ++comparisons[static_cast<std::size_t>(worker)];
+                matched = sourcePixels && surfacesMatch(*sourcePixels, *surface, tolerance, state.IgnoreStretch);
+            }
+            if (matched)
+                hits.push_back(PathHit{id, sc});
+        });
+        queried[static_cast<std::size_t>(id)] = 1;
     };
-    return pool->forEach(
+    const bool done = pool->forEach(
         ids.size(), task, [this] { return pollPhase(); }, options.eventInterval);
+    for (const std::size_t n : comparisons)
+        pixelComparisons += n;
+    return done;
 }
 
 void FastRun::Impl::buildSourceClasses()
@@ -315,16 +355,33 @@ void FastRun::Impl::buildMatchClasses()
 bool FastRun::Impl::findPairs()
 {
     const int jobs = pool->jobs();
+    std::vector<PathHit> recorded;
+    for (auto& workerHits : pathHits)
+        recorded.insert(recorded.end(), workerHits.begin(), workerHits.end());
+    pathHits.clear();
+    std::sort(
+        recorded.begin(), recorded.end(), [](const PathHit& a, const PathHit& b) { return a.matchId < b.matchId; });
+
     std::vector<std::vector<PairHit>> hits(static_cast<std::size_t>(jobs));
     const std::function<void(std::size_t, int)> query = [&](std::size_t mc, int worker) {
         const MatchClass& matchClass = matchClasses[mc];
+        const int representative = matchClass.members.front();
+        auto& out = hits[static_cast<std::size_t>(worker)];
+        if (queried[static_cast<std::size_t>(representative)]) {
+            auto it = std::lower_bound(recorded.begin(), recorded.end(), representative,
+                [](const PathHit& hit, int id) { return hit.matchId < id; });
+            for (; it != recorded.end() && it->matchId == representative; ++it)
+                out.push_back(PairHit{it->sourceClass, static_cast<int>(mc), true});
+            return;
+        }
         sourceIndex.forEachCandidate(*matchClass.digest, [&](int sc, bool equalRows) {
-            hits[static_cast<std::size_t>(worker)].push_back(PairHit{sc, static_cast<int>(mc), equalRows});
+            out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
         });
     };
     if (!pool->forEach(
             matchClasses.size(), query, [this] { return pollPhase(); }, options.eventInterval))
         return false;
+    recorded.clear();
 
     std::vector<std::vector<int>> pending(sourceClasses.size());
     for (const auto& workerHits : hits) {
@@ -337,8 +394,8 @@ bool FastRun::Impl::findPairs()
     }
     hits.clear();
 
-    // The pairs that only their pixels can settle: one decode of each Source picture, the Match pictures
-    // mostly kept from their own decode.
+    // The pairs of Match pictures that were decoded before (they are in the Source list too) that only their
+    // pixels can settle.
     std::vector<int> toCompare;
     for (std::size_t sc = 0; sc < pending.size(); ++sc) {
         if (!pending[sc].empty())
@@ -401,13 +458,24 @@ bool FastRun::Impl::prepare()
             }
         }
     }
+    const auto seconds
+        = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    auto from = Clock::now();
     if (!decodeAll(sourceIds, false))
         return false;
     buildSourceClasses();
+    phaseSeconds[0] = seconds(from);
+    from = Clock::now();
     if (!decodeAll(matchIds, true))
         return false;
     buildMatchClasses();
-    return findPairs();
+    indexIdentities();
+    phaseSeconds[1] = seconds(from);
+    from = Clock::now();
+    const bool done = findPairs();
+    phaseSeconds[2] = seconds(from);
+    walkStart = Clock::now();
+    return done;
 }
 
 // --- The walk -------------------------------------------------------------------------------------------------
@@ -811,6 +879,8 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
             return false;
     }
     updateProgress();
+    if (prepared)
+        phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - walkStart).count();
     return true;
 }
 
@@ -835,5 +905,9 @@ FastRunStats FastRun::stats() const
     stats.distinctFiles = static_cast<std::size_t>(m_impl->store.size());
     stats.pixelComparisons = m_impl->pixelComparisons;
     stats.peakKeptBytes = m_impl->store.peakKeptBytes();
+    stats.sourceSeconds = m_impl->phaseSeconds[0];
+    stats.matchSeconds = m_impl->phaseSeconds[1];
+    stats.pairSeconds = m_impl->phaseSeconds[2];
+    stats.walkSeconds = m_impl->phaseSeconds[3];
     return stats;
 }

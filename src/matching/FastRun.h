@@ -32,6 +32,11 @@ struct FastRunStats
     std::size_t distinctFiles = 0;
     std::size_t pixelComparisons = 0;
     std::size_t peakKeptBytes = 0;
+    // Seconds spent decoding the Source side, the Match side, settling pairs by their pixels, and walking.
+    double sourceSeconds = 0;
+    double matchSeconds = 0;
+    double pairSeconds = 0;
+    double walkSeconds = 0;
 };
 
 // The match loop for Turbo Mode, with the same outcome as the loop that compares every pair in turn: the

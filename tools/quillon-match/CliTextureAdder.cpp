@@ -1,6 +1,7 @@
 #include "tools/quillon-match/CliTextureAdder.h"
 
 #include "lists/TextureList.h"
+#include "matching/DecodePool.h"
 
 #include <algorithm>
 #include <fstream>
@@ -12,9 +13,11 @@ std::string absoluteFrom(const std::string& path, const std::string& base)
     return modFiles::AddBackslash(base) + path;
 }
 
-CliTextureAdder::CliTextureAdder(TextureList& list, bool recursive, std::function<void(const std::string&)> note)
+CliTextureAdder::CliTextureAdder(
+    TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note)
     : m_list(list)
     , m_recursive(recursive)
+    , m_jobs(jobs)
     , m_note(std::move(note))
 { }
 
@@ -47,42 +50,71 @@ void CliTextureAdder::addPath(const std::string& full)
         path.pop_back();
     if (modFiles::IsFolder(path)) {
         // The open dialog's "<Entire Folder>": the folder itself, no file name.
-        AddTexturesFromPath(path, std::string(), 0);
+        AddTexturesFromPath(path, std::string(), -1);
         return;
     }
-    AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), 0);
+    AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), -1);
 }
 
-void CliTextureAdder::AddTexturesFromPath(const std::string& path, const std::string& fileName, int32_t parentIndex)
+void CliTextureAdder::AddTexturesFromPath(const std::string& path, const std::string& fileName, int parent)
 {
     const std::string full = modFiles::AddBackslash(path) + fileName;
     if (!modFiles::IsFolder(full)) {
-        if (!modFiles::IsPngFile(full))
-            m_note("Invalid PNG File: " + full);
-        else
-            (void)m_list.AddEntry(parentIndex, EntryKind::Texture, fileName, full);
+        m_plan.push_back(Planned{false, parent, fileName, full, false});
         return;
     }
     const auto identity = modFiles::fileIdentity(full);
     if (identity && std::find(m_openFolders.begin(), m_openFolders.end(), *identity) != m_openFolders.end())
-        return;
+        return; // a link back to a folder being filled
     const auto items = modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_recursive);
     if (!items || items->empty()) {
-        if (parentIndex == 0)
+        if (parent < 0)
             m_note("No texture files found: " + full);
         return;
     }
-    const std::string text = parentIndex != 0 ? fileName : modFiles::GetFileName(path);
-    TextureEntry* folder = m_list.AddEntry(parentIndex, EntryKind::Folder, text, "DIR");
-    if (!folder)
-        return;
-    folder->setExpanded(true);
+    const std::string text = parent >= 0 ? fileName : modFiles::GetFileName(path);
+    const int folder = static_cast<int>(m_plan.size());
+    m_plan.push_back(Planned{true, parent, text, full, false});
     if (identity)
         m_openFolders.push_back(*identity);
     const std::string base = modFiles::GetParentFolder(items->front().path);
-    const int32_t folderIndex = folder->Index();
-    for (const modFiles::FoundEntry& item : *items)
-        AddTexturesFromPath(base, modFiles::GetFileName(item.path), folderIndex);
+    for (const modFiles::FoundEntry& item : *items) {
+        // The listing has looked at each entry already: only folders need a second look.
+        if (item.isFolder)
+            AddTexturesFromPath(base, modFiles::GetFileName(item.path), folder);
+        else
+            m_plan.push_back(Planned{
+                false, folder, modFiles::GetFileName(item.path), base + modFiles::GetFileName(item.path), false});
+    }
     if (identity)
         m_openFolders.pop_back();
+}
+
+void CliTextureAdder::finish()
+{
+    {
+        DecodePool pool(m_jobs);
+        const std::function<void(std::size_t, int)> check = [this](std::size_t k, int) {
+            if (!m_plan[k].folder)
+                m_plan[k].png = modFiles::IsPngFile(m_plan[k].full);
+        };
+        (void)pool.forEach(m_plan.size(), check, {}, std::chrono::milliseconds(50));
+    }
+    std::vector<int32_t> indexOf(m_plan.size(), 0);
+    for (std::size_t k = 0; k < m_plan.size(); ++k) {
+        const Planned& item = m_plan[k];
+        const int32_t parentIndex = item.parent < 0 ? 0 : indexOf[static_cast<std::size_t>(item.parent)];
+        if (item.folder) {
+            TextureEntry* folder = m_list.AddEntry(parentIndex, EntryKind::Folder, item.text, "DIR");
+            if (folder) {
+                folder->setExpanded(true);
+                indexOf[k] = folder->Index();
+            }
+        } else if (!item.png) {
+            m_note("Invalid PNG File: " + item.full);
+        } else {
+            (void)m_list.AddEntry(parentIndex, EntryKind::Texture, item.text, item.full);
+        }
+    }
+    m_plan.clear();
 }

@@ -11,25 +11,41 @@ class TextureList;
 
 // Fills a texture list from the command line the way the Add button does: a file becomes a top-level
 // texture entry, a folder a folder entry with its PNG files (and, recursively, one folder entry per
-// non-empty subfolder), and @FILE adds each of its lines in turn.
+// non-empty subfolder), and @FILE adds each of its lines in turn. The folders are listed first and the PNG
+// signatures of all the files found are then checked on several threads; the entries are added in the
+// Add button's order.
 class CliTextureAdder final
 {
 public:
     // note receives what the window would show on its status bar, with the path it concerns.
-    CliTextureAdder(TextureList& list, bool recursive, std::function<void(const std::string&)> note);
+    CliTextureAdder(TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note);
 
     // One command-line PATH. Relative paths are taken from base (the working folder, or the list file's
     // folder). False when an @FILE cannot be read.
     bool addArgument(const std::string& argument, const std::string& base);
 
+    // Adds everything planned so far to the list.
+    void finish();
+
 private:
+    struct Planned
+    {
+        bool folder = false;
+        int parent = -1; // index into m_plan, -1 for the top level
+        std::string text;
+        std::string full;
+        bool png = false;
+    };
+
     void addPath(const std::string& full);
-    void AddTexturesFromPath(const std::string& path, const std::string& fileName, int32_t parentIndex);
+    void AddTexturesFromPath(const std::string& path, const std::string& fileName, int parent);
 
     TextureList& m_list;
     bool m_recursive;
+    int m_jobs;
     std::function<void(const std::string&)> m_note;
     std::vector<modFiles::FileIdentity> m_openFolders;
+    std::vector<Planned> m_plan;
 };
 
 // path made absolute against base (which ends with or without "/").

@@ -1,11 +1,13 @@
 // Decodes every file named on the command line once, onto its comparison surface, on N threads, and prints
 // the wall time: the yardstick for quillon-match. Usage: quillon-decode-all JOBS @LIST | FILE...
 #include "matching/DecodePool.h"
+#include "matching/FastDigest.h"
 #include "matching/TextureStore.h"
 #include "png/cPNG.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -37,11 +39,16 @@ int main(int argc, char** argv)
         decoders.push_back(std::make_unique<cPNG>());
     std::atomic<long long> pixels{0};
     std::atomic<int> failed{0};
+    // QUILLON_DECODE_DIGESTS=1 also makes each file's digest, to see what that costs.
+    const bool withDigests = std::getenv("QUILLON_DECODE_DIGESTS") != nullptr;
+    std::atomic<long long> digestBytes{0};
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
         Surface surface;
-        if (decodeComparisonSurface(*decoders[static_cast<std::size_t>(worker)], files[k], surface))
+        if (decodeComparisonSurface(*decoders[static_cast<std::size_t>(worker)], files[k], surface)) {
             pixels += static_cast<long long>(surface.width()) * surface.height();
-        else
+            if (withDigests)
+                digestBytes += static_cast<long long>(makeFastDigest(surface).memoryBytes());
+        } else
             ++failed;
     };
     (void)pool.forEach(files.size(), task, {}, std::chrono::milliseconds(100));

@@ -1,6 +1,11 @@
 #include "tools/quillon-match/QuillonMatch.h"
 
 #include "lists/TextureList.h"
+
+#include <QtGlobal>
+
+#include <chrono>
+
 #include "matching/FastMatchSession.h"
 #include "tools/quillon-match/CliArguments.h"
 #include "tools/quillon-match/CliRunHost.h"
@@ -21,18 +26,21 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     }
 
     const auto note = [&err](const std::string& text) { err << "quillon-match: " << text << '\n'; };
+    const auto addingStart = std::chrono::steady_clock::now();
     TextureList sourceList(0);
     TextureList matchList(1);
     for (int side = 0; side < 2; ++side) {
-        CliTextureAdder adder(side == 0 ? sourceList : matchList, arguments.recursive, note);
+        CliTextureAdder adder(side == 0 ? sourceList : matchList, arguments.recursive, arguments.jobs, note);
         for (const std::string& path : side == 0 ? arguments.sources : arguments.matches) {
             if (!adder.addArgument(path, workingFolder)) {
                 err << "quillon-match: cannot read the list file '" << path.substr(1) << "'\n";
                 return 2;
             }
         }
+        adder.finish();
     }
 
+    const double addingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count();
     CliRunHost host(arguments.pairs ? nullptr : &out, err, errIsTerminal, arguments.overwrite);
     host.setFlagsText(flagsPanelText(arguments));
     FastRunOptions fastOptions;
@@ -47,6 +55,14 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     const FastMatchSession::Outcome outcome = session.run(runOptionsFor(arguments));
     host.endProgressLine();
     out.flush();
+    if (qEnvironmentVariableIsSet("QUILLON_MATCH_STATS")) {
+        // For the benchmark: where the time went.
+        const FastRunStats& stats = session.stats();
+        err << "stats: adding-s " << addingSeconds << " files " << stats.distinctFiles << " decodes " << stats.decodes
+            << " pixel-comparisons " << stats.pixelComparisons << " peak-kept-MiB " << (stats.peakKeptBytes >> 20)
+            << " source-s " << stats.sourceSeconds << " match-s " << stats.matchSeconds << " pairs-s "
+            << stats.pairSeconds << " walk-s " << stats.walkSeconds << '\n';
+    }
     switch (outcome) {
     case FastMatchSession::Outcome::Refused:
         return 2;

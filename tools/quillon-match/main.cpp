@@ -2,6 +2,7 @@
 #include "tools/quillon-match/QuillonMatch.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
@@ -30,5 +31,9 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onInterrupt);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return quillonMatchMain(args, workingFolder(), std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    const int status = quillonMatchMain(args, workingFolder(), std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
+    std::cout.flush();
+    std::cerr.flush();
+    // Everything is written; the system takes back the memory faster than a walk over every structure.
+    std::_Exit(status);
 }
