@@ -402,6 +402,21 @@ std::vector<FaultCase> faultCases()
         cases.push_back(full);
     }
 
+    // The user's data folder does not exist yet: it is made, and the files go into the trash inside it.
+    {
+        FaultCase c;
+        c.name = "Delete_DataFolderMissing";
+        c.op = Op::Delete;
+        c.prepare = [](FaultScene& s) { s.remove("xdg"); };
+        c.sourceKeys = kBothMatched;
+        c.matchKeys = kMatchesMatched;
+        c.lines = matchedBlock(Op::Delete, "a.png", "b.png", true) + matchedBlock(Op::Delete, "c.png", "d.png", true)
+            + summary(9, 2, 0);
+        c.delta = {"-src/a.png", "-src/c.png"};
+        c.trash = {"A", "C"};
+        cases.push_back(c);
+    }
+
     // The trash cannot take the file: its folder is a file.
     for (bool mirror : {false, true}) {
         FaultCase c;
@@ -415,6 +430,31 @@ std::vector<FaultCase> faultCases()
             + summary(9, 2, 2);
         cases.push_back(c);
     }
+    return cases;
+}
+
+// Cases that hang today: QFile::moveToTrash (Qt 6.4) retries for ever when it cannot create the .trashinfo
+// record for a reason other than a name clash. Off until the trash checks its folders first.
+std::vector<FaultCase> hangingCases()
+{
+    std::vector<FaultCase> cases;
+    // The trash cannot record where a file came from: the file stays.
+    FaultCase info;
+    info.name = "Delete_TrashInfoFolderLocked";
+    info.op = Op::Delete;
+    info.matchKeys = kMatchesMatched;
+    info.prepare = [](FaultScene& s) {
+        s.makeFolder("xdg/Trash/files");
+        s.makeFolder("xdg/Trash/info");
+        if (!s.makeImmutable("xdg/Trash/info"))
+            GTEST_SKIP() << "this file system cannot make a folder immutable";
+    };
+    info.sourceKeys = "a.png:ERROR,c.png:ERROR";
+    info.lines = matchedBlock(Op::Delete, "a.png", "b.png", false) + matchedBlock(Op::Delete, "c.png", "d.png", false)
+        + summary(9, 2, 2);
+    info.delta = {};
+    info.trash = {};
+    cases.push_back(info);
     return cases;
 }
 
@@ -523,6 +563,7 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
     rig.host.yesNoAnswers.assign(c.answers.begin(), c.answers.end());
     rig.host.defaultYesNo = MessageAnswer::No;
 
+    const bool filesFolderBefore = QFile::exists(QStringLiteral("files"));
     if (c.prepare)
         c.prepare(scene);
     if (IsSkipped())
@@ -561,8 +602,11 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
     EXPECT_EQ(matchKeys, c.matchKeys);
     EXPECT_EQ(scene.snapshot(), applyDelta(before, c.delta));
     EXPECT_EQ(scene.trash(), c.trash);
+    // A trash that went wrong must not have put anything into the working folder instead.
+    EXPECT_EQ(QFile::exists(QStringLiteral("files")), filesFolderBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunFaults, testing::ValuesIn(faultCases()), caseTestName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_Hangs, RunFaults, testing::ValuesIn(hangingCases()), caseTestName);
 
 } // namespace
