@@ -1,14 +1,18 @@
 #include "dialogs/QtDialogBackend.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +43,57 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, const CommonDialogBackend::OpenR
         setDefaultSuffix(request.defaultExt);
     if (!request.defaultFileName.isEmpty())
         selectFile(request.defaultFileName);
+    if (!m_validate) {
+        if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+            m_openButton = box->button(QDialogButtonBox::Open);
+        if (m_openButton)
+            m_openButton->installEventFilter(this);
+        QMetaObject::invokeMethod(this, &OpenFileDialog::allowTypedName, Qt::QueuedConnection);
+    }
+    if (!m_validate && !request.defaultFileName.isEmpty()) {
+        m_proposedName = request.defaultFileName;
+        // Entering a folder clears the name; "<Entire Folder>" must stay at hand in every folder.
+        connect(this, &QFileDialog::directoryEntered, this,
+            [this]() { QMetaObject::invokeMethod(this, &OpenFileDialog::proposeNameAgain, Qt::QueuedConnection); });
+    }
+}
+
+QString OpenFileDialog::typedText() const
+{
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QString();
+}
+
+void OpenFileDialog::allowTypedName()
+{
+    const QString text = typedText();
+    if (m_openButton && !text.isEmpty() && !text.contains(QLatin1Char('"'))
+        && !QFileInfo(directory().filePath(text)).exists())
+        m_openButton->setEnabled(true);
+}
+
+bool OpenFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_openButton && event->type() == QEvent::EnabledChange && !m_openButton->isEnabled())
+        QMetaObject::invokeMethod(this, &OpenFileDialog::allowTypedName, Qt::QueuedConnection);
+    return QFileDialog::eventFilter(watched, event);
+}
+
+void OpenFileDialog::proposeNameAgain()
+{
+    // Written into the box directly: selectFile leaves a box that has the focus alone.
+    auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit || !edit->text().isEmpty())
+        return;
+    edit->setText(m_proposedName);
+    edit->selectAll();
+    // A row still selected from the folder left behind would be taken instead of the typed name.
+    for (auto* view : findChildren<QAbstractItemView*>()) {
+        if (view->selectionModel())
+            view->selectionModel()->clear();
+    }
+    if (QCompleter* completer = edit->completer())
+        completer->popup()->hide();
 }
 
 void OpenFileDialog::accept()
@@ -50,6 +105,13 @@ void OpenFileDialog::accept()
         if (!info.exists()) {
             m_typedName = info.fileName();
             QDialog::accept();
+            return;
+        }
+        if (info.isDir()) {
+            // Open on a folder enters it and clears the name: propose it again there.
+            QFileDialog::accept();
+            proposeNameAgain();
+            QMetaObject::invokeMethod(this, &OpenFileDialog::proposeNameAgain, Qt::QueuedConnection);
             return;
         }
     }

@@ -4,6 +4,8 @@
 
 #include <QFileDialog>
 
+class QPushButton;
+
 // Qt's own (non-native) dialogs. The open dialog accepts its proposed name as typed when validation is
 // off, so that "<Entire Folder>" picks the folder the dialog shows.
 class QtDialogBackend final : public CommonDialogBackend
@@ -30,7 +32,18 @@ public:
     // The typed name that was taken as it is, or empty.
     [[nodiscard]] const QString& typedName() const { return m_typedName; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Open stays usable for a typed name that names no file (Qt's dialog greys it then).
+    void allowTypedName();
+    [[nodiscard]] QString typedText() const;
+    // The name the dialog proposes again in every folder the user enters (validation off only).
+    void proposeNameAgain();
+
     bool m_validate = true;
+    QPushButton* m_openButton = nullptr;
+    QString m_proposedName;
     QString m_typedName;
 };

@@ -4,8 +4,11 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -62,11 +65,40 @@ TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
     const auto poll = whenDialogShows([&title](QFileDialog* dialog) {
         title = dialog->windowTitle();
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Open is usable for the proposed name, which names no file.
+        QApplication::processEvents();
+        QPushButton* open
+            = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open);
+        EXPECT_TRUE(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+        if (dialog->isVisible())
+            QMetaObject::invokeMethod(dialog, "reject"); // fail instead of waiting forever
     });
     EXPECT_EQ(showAddDialog(dialogs), "<Entire Folder>");
     EXPECT_EQ(dialogs.Folder(), native(dir.path()));
     EXPECT_EQ(title, QStringLiteral("Select Texture Files or Folder"));
+}
+
+TEST(QtDialogBackend, TheProposedNameComesBackInEveryFolderEntered)
+{
+    TempDir dir;
+    const QString sub = dir.mkdir(QStringLiteral("inner"));
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(native(dir.path()));
+    QString shownAgain;
+    const auto poll = whenDialogShows([&shownAgain](QFileDialog* dialog) {
+        // Open on a folder enters it, as a double click does.
+        typeName(dialog, QStringLiteral("inner"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QApplication::processEvents();
+        shownAgain = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible())
+            QMetaObject::invokeMethod(dialog, "reject"); // fail instead of waiting forever
+    });
+    EXPECT_EQ(showAddDialog(dialogs), "<Entire Folder>");
+    EXPECT_EQ(shownAgain, QStringLiteral("<Entire Folder>"));
+    EXPECT_EQ(dialogs.Folder(), native(sub));
 }
 
 TEST(QtDialogBackend, SeveralFilesComeBackInOrderWithTheirFolder)
