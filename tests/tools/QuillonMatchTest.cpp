@@ -1,0 +1,283 @@
+// quillon-match driven in-process: its argument checks, its lists (files, folders, @lists, subfolders), its
+// report against the window's run on the same lists, --pairs, the replace rule of Copy, and its exit status.
+#include "tools/quillon-match/QuillonMatch.h"
+#include "lists/TextureList.h"
+#include "matching/MatchRun.h"
+#include "png/cPNG.h"
+#include "support/FakeRunHost.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+std::string native(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+struct Outcome
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class QuillonMatchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // A w x h picture of one colour (with a marker pixel so pictures of one colour can differ).
+    std::string png(const QString& relative, uint32_t rgb, int w = 4, int h = 4, int marker = 0)
+    {
+        std::vector<uint8_t> pixels;
+        for (int k = 0; k < w * h; ++k) {
+            const uint32_t c = k == 0 ? rgb ^ static_cast<uint32_t>(marker) : rgb;
+            pixels.push_back(static_cast<uint8_t>(c >> 16));
+            pixels.push_back(static_cast<uint8_t>(c >> 8));
+            pixels.push_back(static_cast<uint8_t>(c));
+        }
+        const auto bytes = makeRgb8Png(w, h, pixels);
+        return native(dir.write(
+            relative, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))));
+    }
+
+    std::string path(const QString& relative) const { return native(dir.filePath(relative)); }
+
+    Outcome run(const std::vector<std::string>& args)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        Outcome outcome;
+        outcome.status = quillonMatchMain(args, native(dir.path()), out, err, false);
+        outcome.out = out.str();
+        outcome.err = err.str();
+        return outcome;
+    }
+
+    static std::string masked(std::string text)
+    {
+        QString q = QString::fromStdString(text);
+        q.replace(QRegularExpression(QStringLiteral("\\[\\d\\d:\\d\\d:\\d\\d\\]")), QStringLiteral("[T]"));
+        q.replace(
+            QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
+        return q.toStdString();
+    }
+
+    TempDir dir;
+};
+
+struct BadArguments
+{
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class QuillonMatchArguments : public QuillonMatchTest, public ::testing::WithParamInterface<BadArguments>
+{ };
+
+TEST_P(QuillonMatchArguments, AreRefusedWithStatusTwo)
+{
+    png("a.png", 0xFF0000);
+    const Outcome outcome = run(GetParam().args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("usage: quillon-match"), std::string::npos);
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchArguments,
+    ::testing::Values(BadArguments{"NoSource", {"--match", "a.png"}, "--source is missing"},
+        BadArguments{"NoMatch", {"--source", "a.png"}, "--match is missing"},
+        BadArguments{"ToleranceTooHigh", {"--tolerance", "129", "--source", "a.png", "--match", "a.png"},
+            "--tolerance needs a whole number from 0 to 128"},
+        BadArguments{
+            "ToleranceNotANumber", {"--tolerance", "8x", "--source", "a.png", "--match", "a.png"}, "--tolerance needs"},
+        BadArguments{"ToleranceMissing", {"--source", "a.png", "--match", "a.png", "--tolerance"}, "--tolerance needs"},
+        BadArguments{"UnknownOperation", {"--operation", "move", "--source", "a.png", "--match", "a.png"},
+            "unknown operation 'move'"},
+        BadArguments{"UnknownOption", {"--fast", "--source", "a.png", "--match", "a.png"}, "unknown option '--fast'"},
+        BadArguments{"PathBeforeAList", {"a.png", "--source", "a.png", "--match", "a.png"},
+            "'a.png' is neither an option nor a path"},
+        BadArguments{"JobsZero", {"--jobs", "0", "--source", "a.png", "--match", "a.png"}, "--jobs needs"}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
+
+struct RefusedStart
+{
+    const char* name;
+    std::vector<std::string> extra;
+    const char* message;
+};
+
+class QuillonMatchStartChecks : public QuillonMatchTest, public ::testing::WithParamInterface<RefusedStart>
+{ };
+
+TEST_P(QuillonMatchStartChecks, GiveTheRunsMessagesAndStatusTwo)
+{
+    png("src/a.png", 0xFF0000);
+    png("match/b.png", 0xFF0000);
+    dir.mkdir(QStringLiteral("empty"));
+    std::vector<std::string> args = GetParam().extra;
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out, ""); // nothing of a run is written
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchStartChecks,
+    ::testing::Values(RefusedStart{"EmptySourceList", {"--source", "empty", "--match", "match"},
+                          "Please add textures to attempt matching"},
+        RefusedStart{"EmptyMatchList", {"--source", "src", "--match", "empty"}, "Please add textures to match against"},
+        RefusedStart{"CopyWithoutOutput", {"--operation", "copy", "--source", "src", "--match", "match"},
+            "Please select a valid Output folder"},
+        RefusedStart{"ConvertIntoMissingOutput",
+            {"--operation", "convert", "--output", "nowhere", "--source", "src", "--match", "match"},
+            "Please select a valid Output folder"},
+        RefusedStart{"MissingMirror", {"--mirror", "nowhere", "--source", "src", "--match", "match"},
+            "Please select a valid Mirror Textures folder"}),
+    [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
+
+// The same lists through the window's run and through quillon-match give the same report.
+TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
+{
+    png("src/a.png", 0xFF0000);
+    png("src/b.png", 0x00FF00, 8, 8);
+    png("src/sub/c.png", 0x0000FF);
+    QFile broken(dir.filePath(QStringLiteral("src/d.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\nbroken");
+    broken.close();
+    png("match/x.png", 0x00FF00, 8, 10); // b with extra rows
+    png("match/y.png", 0xFF0000);
+    png("match/z.png", 0x0000FF);
+
+    const Outcome outcome
+        = run({"--recursive", "--multiple", "--source", "src", "--match", native(dir.filePath("match"))});
+    EXPECT_EQ(outcome.status, 1); // d.png cannot be opened
+
+    // The window's run on the lists that Shift+Add builds for the same folders.
+    TextureList source(0);
+    TextureList match(1);
+    auto* top = source.AddEntry(0, EntryKind::Folder, "src", "DIR");
+    source.AddEntry(top->Index(), EntryKind::Texture, "a.png", path("src/a.png"));
+    source.AddEntry(top->Index(), EntryKind::Texture, "b.png", path("src/b.png"));
+    source.AddEntry(top->Index(), EntryKind::Texture, "d.png", path("src/d.png"));
+    auto* sub = source.AddEntry(top->Index(), EntryKind::Folder, "sub", "DIR");
+    source.AddEntry(sub->Index(), EntryKind::Texture, "c.png", path("src/sub/c.png"));
+    auto* folder = match.AddEntry(0, EntryKind::Folder, "match", "DIR");
+    for (const char* name : {"x.png", "y.png", "z.png"})
+        match.AddEntry(folder->Index(), EntryKind::Texture, name, path(QStringLiteral("match/") + name));
+    FakeRunHost host;
+    host.turbo = true;
+    host.panels[StatusPanel::Flags] = QStringLiteral("Flags: MULTIPLE + IGNORE");
+    cPNG decoder;
+    MatchRun window(host, source, match, decoder);
+    RunOptions options;
+    options.multipleMatchesChecked = true;
+    window.cmdStart_Click(options);
+
+    EXPECT_EQ(masked(outcome.out), masked(host.report.toStdString()));
+    EXPECT_NE(outcome.out.find("Successfully matched 'b.png' to 'x.png'!"), std::string::npos);
+    EXPECT_NE(outcome.out.find("Flags: MULTIPLE + IGNORE\r\n"), std::string::npos);
+}
+
+TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
+{
+    png("lists/a.png", 0xFF0000);
+    png("lists/pics/b.png", 0x00FF00);
+    png("m/b2.png", 0x00FF00);
+    png("m/a2.png", 0xFF0000);
+    dir.write(QStringLiteral("lists/sources.txt"), "a.png\r\n\npics\n");
+    const Outcome outcome = run({"--pairs", "--source", "@lists/sources.txt", "--match", path("m/b2.png"), "m"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out,
+        path("lists/a.png") + "\t" + path("m/a2.png") + "\tok\n" + path("lists/pics/b.png") + "\t" + path("m/b2.png")
+            + "\tok\n");
+
+    const Outcome missing = run({"--source", "@lists/none.txt", "--match", "m"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read the list file 'lists/none.txt'"), std::string::npos);
+}
+
+TEST_F(QuillonMatchTest, FoldersWithoutRecursiveTakeOnlyTheirOwnFiles)
+{
+    png("src/a.png", 0xFF0000);
+    png("src/deep/b.png", 0x00FF00);
+    png("m/b.png", 0x00FF00);
+    const Outcome flat = run({"--pairs", "--source", "src", "--match", "m"});
+    EXPECT_EQ(flat.status, 0);
+    EXPECT_EQ(flat.out, "");
+    const Outcome deep = run({"--pairs", "--recursive", "--source", "src", "--match", "m"});
+    EXPECT_EQ(deep.out, path("src/deep/b.png") + "\t" + path("m/b.png") + "\tok\n");
+}
+
+TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
+{
+    png("src/a.png", 0xFF0000);
+    png("m/b.png", 0xFF0000);
+    const std::string old = png("out/a.png", 0x123456, 2, 2);
+    const std::string out = path("out");
+    const QByteArray before = readWholeFile(QString::fromStdString(old));
+
+    const Outcome kept = run({"--operation", "copy", "--output", out, "--source", "src", "--match", "m"});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_NE(kept.out.find("[!] Error Copying file 'a.png' to '" + out + "'."), std::string::npos) << kept.out;
+    EXPECT_EQ(readWholeFile(QString::fromStdString(old)), before);
+
+    const Outcome replaced
+        = run({"--operation", "copy", "--overwrite", "--output", out, "--source", "src", "--match", "m"});
+    EXPECT_EQ(replaced.status, 0) << replaced.out;
+    EXPECT_NE(replaced.out.find("> Copied file 'a.png' to '" + out + "'."), std::string::npos);
+    EXPECT_EQ(readWholeFile(QString::fromStdString(old)), readWholeFile(dir.filePath(QStringLiteral("src/a.png"))));
+}
+
+TEST_F(QuillonMatchTest, ConvertRenamesAndDeleteTrashes)
+{
+    png("src/a.png", 0xFF0000);
+    png("src/b.png", 0x00FF00);
+    png("m/new-a.png", 0xFF0000);
+    const Outcome converted = run({"--operation", "convert", "--source", "src", "--match", "m"});
+    EXPECT_EQ(converted.status, 0) << converted.out;
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/new-a.png"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
+    EXPECT_NE(converted.out.find("> Renamed file 'a.png' to 'new-a.png'."), std::string::npos);
+
+    const Outcome deleted = run({"--pairs", "--operation", "delete", "--source", "src", "--match", "m"});
+    EXPECT_EQ(deleted.status, 0);
+    EXPECT_EQ(deleted.out, path("src/new-a.png") + "\t" + path("m/new-a.png") + "\tok\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("src/new-a.png"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/b.png"))));
+}
+
+TEST_F(QuillonMatchTest, ToleranceAndStretchingOptionsReachTheRun)
+{
+    png("src/a.png", 0x808080, 8, 8);
+    png("m/near.png", 0x808080, 8, 8, 0x000009); // one channel of one pixel off by 9
+    png("m/tall.png", 0x808080, 8, 10);
+    EXPECT_EQ(run({"--pairs", "--multiple", "--source", "src", "--match", "m"}).out,
+        path("src/a.png") + "\t" + path("m/tall.png") + "\tok\n");
+    EXPECT_EQ(run({"--pairs", "--multiple", "--tolerance", "9", "--source", "src", "--match", "m"}).out,
+        path("src/a.png") + "\t" + path("m/near.png") + "\tok\n" + path("src/a.png") + "\t" + path("m/tall.png")
+            + "\tok\n");
+    EXPECT_EQ(run({"--pairs", "--no-ignore-stretch", "--source", "src", "--match", "m"}).out, "");
+    const Outcome header = run({"--no-ignore-stretch", "--source", "src", "--match", "m"});
+    EXPECT_NE(header.out.find("\t   > Flags: NONE\r\n"), std::string::npos);
+}
+
+} // namespace
