@@ -300,6 +300,11 @@ struct CloseCase
     bool ends;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CloseDuringRun : public RunTest, public ::testing::WithParamInterface<CloseCase>
 { };
 

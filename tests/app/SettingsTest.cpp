@@ -18,6 +18,11 @@ struct OperationCase
     bool outputEnabled;
 };
 
+void PrintTo(const OperationCase& c, std::ostream* out)
+{
+    *out << c.opText;
+}
+
 class OperationRules : public WindowTest, public ::testing::WithParamInterface<OperationCase>
 { };
 
@@ -78,6 +83,11 @@ struct FlagsCase
     bool mirror;
     const char* text;
 };
+
+void PrintTo(const FlagsCase& c, std::ostream* out)
+{
+    *out << c.text;
+}
 
 class FlagsPanel : public WindowTest, public ::testing::WithParamInterface<FlagsCase>
 { };

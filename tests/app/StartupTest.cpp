@@ -32,6 +32,11 @@ struct Caption
     bool visible;
 };
 
+void PrintTo(const Caption& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class StartupCaptions : public WindowTest, public ::testing::WithParamInterface<Caption>
 { };
 
@@ -133,6 +138,11 @@ struct Tip
     const char* name;
     const char* text;
 };
+
+void PrintTo(const Tip& t, std::ostream* out)
+{
+    *out << t.name;
+}
 
 class StartupTooltips : public WindowTest, public ::testing::WithParamInterface<Tip>
 { };
