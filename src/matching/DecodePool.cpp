@@ -77,7 +77,7 @@ bool DecodePool::forEach(std::size_t count, const std::function<void(std::size_t
         if (m_joined == jobs() && m_busy == 0)
             break;
         m_done.wait_for(lock, interval);
-        if (poll) {
+        if (poll && completed) { // once stopped, the caller's events are not run again
             lock.unlock();
             const bool goOn = poll();
             lock.lock();

@@ -1,0 +1,159 @@
+// The fast run lets the window's events through while it works, and Pause, Stop and Turbo Mode act at those
+// points: a stop leaves the lists in a state the loop could have been in, a pause changes nothing of the
+// outcome, and a Source turn with Turbo Mode off goes to the pacing loop, after which the fast run forgets
+// the files that turn's operation touched.
+#include "lists/TextureList.h"
+#include "matching/FastRun.h"
+#include "matching/RunState.h"
+#include "support/FakeRunHost.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FastRunEvents : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QLocale::setDefault(QLocale::c());
+        host.turbo = true;
+        // Source i (1..6) is picture i; Match j is picture 7 - j, so every Source has one partner.
+        for (int k = 1; k <= 6; ++k) {
+            source.AddEntry(0, EntryKind::Texture, "s" + std::to_string(k) + ".png",
+                write(QStringLiteral("src/s%1.png").arg(k), k));
+        }
+        for (int k = 1; k <= 6; ++k) {
+            match.AddEntry(0, EntryKind::Texture, "m" + std::to_string(k) + ".png",
+                write(QStringLiteral("match/m%1.png").arg(k), 7 - k));
+        }
+        state.N = source.EntryCount();
+        state.M = match.EntryCount();
+        state.TotalPairs = int64_t{state.N} * state.M;
+        state.RunActive = true;
+        state.RunInProgress = true;
+        options.jobs = 2;
+        options.eventInterval = std::chrono::milliseconds(0); // events at every point, so the test can aim
+    }
+
+    std::string write(const QString& relative, int picture)
+    {
+        std::vector<uint8_t> rgb(8 * 8 * 3, static_cast<uint8_t>(picture * 30));
+        rgb[0] = static_cast<uint8_t>(picture);
+        const auto png = makeRgb8Png(8, 8, rgb);
+        return QFile::encodeName(
+            dir.write(
+                relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
+            .toStdString();
+    }
+
+    static std::string keys(const TextureList& list)
+    {
+        std::string text;
+        list.forEachEntry([&text](const TextureEntry& e) { text += std::string(e.ImageKeyText()) + " "; });
+        return text;
+    }
+
+    TempDir dir;
+    TextureList source{0};
+    TextureList match{1};
+    FakeRunHost host;
+    RunState state;
+    FastRunOptions options;
+};
+
+TEST_F(FastRunEvents, FinishesWithEveryPairCountedAndEventsLetThrough)
+{
+    FastRun run(host, source, match, state, options);
+    EXPECT_TRUE(run.run());
+    EXPECT_EQ(keys(source), "MATCH MATCH MATCH MATCH MATCH MATCH ");
+    EXPECT_EQ(keys(match), "MATCH MATCH MATCH MATCH MATCH MATCH ");
+    EXPECT_EQ(state.MatchCount, 6);
+    EXPECT_EQ(state.ScannedCount, state.TotalPairs);
+    EXPECT_GT(host.eventCount, 6);
+    EXPECT_EQ(host.panels[StatusPanel::Matches], QStringLiteral("Matches: 6"));
+}
+
+class FastRunStop : public FastRunEvents, public ::testing::WithParamInterface<int>
+{ };
+
+TEST_P(FastRunStop, LeavesAStateTheLoopCouldHaveReached)
+{
+    host.atEvent(GetParam(), [this] { state.AbortRequested = true; });
+    FastRun run(host, source, match, state, options);
+    EXPECT_FALSE(run.run());
+    EXPECT_FALSE(state.AbortRequested); // cleared by the loop as it leaves
+    EXPECT_EQ(host.eventCount, GetParam()); // no events after the stop
+
+    // Finished turns first, then at most one turn under way, then untouched entries.
+    int finished = 0;
+    int underWay = 0;
+    int untouched = 0;
+    source.forEachEntry([&](const TextureEntry& e) {
+        if (e.ImageKey() == StateKey::Img) {
+            ++untouched;
+        } else {
+            EXPECT_EQ(untouched, 0) << "a later turn ran before an earlier one";
+            (e.ImageKey() == StateKey::Next ? underWay : finished)++;
+        }
+    });
+    EXPECT_LE(underWay, 1);
+    EXPECT_EQ(state.MatchCount, finished);
+    // Each finished turn here ended at its match, which sets the count to the end of its row.
+    EXPECT_GE(state.ScannedCount, int64_t{finished} * state.M);
+    EXPECT_LT(state.ScannedCount, int64_t{finished + 1} * state.M);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEventPoint, FastRunStop, ::testing::Values(1, 2, 4, 7, 9));
+
+TEST_F(FastRunEvents, PauseHoldsTheRunAndChangesNothingOfItsOutcome)
+{
+    host.atEvent(3, [this] { state.RunActive = false; });
+    host.atEvent(8, [this] { state.RunActive = true; });
+    FastRun run(host, source, match, state, options);
+    EXPECT_TRUE(run.run());
+    EXPECT_TRUE(host.allActionsDone());
+    EXPECT_GE(host.sleepsOfMs[10], 4); // the pause wait's passes
+    EXPECT_EQ(keys(source), "MATCH MATCH MATCH MATCH MATCH MATCH ");
+    EXPECT_EQ(state.ScannedCount, state.TotalPairs);
+}
+
+TEST_F(FastRunEvents, TurboOffHandsTheTurnToThePacedLoopAndForgetsWhatItTouched)
+{
+    // Source 7 lists the file of Source 2 again. Turbo Mode goes off after the first match; the paced turn
+    // of Source 2 converts it (renames src/s2.png to the Match name). The fast run decoded s2.png before, and
+    // must now find it gone when Source 7's turn comes, as the loop would.
+    source.AddEntry(0, EntryKind::Texture, "s2.png", source.EntryAt(2)->Tag());
+    state.N = source.EntryCount();
+    state.TotalPairs = int64_t{state.N} * state.M;
+    state.Operation = OperationKind::Convert;
+    bool first = true;
+    options.onMatch = [&](const std::string&, const std::string&, bool) {
+        host.turbo = !first;
+        first = false;
+    };
+    std::vector<int32_t> paced;
+    FastRun run(host, source, match, state, options);
+    const bool finished = run.run([&](int32_t i) {
+        paced.push_back(i);
+        host.turbo = true;
+        EXPECT_TRUE(QFile::rename(QString::fromStdString(source.EntryAt(i)->Tag()), dir.filePath("src/m5.png")));
+        match.EntryAt(5)->setImageKey(StateKey::Match);
+        source.EntryAt(i)->setImageKey(StateKey::Match);
+        state.ScannedCount += state.M;
+        return true;
+    });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(paced, (std::vector<int32_t>{2}));
+    EXPECT_EQ(keys(source), "MATCH MATCH MATCH MATCH MATCH MATCH ERROR ");
+    EXPECT_TRUE(host.report.contains(QStringLiteral("[!] Error: Can't open file '") + dir.filePath("src/s2.png")));
+    EXPECT_EQ(state.ErrorCount, 1);
+}
+
+} // namespace
