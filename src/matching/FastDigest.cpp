@@ -49,8 +49,8 @@ inline int blockBegin(int block, int width)
     return static_cast<int>(static_cast<long long>(block) * width / FastDigest::kColumnBlocks);
 }
 
-// A 128-bit digest of one row's colour bytes, four independent lanes (kept in registers) so that the
-// multiplies overlap.
+// A 128-bit digest of one row's colour bytes. Each multiply takes 16 bytes (four pixels), as in wyhash;
+// four independent lanes (kept in registers) let the multiplies overlap.
 FastDigest::Hash hashRow(const uint32_t* pixels, int width)
 {
     uint64_t lane0 = kSecret0, lane1 = kSecret1, lane2 = kSecret2, lane3 = kSecret3;
@@ -60,11 +60,11 @@ FastDigest::Hash hashRow(const uint32_t* pixels, int width)
     };
     const int pairs = width / 2;
     int k = 0;
-    for (; k + 4 <= pairs; k += 4) {
-        lane0 = mum(word(k) ^ kSecret1, lane0 ^ kStep);
-        lane1 = mum(word(k + 1) ^ kSecret1, lane1 ^ kStep);
-        lane2 = mum(word(k + 2) ^ kSecret1, lane2 ^ kStep);
-        lane3 = mum(word(k + 3) ^ kSecret1, lane3 ^ kStep);
+    for (; k + 8 <= pairs; k += 8) {
+        lane0 = mum(word(k) ^ kSecret1, word(k + 1) ^ lane0 ^ kStep);
+        lane1 = mum(word(k + 2) ^ kSecret1, word(k + 3) ^ lane1 ^ kStep);
+        lane2 = mum(word(k + 4) ^ kSecret1, word(k + 5) ^ lane2 ^ kStep);
+        lane3 = mum(word(k + 6) ^ kSecret1, word(k + 7) ^ lane3 ^ kStep);
     }
     for (; k < pairs; ++k)
         lane0 = mum(word(k) ^ kSecret2, lane0 ^ kStep);
