@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 namespace fuzzing {
 
 namespace {
@@ -25,6 +27,46 @@ constexpr std::array<uint8_t, 79> kBaseline = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0
     0x0d, 0x24, 0x00, 0x00, 0x00, 0x16, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x08,
     0x1b, 0x18, 0x40, 0x34, 0x97, 0x88, 0xdc, 0x09, 0x00, 0x37, 0x49, 0x05, 0x81, 0x94, 0x71, 0x6d, 0x0e, 0x00, 0x00,
     0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+// A 96 x 96 RGBA picture of noise, loaded first so that the decoder's reused buffers hold other data than
+// zeros when the input comes: whatever the input's decode reads without writing shows as a difference from a
+// fresh decoder.
+const std::vector<uint8_t>& noisePng()
+{
+    static const std::vector<uint8_t> png = [] {
+        constexpr uint32_t kSide = 96;
+        std::vector<uint8_t> raw;
+        uint32_t seed = 12345;
+        for (uint32_t y = 0; y < kSide; ++y) {
+            raw.push_back(0);
+            for (uint32_t i = 0; i < kSide * 4; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                raw.push_back(static_cast<uint8_t>(seed >> 16));
+            }
+        }
+        uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
+        std::vector<uint8_t> z(zsize);
+        compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), 1);
+        z.resize(zsize);
+        std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+        auto be32 = [&out](uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                out.push_back(static_cast<uint8_t>(v >> shift));
+        };
+        auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+            be32(static_cast<uint32_t>(data.size()));
+            const std::size_t start = out.size();
+            out.insert(out.end(), type, type + 4);
+            out.insert(out.end(), data.begin(), data.end());
+            be32(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+        };
+        chunk("IHDR", {0, 0, 0, kSide, 0, 0, 0, kSide, 8, 6, 0, 0, 0});
+        chunk("IDAT", z);
+        chunk("IEND", {});
+        return out;
+    }();
+    return png;
+}
 
 std::string at(const char* what, int x, int y)
 {
@@ -187,6 +229,8 @@ std::string DecodeAndDraw(std::span<const uint8_t> data)
     const PngLimits limits = fuzzLimits();
     cPNG png;
     png.setLimits(limits);
+    if (png.LoadPNGData(noisePng()) != 0)
+        return "the noise image does not load";
     if (png.LoadPNGData(kBaseline) != 0)
         return "the baseline image does not load";
     const PngHeader before = png.header();

@@ -17,9 +17,10 @@ namespace fuzzing {
 // input decodes and draws in milliseconds instead of filling half a gigabyte from a 60-byte file.
 [[nodiscard]] PngLimits fuzzLimits();
 
-// Decodes the bytes as the loader does, after a small valid image, then checks: the result code is 0 or 3;
-// a failed load leaves the earlier image, header and chunk table as they were; a loaded image is not empty,
-// lies within the limits and has a consistent layout; a second decoder gives the same image; drawing onto a
+// Decodes the bytes as the loader does, after a picture of noise and a small valid image, then checks: the result code
+// is 0 or 3; a failed load leaves the earlier image, header and chunk table as they were; a loaded image is not empty,
+// lies within the limits and has a consistent layout; a fresh decoder gives the same image (so nothing
+// left from the earlier pictures is read); drawing onto a
 // white surface of the image's size gives the pixels that the bitmap describes; drawing at other positions
 // (negative, partly and wholly outside) onto a small surface gives the matching part of that drawing.
 [[nodiscard]] std::string DecodeAndDraw(std::span<const uint8_t> data);
