@@ -17,7 +17,7 @@ public:
     bool confirmReplace(const std::string& /*source*/, const std::string& target) override
     {
         const QString text = QStringLiteral("This folder already contains a file named '")
-            + displayText(modFiles::GetFileName(target)) + QStringLiteral("'.\r\n\r\nDo you want to replace it?");
+            + displayText(modFiles::GetFileName(target)) + QStringLiteral("'. Do you want to replace it?");
         return m_host.showMessage(
                    text, QStringLiteral("Confirm File Replace"), MessageIcon::Question, MessageButtons::YesNo)
             == MessageAnswer::Yes;

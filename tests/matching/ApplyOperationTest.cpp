@@ -148,8 +148,13 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
         {std::string(), native(dir.filePath(QStringLiteral("out")))});
 
     EXPECT_EQ(ok, yes);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_TRUE(host.messages[0].contains(QStringLiteral("a.png")));
+    const QStringList asked = host.callsStartingWith(QStringLiteral("message "));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0],
+        QStringLiteral(
+            "message Confirm File Replace: This folder already contains a file named 'a.png'. Do you want to "
+            "replace it? [question] -> ")
+            + (yes ? QStringLiteral("Yes") : QStringLiteral("No")));
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray(yes ? "new" : "old"));
     EXPECT_TRUE(host.report.contains(
         yes ? QStringLiteral("\r\n> Copied file 'a.png'") : QStringLiteral("\r\n[!] Error Copying file 'a.png'")));
