@@ -264,6 +264,7 @@ void FastRun::Impl::indexIdentities()
 bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
 {
     std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
+    std::vector<Surface> scratch(static_cast<std::size_t>(pool->jobs()));
     if (matchSide) {
         pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
         queried.assign(static_cast<std::size_t>(store.size()), 0);
@@ -274,8 +275,9 @@ bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
         if (store.state(id) != TextureStore::State::Unknown)
             return;
         identities[static_cast<std::size_t>(id)] = modFiles::fileIdentity(store.path(id));
-        const auto surface = store.decode(id, *decoders[static_cast<std::size_t>(worker)], false);
-        if (!matchSide || !surface)
+        // Each worker decodes into a surface of its own, so most files cost no allocation.
+        Surface& surface = scratch[static_cast<std::size_t>(worker)];
+        if (!store.decodeInto(id, *decoders[static_cast<std::size_t>(worker)], surface) || !matchSide)
             return;
         const auto digest = store.digest(id);
         if (!digest)
@@ -290,7 +292,7 @@ bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
                 const auto sourcePixels = store.pixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
                     *decoders[static_cast<std::size_t>(worker)], true);
                 ++comparisons[static_cast<std::size_t>(worker)];
-                matched = sourcePixels && surfacesMatch(*sourcePixels, *surface, tolerance, state.IgnoreStretch);
+                matched = sourcePixels && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
             }
             if (matched)
                 hits.push_back(PathHit{id, sc});

@@ -97,6 +97,29 @@ void TextureStore::keep(int id, uint32_t version, std::shared_ptr<const Surface>
         keepLocked(id, std::move(pixels));
 }
 
+bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
+{
+    uint32_t version = 0;
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        version = m_slots[static_cast<std::size_t>(id)].version;
+        path = m_paths[static_cast<std::size_t>(id)];
+        ++m_decodes;
+    }
+    const bool ok = decodeComparisonSurface(decoder, path, surface);
+    std::shared_ptr<const FastDigest> digest;
+    if (ok)
+        digest = std::make_shared<const FastDigest>(makeFastDigest(surface));
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (slot.version == version) {
+        slot.state = ok ? State::Ready : State::Failed;
+        slot.digest = std::move(digest);
+    }
+    return ok;
+}
+
 std::shared_ptr<const Surface> TextureStore::keptPixels(int id)
 {
     std::lock_guard lock(m_mutex);

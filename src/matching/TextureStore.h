@@ -50,6 +50,8 @@ public:
     // returns the comparison surface, or null when it failed. With keepPixels the surface is also kept
     // within the budget.
     std::shared_ptr<const Surface> decode(int id, cPNG& decoder, bool keepPixels);
+    // The same into the caller's surface (whose buffer is reused), keeping nothing. False when it failed.
+    bool decodeInto(int id, cPNG& decoder, Surface& surface);
     // Offers a surface decoded by the caller to the budget (ignored when the path changed since).
     void keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels);
     // The kept surface, or null; marks it as recently used.

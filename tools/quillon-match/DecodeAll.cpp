@@ -37,13 +37,15 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<cPNG>> decoders;
     for (int w = 0; w < pool.jobs(); ++w)
         decoders.push_back(std::make_unique<cPNG>());
+    std::vector<Surface> surfaces(static_cast<std::size_t>(pool.jobs()));
     std::atomic<long long> pixels{0};
     std::atomic<int> failed{0};
     // QUILLON_DECODE_DIGESTS=1 also makes each file's digest, to see what that costs.
     const bool withDigests = std::getenv("QUILLON_DECODE_DIGESTS") != nullptr;
     std::atomic<long long> digestBytes{0};
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
-        Surface surface;
+        // A surface per worker, reused from file to file, as the fast run does.
+        Surface& surface = surfaces[static_cast<std::size_t>(worker)];
         if (decodeComparisonSurface(*decoders[static_cast<std::size_t>(worker)], files[k], surface)) {
             pixels += static_cast<long long>(surface.width()) * surface.height();
             if (withDigests)
