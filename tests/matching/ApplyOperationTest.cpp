@@ -26,6 +26,8 @@ struct OperationCase
     bool ok;
     QStringList present;
     QStringList absent;
+    // "file=origin": file holds what origin held before the call (every made file holds its own relative path).
+    QStringList holds = {};
 };
 
 void PrintTo(const OperationCase& c, std::ostream* os)
@@ -87,6 +89,11 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
         EXPECT_TRUE(QFile::exists(dir.filePath(file))) << file.toStdString();
     for (const QString& file : c.absent)
         EXPECT_FALSE(QFile::exists(dir.filePath(file))) << file.toStdString();
+    for (const QString& pair : c.holds) {
+        const QStringList parts = pair.split(QLatin1Char('='));
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_EQ(readWholeFile(dir.filePath(parts[0])), parts[1].toUtf8()) << pair.toStdString();
+    }
     // Only a Copy that finds the file in place asks; none of these does.
     EXPECT_TRUE(host.messages.empty());
 }
@@ -102,13 +109,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCases,
             false, "", {"[!] Error Renaming file 'a.png' to 'b.png'."}, false, {"src/a.png", "src/b.png"}, {}},
         OperationCase{"ConvertThroughOutputFolder", OperationKind::Convert, "a.png", {"src/a.png"}, false, "out",
             {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true,
-            {"src/a.png", "out/b.png"}, {"out/a.png", "src/b.png"}},
+            {"src/a.png", "out/b.png"}, {"out/a.png", "src/b.png"}, {"out/b.png=src/a.png", "src/a.png=src/a.png"}},
         OperationCase{"ConvertReplacesInOutputWithoutAsking", OperationKind::Convert, "a.png",
             {"src/a.png", "out/a.png"}, false, "out",
             {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true, {"out/b.png"},
-            {"out/a.png"}},
+            {"out/a.png"}, {"out/b.png=src/a.png"}},
+        // The copy stays under the Source name; the file already named b.png is not replaced.
+        OperationCase{"ConvertWhoseRenameInOutputIsRefused", OperationKind::Convert, "a.png",
+            {"src/a.png", "out/b.png"}, false, "out",
+            {"> Copied file 'a.png' to '<out>'.", "[!] Error Renaming file 'a.png' to 'b.png'."}, false,
+            {"src/a.png", "out/a.png"}, {"src/b.png"}, {"out/b.png=out/b.png", "out/a.png=src/a.png"}},
         OperationCase{"ConvertWhoseCopyFailsRenamesNothing", OperationKind::Convert, "a.png", {"src/a.png"}, false,
             "missing", {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"}, {"src/b.png"}},
+        // An output folder that is the Source's own folder under another spelling: no copy onto itself, so the
+        // Source is not renamed either.
+        OperationCase{"ConvertIntoTheSourcesOwnFolderRenamesNothing", OperationKind::Convert, "a.png", {"src/a.png"},
+            false, "src/.", {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"}, {"src/b.png"},
+            {"src/a.png=src/a.png"}},
+        OperationCase{"ConvertMirrorThroughOutputFolder", OperationKind::Convert, "a.png", {"src/a.png", "hd/a.png"},
+            true, "out", {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true,
+            {"src/a.png", "hd/a.png", "out/b.png"}, {"out/a.png", "hd/b.png", "src/b.png"},
+            {"out/b.png=hd/a.png", "src/a.png=src/a.png", "hd/a.png=hd/a.png"}},
+        OperationCase{"ConvertMissingMirrorFileThroughOutputFolder", OperationKind::Convert, "a.png", {"src/a.png"},
+            true, "out", {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"},
+            {"out/a.png", "out/b.png", "src/b.png"}},
         OperationCase{"ConvertMirrorFileByNameOnly", OperationKind::Convert, "a.png",
             {"src/a.png", "hd/a.png", "hd/src/a.png"}, true, "", {"> Renamed file 'a.png' to 'b.png'."}, true,
             {"src/a.png", "hd/b.png", "hd/src/a.png"}, {"hd/a.png"}},
@@ -123,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCases,
         OperationCase{"CopyWithoutOutputFolder", OperationKind::Copy, "a.png", {"src/a.png"}, false, "",
             {"[!] Error Copying file 'a.png' to ''."}, false, {"src/a.png"}, {}},
         OperationCase{"CopyFromMirror", OperationKind::Copy, "a.png", {"src/a.png", "hd/a.png"}, true, "out",
-            {"> Copied file 'a.png' to '<out>'."}, true, {"src/a.png", "hd/a.png", "out/a.png"}, {}},
+            {"> Copied file 'a.png' to '<out>'."}, true, {"src/a.png", "hd/a.png", "out/a.png"}, {},
+            {"out/a.png=hd/a.png"}},
+        OperationCase{"CopyMissingMirrorFile", OperationKind::Copy, "a.png", {"src/a.png"}, true, "out",
+            {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"}, {"out/a.png"}},
         OperationCase{"DeleteToTrash", OperationKind::Delete, "a.png", {"src/a.png"}, false, "",
             {"> Deleted file 'a.png'."}, true, {"xdg-data/Trash/files/a.png"}, {"src/a.png"}},
         OperationCase{"DeleteMissingFile", OperationKind::Delete, "a.png", {}, false, "",
