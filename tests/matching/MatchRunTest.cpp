@@ -556,7 +556,33 @@ TEST_F(RunFixture, AbortedRunWritesAbortLineThenSummaryAndMarksUnreachedMatches)
     EXPECT_EQ(host.matchLabelColour, RunColours::kRed);
     EXPECT_EQ(keys(source), "NEXT,IMG");
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
-    EXPECT_EQ(host.messages, std::vector<QString>{"Abort?|Are you sure you wish to abort the process?"});
+    // The question, then the abort's own lines and the common ending, in order; the loop adds nothing after.
+    const QStringList fromQuestion = host.callLog.mid(host.callLog.indexOf(
+        QStringLiteral("message Abort?: Are you sure you wish to abort the process? [question] -> Yes")));
+    const QStringList expected = {
+        "message Abort?: Are you sure you wish to abort the process? [question] -> Yes",
+        "panel STATUS: Status: Aborted!",
+        QStringLiteral("report [10:20:30] >> [!] Process Aborted after 00:00:00, 50 ms, 0 µs!\\n"),
+        "label ABORTED! #0000ff",
+        QStringLiteral("report \t   > Textures Scanned: 0\\n\t   > Textures Matched: 0\\n\t   > Errors: 0\\n") + kRule96
+            + QStringLiteral("\\n"),
+        "visible prgStatus 0",
+        "progress state 0",
+        "flash",
+        "flash",
+        "enabled fraTextures0 1",
+        "enabled fraTextures1 1",
+        "enabled fraSettings 1",
+        "caption cmdStart Start | Start Matching Textures! *fingers crossed*",
+        "enabled cmdPause 0",
+        "exchange turbo pictures",
+        "visible imgNotFound0 0",
+        "visible imgNotFound1 0",
+        "clear AnimStarted",
+        "enabled tmrAnim 0",
+        "visible picGIF 0",
+    };
+    EXPECT_EQ(fromQuestion, expected);
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().AbortRequested);
 }
