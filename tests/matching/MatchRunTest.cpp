@@ -307,6 +307,28 @@ TEST_F(RunFixture, TurboModeSwitchedOnMidRunDropsVerdictsAndWaitsFromTheNextStep
     EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(kWaitMs))));
 }
 
+TEST_F(RunFixture, TurboModeStillRunsEventsAfterEveryComparisonButNotOnPassedOverSteps)
+{
+    host.turbo = true;
+    add(source, texture("src/a.png", kRed));
+    addFolder(match, "F");
+    add(match, texture("m/F/x.png", kBlue), 1);
+    add(match, dir.filePath(QStringLiteral("m/gone.png")).toStdString());
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_EQ(keys(match), "DIR,MISMATCH,ERROR,MATCH");
+    // Opening wait (1001 passes); two comparisons with two event points inside and one at step 7 each; the
+    // folder and the texture that cannot be opened go straight to the step's end; the flash.
+    EXPECT_EQ(host.eventCount, 1001 + 2 * (2 + 1) + 1);
+    EXPECT_EQ(host.sleepsOfMs[1], 1001);
+    EXPECT_EQ(host.thumbnailCount, 0);
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("label M")).size(), 0);
+    EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
+    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(0)) + summary(4, 1, 1)));
+}
+
 // --- Operations and the run folders -------------------------------------------------------------------------
 
 TEST_F(RunFixture, ConvertWithoutOutputFolderRenamesInPlaceInGreen)
