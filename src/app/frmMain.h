@@ -50,6 +50,8 @@ class frmMain final : public QWidget
 public:
     static constexpr int kClientWidth = 912;
     static constexpr int kClientHeight = 502;
+    // The system button-text colour, as stored.
+    static constexpr uint32_t kButtonTextColour = 0x80000012u;
 
     // Null seams mean Qt's own dialogs and message boxes.
     explicit frmMain(std::unique_ptr<CommonDialogBackend> dialogs = nullptr,

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr uint32_t kButtonTextColour = 0x80000012u;
 constexpr uint32_t kTurboGrey = 0x7F7F7Fu; // RGB(127, 127, 127)
 
 std::string nativeText(const QLineEdit* box, const std::string& browsed)

@@ -249,6 +249,10 @@ void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
     } else {
         ClearPreview(Index);
         m_list[Index].imgNotFound->show();
+        // The side no longer shows what its comparison surface holds: no verdict until it previews again, and
+        // the verdict that stands is about a texture that is gone from view.
+        picCompare.setTag(Index, std::string());
+        setMatchLabel(QString(), kButtonTextColour);
         appendReport(QStringLiteral("\r\n[!] Error: Can't open file '") + QString::fromUtf8(Node->Tag())
             + QStringLiteral("'!\r\n"));
     }

@@ -228,6 +228,8 @@ TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
     const QString path = m_dir.write(QStringLiteral("gone.png"), redPng(4, 4));
     m_dir.write(QStringLiteral("ok.png"), redPng(4, 4));
     addFiles(0, m_dir.path(), {"ok.png", "gone.png"});
+    addFiles(1, m_dir.path(), {"ok.png"});
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
     QFile::remove(path);
     clickEntry(0, entryNamed(0, "gone.png"));
     EXPECT_FALSE(child(QStringLiteral("imgNotFound0"))->isHidden());
@@ -238,11 +240,20 @@ TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
         report.contains(QStringLiteral("] [!] Error loading file'gone.png'!\r\n\r\n[!] Error: Can't open file '") + path
             + QStringLiteral("'!\r\n")))
         << report.toStdString();
-    // Its comparison side keeps the last texture that loaded.
-    EXPECT_EQ(m_window->compareSurfaces().tag(0), "OK");
+    // The side no longer holds a texture the user sees: the verdict about ok.png is gone, and nothing
+    // compares that side until it previews a texture again.
+    EXPECT_EQ(m_window->compareSurfaces().tag(0), "");
+    EXPECT_EQ(m_window->compareSurfaces().tag(1), "OK");
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QString());
+    child<QSlider>(QStringLiteral("sldTolerance"))->setValue(20);
+    clickBox(QStringLiteral("chkIgnoreStretch"));
+    clickEntry(1, entryNamed(1, "ok.png"));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QString());
 
     clickEntry(0, entryNamed(0, "ok.png"));
     EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
+    EXPECT_EQ(m_window->compareSurfaces().tag(0), "OK");
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
 }
 
 TEST_F(ListsTest, RemovingTheLastChildSelectsTheEntryBeforeIt)
