@@ -402,6 +402,31 @@ TEST_F(RunFixture, DeleteSendsTheSourceToTheTrashInRed)
     EXPECT_TRUE(run.state().MirrorFolder.empty());
 }
 
+TEST_F(RunFixture, RefusedReplaceIsAFailedOperationThatLeavesTheSourceUnstyled)
+{
+    options.operation = OperationKind::Copy;
+    options.outputFolderText = folder("out");
+    dir.write(QStringLiteral("out/a.png"), "theirs");
+    host.defaultYesNo = MessageAnswer::No;
+    add(source, texture("src/a.png", kRed));
+    add(match, texture("m/m.png", kRed));
+
+    start();
+
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("message Confirm File Replace:")).size(), 1);
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray("theirs"));
+    EXPECT_TRUE(
+        host.report.contains(matchedLine("a.png", "m.png") + QStringLiteral("[!] Error Copying file 'a.png' to '")
+            + shown(options.outputFolderText) + QStringLiteral("'.\r\n\r\n")));
+    EXPECT_EQ(keys(source), "ERROR");
+    EXPECT_EQ(keys(match), "MATCH");
+    EXPECT_FALSE(source.EntryAt(1)->Bold());
+    EXPECT_EQ(source.EntryAt(1)->ForeColor(), kWindowTextColor);
+    // The match still counts, and so does the error.
+    EXPECT_TRUE(host.report.contains(summary(1, 1, 1)));
+    EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
+}
+
 TEST_F(RunFixture, CopyGoesBoldAndKeepsTheColour)
 {
     options.operation = OperationKind::Copy;
