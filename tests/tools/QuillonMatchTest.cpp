@@ -227,6 +227,18 @@ TEST_F(QuillonMatchTest, FoldersWithoutRecursiveTakeOnlyTheirOwnFiles)
     EXPECT_EQ(deep.out, path("src/deep/b.png") + "\t" + path("m/b.png") + "\tok\n");
 }
 
+TEST_F(QuillonMatchTest, ALinkBackToAnAncestorIsNotFollowedAgain)
+{
+    png("src/a.png", 0xFF0000);
+    png("src/deep/b.png", 0x00FF00);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("src/deep/up"))));
+    png("m/b.png", 0x00FF00);
+    const Outcome outcome = run({"--recursive", "--source", "src", "--match", "m"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // src, a.png, deep, b.png: the link leads back into src, which is being filled already.
+    EXPECT_NE(outcome.out.find("\t   > Items to match: 4\r\n"), std::string::npos) << outcome.out;
+}
+
 TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
 {
     png("src/a.png", 0xFF0000);

@@ -50,6 +50,7 @@ void CliTextureAdder::addPath(const std::string& full)
         path.pop_back();
     if (modFiles::IsFolder(path)) {
         // The open dialog's "<Entire Folder>": the folder itself, no file name.
+        listAhead(modFiles::AddBackslash(path));
         AddTexturesFromPath(path, std::string(), -1);
         return;
     }
@@ -66,7 +67,7 @@ void CliTextureAdder::AddTexturesFromPath(const std::string& path, const std::st
     const auto identity = modFiles::fileIdentity(full);
     if (identity && std::find(m_openFolders.begin(), m_openFolders.end(), *identity) != m_openFolders.end())
         return; // a link back to a folder being filled
-    const auto items = modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_recursive);
+    const auto items = listing(full);
     if (!items || items->empty()) {
         if (parent < 0)
             m_note("No texture files found: " + full);
@@ -88,6 +89,42 @@ void CliTextureAdder::AddTexturesFromPath(const std::string& path, const std::st
     }
     if (identity)
         m_openFolders.pop_back();
+}
+
+void CliTextureAdder::listAhead(const std::string& folder)
+{
+    DecodePool pool(m_jobs);
+    std::vector<modFiles::FileIdentity> seen;
+    std::vector<std::string> level{folder};
+    while (!level.empty()) {
+        std::vector<std::optional<modFiles::FoundList>> found(level.size());
+        const std::function<void(std::size_t, int)> list = [&](std::size_t k, int) {
+            found[k] = modFiles::FindFiles(level[k], "*.png", modFiles::kListingMask, m_recursive);
+        };
+        (void)pool.forEach(level.size(), list, {}, std::chrono::milliseconds(50));
+        std::vector<std::string> next;
+        for (std::size_t k = 0; k < level.size(); ++k) {
+            if (m_recursive && found[k]) {
+                for (const modFiles::FoundEntry& item : *found[k]) {
+                    // A folder reached a second time (through a link) is listed when the add gets there.
+                    if (item.isFolder && std::find(seen.begin(), seen.end(), item.identity) == seen.end()) {
+                        seen.push_back(item.identity);
+                        next.push_back(item.path); // as the add will spell it: folder "/" name
+                    }
+                }
+            }
+            m_listings[level[k]] = std::move(found[k]);
+        }
+        level = std::move(next);
+    }
+}
+
+std::optional<modFiles::FoundList> CliTextureAdder::listing(const std::string& full)
+{
+    auto node = m_listings.extract(full);
+    if (node.empty())
+        return modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_recursive);
+    return std::move(node.mapped());
 }
 
 void CliTextureAdder::finish()

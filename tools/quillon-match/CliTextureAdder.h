@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ private:
     };
 
     void addPath(const std::string& full);
+    // Lists the folder and (when recursive) its subfolders, level by level on several threads.
+    void listAhead(const std::string& folder);
+    [[nodiscard]] std::optional<modFiles::FoundList> listing(const std::string& full);
     void AddTexturesFromPath(const std::string& path, const std::string& fileName, int parent);
 
     TextureList& m_list;
@@ -46,6 +51,7 @@ private:
     std::function<void(const std::string&)> m_note;
     std::vector<modFiles::FileIdentity> m_openFolders;
     std::vector<Planned> m_plan;
+    std::map<std::string, std::optional<modFiles::FoundList>> m_listings;
 };
 
 // path made absolute against base (which ends with or without "/").
