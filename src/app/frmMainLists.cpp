@@ -219,7 +219,6 @@ void frmMain::cmdRemove_Click(int Index)
     }
     // The view may have moved its highlight to a neighbour that the list did not select.
     syncViewSelection(Index, QModelIndex());
-    picCompare.setTag(Index, std::string());
     ClearPreview(Index);
     RefreshReadyState();
 }
@@ -232,7 +231,6 @@ void frmMain::cmdClear_Click(int Index)
     list.setTooltipText(std::string());
     ClearPreview(Index);
     RefreshReadyState();
-    picCompare.setTag(Index, std::string());
 }
 
 void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
@@ -241,17 +239,14 @@ void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
         return;
     if (Node->Tag() == kDir || Node->Text().empty())
         return;
+    // The thumbnail brings the texture into the side's comparison surface.
     if (LoadTextureFile(Index, *Node, true)) {
         m_list[Index].imgNotFound->hide();
-        picCompare.setTag(Index, "OK");
-        picCompare.ShowInCompareBox(Index, TextureDecoder);
         CompareLoadedTextures();
     } else {
         ClearPreview(Index);
         m_list[Index].imgNotFound->show();
-        // The side no longer shows what its comparison surface holds: no verdict until it previews again, and
-        // the verdict that stands is about a texture that is gone from view.
-        picCompare.setTag(Index, std::string());
+        // The verdict that stands is about a texture that is gone from view.
         setMatchLabel(QString(), kButtonTextColour);
         appendReport(QStringLiteral("\r\n[!] Error: Can't open file '") + QString::fromUtf8(Node->Tag())
             + QStringLiteral("'!\r\n"));
@@ -278,6 +273,9 @@ void frmMain::showThumbnail(int listIndex, const cPNG& texture, const QString& e
     c.lblImgSize->setText(QString::number(texture.Width()) + QLatin1Char('x') + QString::number(texture.Height()));
     c.lblImgTitle->setText(shortTitle(entryText));
     c.lblImgTitle->setToolTip(entryText);
+    // A side's verdict compares what its thumbnail shows, also when the run drew the thumbnail.
+    picCompare.ShowInCompareBox(listIndex, texture);
+    picCompare.setTag(listIndex, "OK");
 }
 
 void frmMain::ClearPreview(int ListIndex)
@@ -286,6 +284,8 @@ void frmMain::ClearPreview(int ListIndex)
     c.picThumbnail->clearDrawing();
     c.lblImgSize->clear();
     c.lblImgTitle->clear();
+    // Nothing shown, nothing to compare: a later verdict must not use a texture that is out of view.
+    picCompare.setTag(ListIndex, std::string());
 }
 
 void frmMain::CompareLoadedTextures()

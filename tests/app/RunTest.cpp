@@ -244,6 +244,31 @@ TEST_F(RunTest, TurboModeSwitchedOffDuringARunShowsTheCurrentSourceTextureAgain)
     EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("FINISHED!"));
 }
 
+TEST_F(RunTest, AfterARunAVerdictComparesTheTexturesTheThumbnailsShow)
+{
+    // Before the run the previews are a.png (red) and x.png (blue).
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MISMATCH"));
+    click(QStringLiteral("cmdStart"));
+    // The run ended on b.png (blue) against x.png, and the thumbnails show them.
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("b.png"));
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle1")), QStringLiteral("x.png"));
+    clickEntry(1, 1);
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+    clickEntry(1, 2);
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MISMATCH"));
+
+    // A turbo run clears the thumbnails: a preview on one side has nothing to be compared with.
+    clickBox(QStringLiteral("chkTurboMode"));
+    click(QStringLiteral("cmdStart"));
+    EXPECT_TRUE(text(QStringLiteral("lblImgTitle0")).isEmpty());
+    EXPECT_EQ(m_window->compareSurfaces().tag(0), "");
+    clickEntry(1, 1);
+    EXPECT_EQ(text(QStringLiteral("lblImgTitle1")), QStringLiteral("x.png"));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("FINISHED!"));
+    clickEntry(0, 2);
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+}
+
 TEST_F(RunTest, EmptyListRefusesTheRunWithAMessage)
 {
     click(QStringLiteral("cmdClear1"));
