@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,20 +49,60 @@ BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
     // A shaped window: no compositor is needed for the rounded corners and the stem.
     setMask(QRegion(balloonPath(size()).toFillPolygon().toPolygon()));
     m_delay.setSingleShot(true);
-    QObject::connect(&m_delay, &QTimer::timeout, this, [this]() {
-        move(m_at.x() - 16, m_at.y());
-        show();
-    });
+    QObject::connect(&m_delay, &QTimer::timeout, this, [this]() { showAt(QCursor::pos()); });
+    if (anchor) {
+        anchor->installEventFilter(this);
+        // A view takes its presses in its viewport.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(anchor))
+            area->viewport()->installEventFilter(this);
+    }
 }
 
-void BalloonTip::showAfterDelay(const QPoint& globalPos, int delayMs)
+void BalloonTip::showAfterDelay(int delayMs)
 {
-    m_at = globalPos + QPoint(0, 4);
+    m_delayMs = delayMs;
+    if (m_ownerActive && !m_dismissed)
+        m_delay.start(delayMs);
+}
+
+void BalloonTip::showAt(const QPoint& globalPos)
+{
+    QPoint at = globalPos + QPoint(0, 4);
     if (const QScreen* screen = QGuiApplication::screenAt(globalPos)) {
         const QRect area = screen->availableGeometry();
-        m_at.setX(std::clamp(m_at.x(), area.left() + 16, std::max(area.left() + 16, area.right() - width() + 16)));
+        at.setX(std::clamp(at.x(), area.left() + 16, std::max(area.left() + 16, area.right() - width() + 16)));
     }
-    m_delay.start(delayMs);
+    move(at.x() - 16, at.y());
+    show();
+}
+
+void BalloonTip::setOwnerActive(bool active)
+{
+    if (active == m_ownerActive)
+        return;
+    m_ownerActive = active;
+    if (!active) {
+        m_delay.stop();
+        hide();
+    } else if (!m_dismissed) {
+        m_delay.start(m_delayMs);
+    }
+}
+
+bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        m_dismissed = true;
+        m_delay.stop();
+        hide();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BalloonTip::paintEvent(QPaintEvent*)
@@ -134,6 +175,8 @@ void TooltipController::UpdateTooltipAtCursor()
 
 void TooltipController::UpdateTooltip(QWidget* hovered)
 {
+    if (m_tooltipWindow && m_tooltipControl)
+        m_tooltipWindow->setOwnerActive(m_tooltipControl->window()->isActiveWindow());
     // The mouse on the balloon is still on the control the balloon belongs to.
     if (auto* balloon = hovered ? qobject_cast<BalloonTip*>(hovered->window()) : nullptr)
         hovered = balloon->anchor();
@@ -163,5 +206,6 @@ void TooltipController::UpdateTooltip(QWidget* hovered)
         return;
     text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     m_tooltipWindow = new BalloonTip(text, h);
-    m_tooltipWindow->showAfterDelay(QCursor::pos(), m_showDelay);
+    m_tooltipWindow->setOwnerActive(h->window()->isActiveWindow());
+    m_tooltipWindow->showAfterDelay(m_showDelay);
 }

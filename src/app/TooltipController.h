@@ -17,17 +17,26 @@ public:
 
     [[nodiscard]] const QString& text() const { return m_text; }
     [[nodiscard]] QWidget* anchor() const { return m_anchor; }
-    // Shows the balloon with its stem at the global point, once the usual hover delay has passed.
-    void showAfterDelay(const QPoint& globalPos, int delayMs);
+    // Shows the balloon with its stem at the mouse, once the usual hover delay has passed.
+    void showAfterDelay(int delayMs);
+    // Like a system tooltip, the balloon shows only while the window of its control is active (not behind a
+    // dialog or message box), and a mouse press on the control puts it away until the mouse moves on.
+    void setOwnerActive(bool active);
+    [[nodiscard]] bool dismissed() const { return m_dismissed; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showAt(const QPoint& globalPos);
+
     QString m_text;
     QPointer<QWidget> m_anchor;
-    QPoint m_at;
     QTimer m_delay;
+    int m_delayMs = 0;
+    bool m_ownerActive = true;
+    bool m_dismissed = false;
 };
 
 // The multi-line tooltips of the window (RegisterTooltips and UpdateTooltip): the registered controls keep

@@ -94,6 +94,41 @@ TEST_F(TooltipTest, TreeWithoutTextShowsNoBalloonUntilItGetsOne)
         balloonText().startsWith(QStringLiteral("Styling Guidelines:\r\n\r\nGreen - Texture successfully converted.")));
 }
 
+TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress)
+{
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    tips().setShowDelay(0);
+    hover("cmdAdd0");
+    QPointer<BalloonTip> shown = tips().balloon();
+    ASSERT_FALSE(shown.isNull());
+    QTRY_VERIFY(shown->isVisible());
+
+    // A dialog or message box takes the activation: the balloon must not stand over it.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    hover("cmdAdd0");
+    EXPECT_FALSE(shown->isVisible());
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    hover("cmdAdd0");
+    QTRY_VERIFY(shown->isVisible());
+
+    // A press on the control puts the balloon away for as long as the mouse stays on it.
+    QTest::mousePress(button(QStringLiteral("cmdAdd0")), Qt::LeftButton);
+    EXPECT_FALSE(shown->isVisible());
+    QTest::mouseRelease(button(QStringLiteral("cmdAdd0")), Qt::LeftButton);
+    hover("cmdAdd0");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(tips().balloon(), shown.data());
+    hover("cmdClear0");
+    EXPECT_TRUE(shown.isNull());
+    QTRY_VERIFY(tips().balloon() && tips().balloon()->isVisible());
+}
+
 TEST(BalloonTipLook, HasOneLinePerLineAndGrowsWithThem)
 {
     BalloonTip one(QStringLiteral("A"), nullptr);
