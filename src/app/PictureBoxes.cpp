@@ -3,6 +3,7 @@
 #include "png/cPNG.h"
 
 #include <QPainter>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstring>
@@ -80,4 +81,16 @@ void AnimationBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawPixmap(0, m_top, m_strip);
+}
+
+QString TitleLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void TitleLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    style()->drawItemText(
+        &p, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), shownText(), foregroundRole());
 }

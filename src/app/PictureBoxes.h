@@ -3,6 +3,7 @@
 #include "platform/Surface.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QWidget>
 
@@ -58,4 +59,20 @@ protected:
 private:
     QPixmap m_strip;
     int m_top = 0;
+};
+
+// lblImgTitle(i): the title as set, drawn cut with an ellipsis where its letters are wider than the label.
+class TitleLabel final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TitleLabel)
+
+public:
+    using QLabel::QLabel;
+
+    // What the label draws.
+    [[nodiscard]] QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -212,7 +212,7 @@ void frmMain::buildComparison()
         c.imgNotFound->setPixmap(placeholder);
         c.imgNotFound->setGeometry(left + 65, 85, 64, 64);
         c.imgNotFound->hide();
-        c.lblImgTitle = named(new QLabel(fraComparison), indexed("lblImgTitle", i));
+        c.lblImgTitle = named(new TitleLabel(fraComparison), indexed("lblImgTitle", i));
         c.lblImgTitle->setGeometry(left - 6, 216, 206, 15);
         c.lblImgTitle->setAlignment(Qt::AlignCenter);
         c.lblImgSize = named(new QLabel(fraComparison), indexed("lblImgSize", i));

@@ -223,6 +223,21 @@ TEST_F(ListsTest, ThumbnailIsCentredAndTitlesAreCutAt27Characters)
     EXPECT_EQ(thumbnail(0)->surface().pixel(0, 0), 0x00C80000u);
 }
 
+TEST_F(ListsTest, ATitleOfWideLettersIsDrawnCutToTheLabel)
+{
+    const std::string wide(40, 'W');
+    m_dir.write(QString::fromStdString(wide + ".png"), redPng(4, 4));
+    m_dir.write(QStringLiteral("short.png"), redPng(4, 4));
+    addFiles(0, m_dir.path(), {wide + ".png", "short.png"});
+    auto* title = child<TitleLabel>(QStringLiteral("lblImgTitle0"));
+    EXPECT_EQ(title->text(), QString::fromStdString(wide.substr(0, 27)) + QChar(0x2026));
+    const QString shown = title->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
+    clickEntry(0, entryNamed(0, "short.png"));
+    EXPECT_EQ(title->shownText(), QStringLiteral("short.png"));
+}
+
 TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
 {
     const QString path = m_dir.write(QStringLiteral("gone.png"), redPng(4, 4));
