@@ -2,8 +2,6 @@
 
 #include "files/NativeFs.h"
 
-#include <QFile>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -67,42 +65,6 @@ std::string realPath(const std::string& path)
 std::string uidText()
 {
     return std::to_string(static_cast<unsigned long>(::getuid()));
-}
-
-bool isRegularFile(const std::string& path)
-{
-    Stat st{};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// True when inTrash lies directly in the files/ folder of a trash, with its .trashinfo beside it in info/.
-bool isInTrash(const std::string& inTrash, const std::string& homeTrash)
-{
-    const std::string filesFolder = parentOf(inTrash);
-    if (lastComponent(filesFolder) != "files")
-        return false;
-    const std::string root = parentOf(filesFolder);
-    const std::string rootName = lastComponent(root);
-    const std::string homeReal = realPath(homeTrash);
-    const bool knownRoot = (!homeReal.empty() && realPath(root) == homeReal) || rootName == ".Trash-" + uidText()
-        || (rootName == uidText() && lastComponent(parentOf(root)) == ".Trash");
-    return knownRoot && isRegularFile(root + "/info/" + lastComponent(inTrash) + ".trashinfo");
-}
-
-// Undoes a move that landed outside every trash folder, along with the info file written next to it.
-void moveBack(const std::string& path, const std::string& misplaced)
-{
-    Stat st{};
-    if (::lstat(path.c_str(), &st) == 0 || ::lstat(misplaced.c_str(), &st) != 0)
-        return;
-    if (renameNoReplace(AT_FDCWD, misplaced.c_str(), AT_FDCWD, path.c_str()) != 0)
-        return;
-    const std::string filesFolder = parentOf(misplaced);
-    const std::string infoFolder = parentOf(filesFolder) + "/info";
-    ::unlink((infoFolder + "/" + lastComponent(misplaced) + ".trashinfo").c_str());
-    // Only folders left empty go; anything else in them stays.
-    ::rmdir(filesFolder.c_str());
-    ::rmdir(infoFolder.c_str());
 }
 
 // The top folder of the mounted file system that holds folder (an absolute, resolved path).
@@ -169,7 +131,9 @@ std::string deletionDate()
     return text;
 }
 
-// The trash move done by hand, for names that Qt's strings cannot carry unchanged.
+// The trash move itself. Qt's QFile::moveToTrash (6.4) is not used: it retries new record names for ever
+// when the trash's info/ folder cannot be written, puts the file under the working folder when the data
+// folder is missing, and cannot carry names that are not valid UTF-8.
 FileResult trashByHand(const std::string& path, const std::string& homeTrash)
 {
     const std::string folder = parentOf(path);
@@ -243,7 +207,7 @@ std::string encodeTrashPath(const std::string& path)
     return encoded;
 }
 
-FileResult moveToTrash(const std::string& path, bool createDataFolder)
+FileResult moveToTrash(const std::string& path)
 {
     Stat st{};
     if (!statPath(path, st, false))
@@ -253,30 +217,11 @@ FileResult moveToTrash(const std::string& path, bool createDataFolder)
     const std::string data = dataHome();
     if (data.empty())
         return trashFailure(path, QStringLiteral("the user's data folder is not known"));
-    // Qt puts the file under the current folder, and reports success, when the data folder is missing.
-    if (createDataFolder && !ensureFolder(data))
+    if (!ensureFolder(data))
         return trashFailure(path, QStringLiteral("cannot create the data folder \"%1\"").arg(display(data)));
     const std::string homeTrash = data + "/Trash";
 
-    // Qt cleans "a/link/../b" by text, which can name another file than the kernel reaches: hand it the
-    // resolved folder, so that both see the same file.
-    const std::string leaf = lastComponent(path);
-    const std::string folderReal = realPath(parentOf(path));
-    const std::string resolved = (folderReal == "/" ? std::string() : folderReal) + "/" + leaf;
-    const QString qtPath = QFile::decodeName(QByteArray::fromStdString(resolved));
-    if (folderReal.empty() || resolved.size() >= PATH_MAX || QFile::encodeName(qtPath).toStdString() != resolved)
-        return trashByHand(path, homeTrash);
-
-    QString inTrash;
-    if (!QFile::moveToTrash(qtPath, &inTrash))
-        return trashFailure(path, QStringLiteral("the trash cannot take it"));
-    const std::string landed = QFile::encodeName(inTrash).toStdString();
-    Stat moved{};
-    if (::lstat(landed.c_str(), &moved) == 0 && moved.st_dev == st.st_dev && moved.st_ino == st.st_ino
-        && isInTrash(landed, homeTrash))
-        return {true, {}};
-    moveBack(resolved, landed);
-    return trashFailure(path, QStringLiteral("it was not put into a trash folder"));
+    return trashByHand(path, homeTrash);
 }
 
 } // namespace modFiles::detail

@@ -111,21 +111,6 @@ TEST_F(TrashTest, AMissingDataFolderIsCreatedFirst)
     EXPECT_FALSE(exists(path("a.png")));
 }
 
-TEST_F(TrashTest, AMoveThatLandsOutsideEveryTrashIsUndone)
-{
-    useDataHome(path("fresh/share"));
-    ASSERT_TRUE(writeFile(path("a.png"), "A", 0444));
-    const FileResult result = modFiles::detail::moveToTrash(path("a.png"), false);
-    // A Qt that handles the missing folder itself must have put the file into the real trash.
-    if (result.ok) {
-        EXPECT_TRUE(exists(path("fresh/share/Trash/files/a.png")));
-    } else {
-        EXPECT_FALSE(result.message.isEmpty());
-        EXPECT_EQ(readFile(path("a.png")), "A");
-    }
-    EXPECT_TRUE(namesIn(path("work")).empty());
-}
-
 TEST_F(TrashTest, ARelativeDataFolderIsRefused)
 {
     useDataHome("relative/share");
@@ -135,14 +120,25 @@ TEST_F(TrashTest, ARelativeDataFolderIsRefused)
     EXPECT_TRUE(namesIn(path("work")).empty());
 }
 
-class TrashRefusedTest : public TrashTest, public ::testing::WithParamInterface<std::string>
+struct TrashBlock
+{
+    const char* label;
+    const char* blocker; // the part of the trash that is a plain file instead of a folder
+    const char* name;
+};
+
+class TrashRefusedTest : public TrashTest, public ::testing::WithParamInterface<TrashBlock>
 { };
 
 TEST_P(TrashRefusedTest, WhenTheTrashCannotTakeTheFileItStaysAsItWas)
 {
     ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
-    ASSERT_TRUE(writeFile(path("data/Trash"), "not a folder"));
-    const std::string name = GetParam();
+    const std::string blocker = GetParam().blocker;
+    if (blocker != "Trash") {
+        ASSERT_EQ(::mkdir(path("data/Trash").c_str(), 0700), 0);
+    }
+    ASSERT_TRUE(writeFile(path("data/" + blocker), "not a folder"));
+    const std::string name = GetParam().name;
     ASSERT_TRUE(writeFile(path(name), "keep", 0444));
     const FileResult result = ShellDeleteFile(path(name));
     EXPECT_FALSE(result.ok);
@@ -153,8 +149,11 @@ TEST_P(TrashRefusedTest, WhenTheTrashCannotTakeTheFileItStaysAsItWas)
     EXPECT_TRUE(namesIn(path("work")).empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Trash, TrashRefusedTest, ::testing::Values("a.png", "\xff\xfe.png"),
-    [](const auto& info) { return info.index == 0 ? "Utf8Name" : "NonUtf8Name"; });
+INSTANTIATE_TEST_SUITE_P(Trash, TrashRefusedTest,
+    ::testing::Values(TrashBlock{"TrashIsAFileUtf8Name", "Trash", "a.png"},
+        TrashBlock{"TrashIsAFileNonUtf8Name", "Trash", "\xff\xfe.png"},
+        TrashBlock{"InfoIsAFile", "Trash/info", "a.png"}, TrashBlock{"FilesIsAFile", "Trash/files", "a.png"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TrashTest, ANameThatIsNotUtf8GoesToTheTrashUnchanged)
 {
