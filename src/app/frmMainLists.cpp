@@ -220,6 +220,8 @@ void frmMain::cmdRemove_Click(int Index)
     // The view may have moved its highlight to a neighbour that the list did not select.
     syncViewSelection(Index, QModelIndex());
     ClearPreview(Index);
+    // The placeholder stood for an entry that is gone.
+    m_list[Index].imgNotFound->hide();
     RefreshReadyState();
 }
 
@@ -230,6 +232,7 @@ void frmMain::cmdClear_Click(int Index)
     m_list[Index].lblCount->setText(QStringLiteral("0 Files"));
     list.setTooltipText(std::string());
     ClearPreview(Index);
+    m_list[Index].imgNotFound->hide();
     RefreshReadyState();
 }
 

@@ -271,6 +271,26 @@ TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
     EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
 }
 
+TEST_F(ListsTest, RemovingOrClearingTakesThePlaceholderOfAFailedPreviewAway)
+{
+    m_dir.write(QStringLiteral("F/gone.png"), redPng(4, 4));
+    m_dir.write(QStringLiteral("gone.png"), redPng(4, 4));
+    addFolder(0, m_dir.filePath(QStringLiteral("F")));
+    addFiles(1, m_dir.path(), {"gone.png"});
+    QFile::remove(m_dir.filePath(QStringLiteral("F/gone.png")));
+    QFile::remove(m_dir.filePath(QStringLiteral("gone.png")));
+    clickEntry(0, entryNamed(0, "gone.png"));
+    clickEntry(1, entryNamed(1, "gone.png"));
+    ASSERT_FALSE(child(QStringLiteral("imgNotFound0"))->isHidden());
+    ASSERT_FALSE(child(QStringLiteral("imgNotFound1"))->isHidden());
+
+    click(QStringLiteral("cmdRemove0")); // takes the texture and its emptied folder
+    EXPECT_EQ(list(0).EntryCount(), 0);
+    EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
+    click(QStringLiteral("cmdClear1"));
+    EXPECT_TRUE(child(QStringLiteral("imgNotFound1"))->isHidden());
+}
+
 TEST_F(ListsTest, RemovingTheLastChildSelectsTheEntryBeforeIt)
 {
     m_dir.write(QStringLiteral("F/a.png"), redPng(2, 2));
