@@ -69,6 +69,6 @@ void StatusPanels::relayout()
     }
     // The bar lies over the last panel, 197 x 17.
     const QRect last = m_panels[5]->geometry();
-    m_progress->setGeometry(last.left() + 2, last.top() + (last.height() - 17) / 2, 197 - 1, 17);
+    m_progress->setGeometry(last.left() + 2, last.top() + (last.height() - 17) / 2, 197, 17);
     m_progress->raise();
 }

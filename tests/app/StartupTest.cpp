@@ -125,6 +125,9 @@ TEST_F(StartupTest, StatusPanelsStartWithTheirTexts)
     const QRect progress = label(QStringLiteral("staStatus_PROGRESS"))->geometry();
     EXPECT_EQ(progress.right(), 911);
     EXPECT_EQ(child(QStringLiteral("staStatus"))->height(), 23);
+    const QRect bar = child(QStringLiteral("prgStatus"))->geometry();
+    EXPECT_EQ(bar.size(), QSize(197, 17));
+    EXPECT_TRUE(progress.contains(bar));
 }
 
 TEST_F(StartupTest, ReportHoldsExactlyTheInitialLine)
@@ -164,10 +167,31 @@ INSTANTIATE_TEST_SUITE_P(Table, StartupTooltips,
         Tip{"cmdClear0", "Clear the Source list."}, Tip{"cmdClear1", "Clear the Match list."},
         Tip{"cmdPause", "Pause the operation."}, Tip{"cmdReportToggle", "Toggle Report View"},
         Tip{"cmdStart", "Start Matching Textures! *fingers crossed*"},
+        Tip{"optOperation0",
+            "Generate a report detailing the textures that are successfully matched, as well as any errors during the "
+            "process.|The report is also generated for all other operations.|Use the R button to toggle Report View."},
+        Tip{"optOperation1",
+            "Convert successfully matched textures.|If the Multiple Matches option is not enabled, only the first "
+            "matching texture will be converted.|If an output folder is set, the textures will be first copied then "
+            "converted in the destination.|An output folder must be set in order to convert textures with multiple "
+            "matches, or only the first match will be converted."},
         Tip{"optOperation2", "Copy successful matches to the specified output folder."},
         Tip{"optOperation3", "Delete successful matches, leaving only unsuccessfully matched textures."},
         Tip{"cmdBrowseMirror", "Browse for Mirror Folder"}, Tip{"cmdBrowseOutput", "Browse for Output Folder..."},
         Tip{"chkTurboMode", "Skip the visual comparisons and delays, and perform the operation as fast as possible."},
+        Tip{"chkIgnoreStretch",
+            "Dumped textures sometimes extend beyond the height of the original textures.|This option instructs the "
+            "program to ignore the bottom 25% of the image.|Textures will be considered identical if the other 75% "
+            "of the image matches successfully.|The program will also attempt to automatically resize the output if "
+            "the Convert operation is selected."},
+        Tip{"chkApplyMirror",
+            "Apply the selected operation not on the original source files, but on a separate folder with the exact "
+            "same layout.|Use this option to apply the operations in your own HD texture set rather than the "
+            "original textures."},
+        Tip{"lblOutput",
+            "Output folder where successfully matched textures will be copied to, if the Copy operation is "
+            "selected.|May also be optionally set for the Rename operation, whereupon files will first be copied to "
+            "it with the converted name."},
         Tip{"chkMultipleTextures",
             "Check this if you wish to allow a single Source texture to be potentially matched against multiple "
             "textures on the Match list."},
