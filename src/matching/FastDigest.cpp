@@ -156,7 +156,7 @@ FastDigest makeFastDigest(const Surface& surface)
     digest.height = surface.height();
     const int width = digest.width;
     const int height = digest.height;
-    digest.bandCount = completeBands(height);
+    digest.bandCount = std::min(completeBands(height), FastDigest::kMaxBands);
     digest.blockSums.assign(static_cast<std::size_t>(digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
     digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
     digest.hashes.resize(static_cast<std::size_t>(height - digest.hashFrom + 1));

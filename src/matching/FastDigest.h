@@ -12,7 +12,8 @@ class Surface;
 //
 // Block sums. The rows are cut into bands at fixed row numbers, [0,1), [1,2), [2,4), [4,8), ... (each band
 // ends at the next power of two), and the columns into kColumnBlocks blocks of width / kColumnBlocks
-// pixels (the last one takes the rest). For every band that lies wholly inside the texture, each block
+// pixels (the last one takes the rest). For every band that lies wholly inside the texture (up to
+// kMaxBands, the top 256 rows: pictures that agree that far rarely differ below), each block
 // holds the sum of its blue, green and red values. Two textures of equal width are compared on their top
 // C rows, C the smaller height; the bands that end at or above C cover the same pixels in both. If every
 // byte of those pixels is within the tolerance T, the sums of a block of n pixels differ by at most T * n,
@@ -25,6 +26,7 @@ class Surface;
 struct FastDigest
 {
     static constexpr int kColumnBlocks = 4;
+    static constexpr int kMaxBands = 9;
 
     struct Hash
     {
