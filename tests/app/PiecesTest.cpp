@@ -2,12 +2,16 @@
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
 #include "app/TextureAdder.h"
+#include "app/modMain.h"
 #include "lists/TextureList.h"
 
 #include "support/PngBuilder.h"
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,22 @@ TEST(Pictures, HaveTheirSizesAndNineDistinctIcons)
     EXPECT_FALSE(Pictures::placeholderPicture().isNull());
     EXPECT_NE(Pictures::turboPicture().toImage(), Pictures::placeholderPicture().toImage());
     EXPECT_FALSE(Pictures::windowIcon().pixmap(16, 16).isNull());
+}
+
+TEST(ToolkitSettings, StayInTheSessionFolder)
+{
+    {
+        const QTemporaryDir session;
+        ASSERT_TRUE(session.isValid());
+        keepToolkitSettingsIn(session);
+        QSettings dialogSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+        EXPECT_TRUE(dialogSettings.fileName().startsWith(session.path() + QLatin1Char('/')))
+            << dialogSettings.fileName().toStdString();
+    }
+    // Back to the defaults for the other tests of this process.
+    const QString standard = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, standard);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, standard);
 }
 
 TEST(StateProgressBar, ShowsItsShareAndKeepsItWhenPaused)
