@@ -268,13 +268,16 @@ std::vector<FaultCase> faultCases()
             c.beforeTurn = damage(d, "mirror/a.png");
             c.sourceKeys = "a.png:ERROR,c.png:MATCH";
             c.matchKeys = kMatchesMatched;
-            if (d == Damage::Unreadable && op == Op::Convert) {
-                // A rename does not read the file: the link itself takes the new name.
+            if (d == Damage::Unreadable && (op == Op::Convert || op == Op::Delete)) {
+                // Renaming and trashing do not read the file: the link itself is renamed or trashed.
                 c.sourceKeys = kBothMatched;
                 c.lines = matchedBlock(op, "a.png", "b.png", true) + matchedBlock(op, "c.png", "d.png", true)
                     + summary(9, 2, 0);
-                c.delta = std::vector<std::string>{"-mirror/a.png", "+mirror/b.png->a.png"}
+                c.delta = std::vector<std::string>{"-mirror/a.png"}
+                    + (op == Op::Convert ? std::vector<std::string>{"+mirror/b.png->a.png"}
+                                         : std::vector<std::string>{})
                     + doneDelta(op, true, "c.png", "d.png", "C");
+                c.trash = op == Op::Delete ? std::vector<std::string>{"->a.png", "MC"} : std::vector<std::string>{};
             } else {
                 c.lines = matchedBlock(op, "a.png", "b.png", false) + matchedBlock(op, "c.png", "d.png", true)
                     + summary(9, 2, 1);
@@ -417,6 +420,26 @@ std::vector<FaultCase> faultCases()
         cases.push_back(c);
     }
 
+    {
+        // The trash cannot record where a file came from: the file stays.
+        FaultCase info;
+        info.name = "Delete_TrashInfoFolderLocked";
+        info.op = Op::Delete;
+        info.matchKeys = kMatchesMatched;
+        info.prepare = [](FaultScene& s) {
+            s.makeFolder("xdg/Trash/files");
+            s.makeFolder("xdg/Trash/info");
+            if (!s.makeImmutable("xdg/Trash/info"))
+                GTEST_SKIP() << "this file system cannot make a folder immutable";
+        };
+        info.sourceKeys = "a.png:ERROR,c.png:ERROR";
+        info.lines = matchedBlock(Op::Delete, "a.png", "b.png", false)
+            + matchedBlock(Op::Delete, "c.png", "d.png", false) + summary(9, 2, 2);
+        info.delta = {};
+        info.trash = {};
+        cases.push_back(info);
+    }
+
     // The trash cannot take the file: its folder is a file.
     for (bool mirror : {false, true}) {
         FaultCase c;
@@ -433,28 +456,25 @@ std::vector<FaultCase> faultCases()
     return cases;
 }
 
-// Cases that hang today: QFile::moveToTrash (Qt 6.4) retries for ever when it cannot create the .trashinfo
-// record for a reason other than a name clash. Off until the trash checks its folders first.
-std::vector<FaultCase> hangingCases()
+// Cases that fail today, off until the code they show up is mended (see fuzz/FINDINGS.md).
+std::vector<FaultCase> knownDefectCases()
 {
     std::vector<FaultCase> cases;
-    // The trash cannot record where a file came from: the file stays.
-    FaultCase info;
-    info.name = "Delete_TrashInfoFolderLocked";
-    info.op = Op::Delete;
-    info.matchKeys = kMatchesMatched;
-    info.prepare = [](FaultScene& s) {
-        s.makeFolder("xdg/Trash/files");
-        s.makeFolder("xdg/Trash/info");
-        if (!s.makeImmutable("xdg/Trash/info"))
-            GTEST_SKIP() << "this file system cannot make a folder immutable";
-    };
-    info.sourceKeys = "a.png:ERROR,c.png:ERROR";
-    info.lines = matchedBlock(Op::Delete, "a.png", "b.png", false) + matchedBlock(Op::Delete, "c.png", "d.png", false)
-        + summary(9, 2, 2);
-    info.delta = {};
-    info.trash = {};
-    cases.push_back(info);
+    // A folder of the Source name in the output folder is never replaced, with or without a question.
+    for (Op op : {Op::ConvertOut, Op::Copy}) {
+        FaultCase f;
+        f.sourceKeys = "a.png:ERROR,c.png:MATCH";
+        f.matchKeys = kMatchesMatched;
+        f.name = caseName(op, false, "FolderInTheWay");
+        f.op = op;
+        f.prepare = [](FaultScene& s) { s.put("out/a.png/keep.png", "X"); };
+        f.answers = {MessageAnswer::Yes};
+        f.lines
+            = matchedBlock(op, "a.png", "b.png", false) + matchedBlock(op, "c.png", "d.png", true) + summary(9, 2, 1);
+        f.delta = doneDelta(op, false, "c.png", "d.png", "C");
+        cases.push_back(f);
+    }
+
     return cases;
 }
 
@@ -607,6 +627,6 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunFaults, testing::ValuesIn(faultCases()), caseTestName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_Hangs, RunFaults, testing::ValuesIn(hangingCases()), caseTestName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_KnownDefects, RunFaults, testing::ValuesIn(knownDefectCases()), caseTestName);
 
 } // namespace
