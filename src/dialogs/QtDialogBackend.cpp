@@ -9,10 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +29,25 @@ std::string toNative(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// Qt's own sizes cut the size, type and date columns of the file list.
+void openLargeEnough(QFileDialog& dialog)
+{
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 460)));
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    const QString samples[] = {QStringLiteral("999.9 KiB"), QStringLiteral("PNG image"),
+        QLocale().toString(QDateTime(QDate(2000, 12, 24), QTime(23, 59)), QLocale::ShortFormat)};
+    int others = 0;
+    for (int column = 1; column <= 3 && column < header->count(); ++column) {
+        header->resizeSection(column, metrics.horizontalAdvance(samples[column - 1]) + 28);
+        others += header->sectionSize(column);
+    }
+    header->resizeSection(0, std::max(header->sectionSize(0), 560 - others));
+}
+
 } // namespace
 
 OpenFileDialog::OpenFileDialog(QWidget* parent, const CommonDialogBackend::OpenRequest& request)
@@ -35,6 +56,7 @@ OpenFileDialog::OpenFileDialog(QWidget* parent, const CommonDialogBackend::OpenR
 {
     setObjectName(QStringLiteral("dlgOpen"));
     setOption(QFileDialog::DontUseNativeDialog);
+    openLargeEnough(*this);
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(request.multiSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!request.nameFilters.isEmpty())
@@ -145,6 +167,7 @@ CommonDialogBackend::SaveOutcome QtDialogBackend::runSave(QWidget* owner, const 
     QFileDialog dialog(owner, request.title, fromNative(request.folder));
     dialog.setObjectName(QStringLiteral("dlgSave"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    openLargeEnough(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & kOverwritePrompt));
@@ -165,6 +188,7 @@ std::string QtDialogBackend::runFolder(QWidget* owner, const FolderRequest& requ
     QFileDialog dialog(owner, request.prompt);
     dialog.setObjectName(QStringLiteral("dlgFolder"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    openLargeEnough(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, !request.displayFiles);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

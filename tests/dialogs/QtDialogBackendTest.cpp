@@ -62,8 +62,10 @@ TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
     clsInterface_CommonDialogs dialogs;
     dialogs.setFolder(native(dir.path()));
     QString title;
-    const auto poll = whenDialogShows([&title](QFileDialog* dialog) {
+    QSize size;
+    const auto poll = whenDialogShows([&title, &size](QFileDialog* dialog) {
         title = dialog->windowTitle();
+        size = dialog->size();
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
         // Open is usable for the proposed name, which names no file.
         QApplication::processEvents();
@@ -77,6 +79,9 @@ TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
     EXPECT_EQ(showAddDialog(dialogs), "<Entire Folder>");
     EXPECT_EQ(dialogs.Folder(), native(dir.path()));
     EXPECT_EQ(title, QStringLiteral("Select Texture Files or Folder"));
+    // Wide enough for the file list's size and date columns.
+    EXPECT_GE(size.width(), 780);
+    EXPECT_GE(size.height(), 460);
 }
 
 TEST(QtDialogBackend, TheProposedNameComesBackInEveryFolderEntered)
