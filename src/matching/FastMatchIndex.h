@@ -2,9 +2,11 @@
 
 #include "matching/FastDigest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,9 @@ public:
 
     // Adds texture id with its digest (kept alive by the index).
     void add(int id, std::shared_ptr<const FastDigest> digest);
+
+    // Readies the index for queries; call once after the last add() (queries may then run on many threads).
+    void seal();
 
     // Calls visit(id, equalRows) for every added texture that may match digest: sizes allowed, digest test
     // passed. equalRows is true when the hashes show the compared rows equal (a match at any tolerance).
@@ -41,28 +46,25 @@ private:
         std::shared_ptr<const FastDigest> digest;
     };
 
-    struct HashKey
+    // One texture under one row count it can be compared on, for tolerance 0; sorted by key once sealed.
+    struct RowEntry
     {
         int width;
         int rows;
         FastDigest::Hash hash;
-        friend bool operator==(const HashKey&, const HashKey&) = default;
-    };
-    struct HashKeyHasher
-    {
-        std::size_t operator()(const HashKey& key) const
-        {
-            return static_cast<std::size_t>(
-                key.hash.low ^ (static_cast<uint64_t>(key.width) << 32) ^ static_cast<uint64_t>(key.rows));
-        }
+        int item; // index into m_items
+
+        [[nodiscard]] auto key() const { return std::tuple(width, rows, hash.low, hash.high); }
     };
 
     int m_tolerance;
     bool m_ignoreStretching;
     // width -> height -> textures
     std::unordered_map<int, std::map<int, std::vector<SizedItem>>> m_bySize;
-    // (width, compared rows, hash of those rows) -> textures, for tolerance 0
-    std::unordered_map<HashKey, std::vector<Item>, HashKeyHasher> m_byRows;
+    // (width, compared rows, hash of those rows) -> texture, for tolerance 0
+    std::vector<Item> m_items;
+    std::vector<RowEntry> m_byRows;
+    bool m_sealed = false;
 };
 
 template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest& digest, Visit&& visit) const
@@ -75,10 +77,14 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
             const FastDigest::Hash* hash = digest.topRowsHash(rows);
             if (!hash)
                 continue;
-            const auto it = m_byRows.find(HashKey{width, rows, *hash});
-            if (it == m_byRows.end())
-                continue;
-            for (const Item& item : it->second) {
+            const RowEntry probe{width, rows, *hash, 0};
+            const auto less = [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); };
+            const auto [first, last] = m_sealed ? std::equal_range(m_byRows.begin(), m_byRows.end(), probe, less)
+                                                : std::pair(m_byRows.begin(), m_byRows.end());
+            for (auto it = first; it != last; ++it) {
+                if (it->key() != probe.key())
+                    continue;
+                const Item& item = m_items[static_cast<std::size_t>(it->item)];
                 const int other = item.digest->height;
                 // The rows compared must be exactly these: the partner is the shorter one, or, when rows is
                 // this texture's own height, the partner is at least as tall.

@@ -466,11 +466,13 @@ bool FastRun::Impl::prepare()
     if (!decodeAll(sourceIds, false))
         return false;
     buildSourceClasses();
+    sourceIndex.seal();
     phaseSeconds[0] = seconds(from);
     from = Clock::now();
     if (!decodeAll(matchIds, true))
         return false;
     buildMatchClasses();
+    matchIndex.seal();
     indexIdentities();
     phaseSeconds[1] = seconds(from);
     from = Clock::now();

@@ -112,6 +112,7 @@ TEST_P(DigestSoundness, NeverRulesOutAMatch)
 
         FastMatchIndex index(c.tolerance, c.ignoreStretch);
         index.add(7, std::make_shared<FastDigest>(db));
+        index.seal();
         bool found = false;
         index.forEachCandidate(da, [&](int id, bool) { found = found || id == 7; });
         if (expected) {
@@ -195,6 +196,7 @@ TEST(FastMatchIndex, ToleranceZeroFindsTwinsAcrossStretchedHeights)
         randomSurface(random, 8, 8), withHeight(random, base, 6)};
     for (std::size_t k = 0; k < items.size(); ++k)
         index.add(static_cast<int>(k), std::make_shared<FastDigest>(makeFastDigest(items[k])));
+    index.seal();
     std::set<int> found;
     index.forEachCandidate(makeFastDigest(base), [&](int id, bool equal) {
         EXPECT_TRUE(equal);
