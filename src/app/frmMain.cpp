@@ -94,6 +94,11 @@ const RunState& frmMain::runState() const
 void frmMain::setRunClock(Clock* clock)
 {
     m_host->setClock(clock);
+    // The fast loop lets events through by real time, which a test clock does not follow: let them through
+    // at every point instead, so that what a test does at an event point happens at a known place.
+    FastRunOptions fast;
+    fast.eventInterval = std::chrono::milliseconds(0);
+    m_run->useFastRun(fast);
 }
 
 int frmMain::imgAnimTop() const
@@ -129,6 +134,7 @@ void frmMain::Form_Load()
 
     m_host = std::make_unique<WindowRunHost>(*this);
     m_run = std::make_unique<MatchRun>(*m_host, *m_lists[0], *m_lists[1], TextureDecoder);
+    m_run->useFastRun({});
     m_tooltips = std::make_unique<TooltipController>();
 
     tmrAnim = named(new QTimer(this), QStringLiteral("tmrAnim"));

@@ -74,7 +74,8 @@ public:
     // The picture each placeholder shows now (the turbo picture during a run).
     [[nodiscard]] qint64 placeholderPictureKey(int side) const;
     [[nodiscard]] qint64 turboPictureKey() const;
-    // Test-only: the run paces itself on this clock instead of the real one.
+    // Test-only: the run paces itself on this clock instead of the real one, and its fast loop lets events
+    // through at every point.
     void setRunClock(Clock* clock);
 
 protected:

@@ -262,6 +262,10 @@ void MatchRun::prepareWindow()
 
 MatchRun::LoopEnd MatchRun::runLoop()
 {
+    if (m_fastOptions) {
+        FastRun fast(m_host, m_sourceList, m_matchList, m_state, *m_fastOptions);
+        return fast.run([this](int32_t i) { return sourceTurn(i); }) ? LoopEnd::Finished : LoopEnd::Aborted;
+    }
     for (int32_t i = 1; i <= m_state.N; ++i) {
         if (!sourceTurn(i))
             return LoopEnd::Aborted;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matching/FastRun.h"
 #include "matching/RunHost.h"
 #include "matching/RunOptions.h"
 #include "matching/RunState.h"
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TextureList;
 class cPNG;
@@ -34,6 +36,11 @@ public:
 
     // The Pause button: pauses a running run or resumes a paused one. Does nothing outside a run.
     void cmdPause_Click();
+
+    // From the next run on, Source turns taken while Turbo Mode is checked go through the fast loop (every
+    // file decoded once, pairs ruled out in bulk), with the same outcome as comparing pair by pair; turns
+    // without Turbo Mode keep the paced loop. Without this call every turn compares pair by pair.
+    void useFastRun(const FastRunOptions& options) { m_fastOptions = options; }
 
     [[nodiscard]] const RunState& state() const { return m_state; }
 
@@ -80,6 +87,7 @@ private:
     TextureList& m_matchList;
     cPNG& m_decoder;
     std::unique_ptr<RunTimer> m_timer;
+    std::optional<FastRunOptions> m_fastOptions;
 
     RunState m_state;
     // Per Source turn.

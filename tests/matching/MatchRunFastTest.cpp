@@ -1,0 +1,171 @@
+#include "lists/TextureList.h"
+#include "matching/MatchRun.h"
+#include "png/cPNG.h"
+#include "support/FakeRunHost.h"
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The window's run with its fast loop switched on must end exactly as the pair-by-pair run, also when Turbo
+// Mode is switched on and off between Source turns.
+namespace {
+
+std::vector<uint8_t> solid(uint32_t rgb, int w, int h)
+{
+    std::vector<uint8_t> pixels;
+    for (int k = 0; k < w * h; ++k) {
+        pixels.push_back(static_cast<uint8_t>(rgb >> 16));
+        pixels.push_back(static_cast<uint8_t>(rgb >> 8));
+        pixels.push_back(static_cast<uint8_t>(rgb));
+    }
+    return makeRgb8Png(w, h, pixels);
+}
+
+// One copy of the corpus with its lists, fake window and run.
+struct World
+{
+    World(bool fast, OperationKind operation, bool multiple)
+    {
+        QLocale::setDefault(QLocale::c());
+        host.wallTime = QTime(10, 20, 30);
+        const std::vector<std::pair<QString, uint32_t>> sources{{"src/a.png", 0xFF0000}, {"src/b.png", 0x00FF00},
+            {"src/c.png", 0x0000FF}, {"src/d.png", 0xFF0000}, {"src/e.png", 0x123456}, {"src/f.png", 0x00FF00}};
+        const std::vector<std::pair<QString, uint32_t>> matches{{"match/r1.png", 0xFF0000}, {"match/g.png", 0x00FF00},
+            {"match/r2.png", 0xFF0000}, {"match/x.png", 0x808080}, {"match/bl.png", 0x0000FF}};
+        for (const auto& [name, rgb] : sources)
+            add(source, name, rgb);
+        for (const auto& [name, rgb] : matches)
+            add(match, name, rgb);
+        dir.write(QStringLiteral("src/broken.png"), QByteArray("not a png"));
+        source.AddEntry(0, EntryKind::Texture, "broken.png", native(dir.filePath(QStringLiteral("src/broken.png"))));
+        options.operation = operation;
+        options.multipleMatchesChecked = multiple;
+        options.outputFolderText = native(dir.mkdir(QStringLiteral("out")));
+        if (fast) {
+            FastRunOptions fastOptions;
+            fastOptions.jobs = 2;
+            fastOptions.eventInterval = std::chrono::milliseconds(0);
+            run.useFastRun(fastOptions);
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg"))));
+    }
+
+    static std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+    void add(TextureList& list, const QString& relative, uint32_t rgb)
+    {
+        const std::vector<uint8_t> png = solid(rgb, 4, 4);
+        const QString path = dir.write(
+            relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+        list.AddEntry(0, EntryKind::Texture, QFileInfo(path).fileName().toStdString(), native(path));
+    }
+
+    std::string keys(const TextureList& list) const
+    {
+        std::string joined;
+        list.forEachEntry([&joined](const TextureEntry& entry) {
+            joined += entry.Text() + ":" + std::string(entry.ImageKeyText()) + ",";
+        });
+        return joined;
+    }
+
+    // Every file below the corpus folder (trash included), relative, with its size.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> all;
+        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (!it.fileName().endsWith(QStringLiteral(".trashinfo")))
+                all.push_back(QDir(dir.path()).relativeFilePath(it.filePath()).toStdString());
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
+    QString report() const
+    {
+        QString text = host.report;
+        text.replace(QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), "<elapsed>");
+        text.replace(dir.path(), QStringLiteral("<R>"));
+        return text;
+    }
+
+    TempDir dir;
+    TextureList source{0};
+    TextureList match{1};
+    cPNG decoder;
+    FakeRunHost host;
+    MatchRun run{host, source, match, decoder};
+    RunOptions options;
+};
+
+struct TurboCase
+{
+    const char* name;
+    OperationKind operation;
+    bool multiple;
+    std::vector<int> turboAtSource; // Turbo Mode is switched at the start of these Source turns
+};
+
+void PrintTo(const TurboCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MatchRunFast : public ::testing::TestWithParam<TurboCase>
+{ };
+
+TEST_P(MatchRunFast, EndsAsThePairByPairRun)
+{
+    const TurboCase& c = GetParam();
+    std::unique_ptr<World> loop = std::make_unique<World>(false, c.operation, c.multiple);
+    std::unique_ptr<World> fast = std::make_unique<World>(true, c.operation, c.multiple);
+    for (World* world : {loop.get(), fast.get()}) {
+        FakeRunHost& host = world->host;
+        for (int at : c.turboAtSource) {
+            host.at([&host, at, world](const FakeRunHost&) { return world->run.state().CurrentSourceEntry >= at; },
+                [&host]() { host.turbo = !host.turbo; });
+        }
+        qputenv("XDG_DATA_HOME", QFile::encodeName(world->dir.filePath(QStringLiteral("xdg"))));
+        world->run.cmdStart_Click(world->options);
+    }
+    EXPECT_EQ(loop->report().toStdString(), fast->report().toStdString());
+    EXPECT_EQ(loop->keys(loop->source), fast->keys(fast->source));
+    EXPECT_EQ(loop->keys(loop->match), fast->keys(fast->match));
+    EXPECT_EQ(loop->files(), fast->files());
+    // Turns without Turbo Mode stay paced, with their pictures, verdicts and waits. Switching Turbo Mode off
+    // during a fast turn takes effect at the next Source entry, so that turn shows fewer of them.
+    if (c.turboAtSource.size() == 1) {
+        EXPECT_EQ(loop->host.thumbnailCount, fast->host.thumbnailCount);
+        EXPECT_EQ(loop->host.verdictCount, fast->host.verdictCount);
+        EXPECT_EQ(loop->host.sleepsOfMs[200], fast->host.sleepsOfMs[200]);
+    } else {
+        EXPECT_GT(fast->host.verdictCount, 0);
+        EXPECT_LE(fast->host.verdictCount, loop->host.verdictCount);
+    }
+    EXPECT_TRUE(loop->report().contains(QStringLiteral("Successfully matched")));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Turbo, MatchRunFast,
+    ::testing::Values(TurboCase{"ReportAllTurbo", OperationKind::Report, false, {1}},
+        TurboCase{"ReportTurboOnThenOff", OperationKind::Report, false, {2, 4}},
+        TurboCase{"ConvertTurboOnMidRun", OperationKind::Convert, false, {3}},
+        TurboCase{"CopyMultipleTurboOffAndOn", OperationKind::Copy, true, {1, 3, 5}},
+        TurboCase{"DeleteTurbo", OperationKind::Delete, false, {1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
