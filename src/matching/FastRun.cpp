@@ -899,7 +899,10 @@ FastRun::~FastRun() = default;
 
 bool FastRun::run(const PacedTurn& pacedTurn)
 {
-    return m_impl->run(pacedTurn);
+    const bool finished = m_impl->run(pacedTurn);
+    if (m_impl->options.onStats)
+        m_impl->options.onStats(stats());
+    return finished;
 }
 
 FastRunStats FastRun::stats() const

@@ -13,18 +13,6 @@ class RunHost;
 class TextureList;
 struct RunState;
 
-struct FastRunOptions
-{
-    // Decode workers; < 1 means one per core.
-    int jobs = 0;
-    // Bytes of comparison surfaces the run may keep between uses.
-    std::size_t pixelBudget = TextureStore::kDefaultBudgetBytes;
-    // Longest stretch of work between two passes of the window's events.
-    std::chrono::milliseconds eventInterval{40};
-    // Told of every match once its operation has run, with the operation's result.
-    std::function<void(const std::string& sourcePath, const std::string& matchPath, bool ok)> onMatch;
-};
-
 // Work figures of one fast run, for the benchmark and the tests.
 struct FastRunStats
 {
@@ -37,6 +25,20 @@ struct FastRunStats
     double matchSeconds = 0;
     double pairSeconds = 0;
     double walkSeconds = 0;
+};
+
+struct FastRunOptions
+{
+    // Decode workers; < 1 means one per core.
+    int jobs = 0;
+    // Bytes of comparison surfaces the run may keep between uses.
+    std::size_t pixelBudget = TextureStore::kDefaultBudgetBytes;
+    // Longest stretch of work between two passes of the window's events.
+    std::chrono::milliseconds eventInterval{40};
+    // Told of every match once its operation has run, with the operation's result.
+    std::function<void(const std::string& sourcePath, const std::string& matchPath, bool ok)> onMatch;
+    // Told of the run's work figures when it ends.
+    std::function<void(const FastRunStats&)> onStats;
 };
 
 // The match loop for Turbo Mode, with the same outcome as the loop that compares every pair in turn: the

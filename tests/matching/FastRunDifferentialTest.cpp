@@ -1,7 +1,7 @@
-// The fast run against the loop that compares every pair in turn: on seeded random corpora, both must leave
-// the same report (elapsed times masked), the same entry states and styles, and the same files on disk.
+// The window's run with the fast loop against the same run comparing every pair in turn: on seeded random corpora, both
+// must leave the same report (elapsed times masked), the same entry states and styles, and the same files on disk.
 #include "lists/TextureList.h"
-#include "matching/FastMatchSession.h"
+#include "matching/FastRun.h"
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
@@ -388,8 +388,12 @@ TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
     FastRunOptions fastOptions;
     fastOptions.jobs = 3;
     fastOptions.pixelBudget = c.seed % 2 == 0 ? TextureStore::kDefaultBudgetBytes : 2048; // tiny: evictions
-    FastMatchSession session(fast.host, fast.source, fast.match, fastOptions);
-    ASSERT_EQ(session.run(fast.options(c)), FastMatchSession::Outcome::Finished);
+    fastOptions.eventInterval = std::chrono::milliseconds(0); // events at every point: the most interleaving
+    cPNG fastDecoder;
+    MatchRun fastRun(fast.host, fast.source, fast.match, fastDecoder);
+    fastRun.useFastRun(fastOptions);
+    fastRun.cmdStart_Click(fast.options(c));
+    ASSERT_TRUE(fast.host.report.contains(QStringLiteral("] >> Process Finished in ")));
 
     EXPECT_EQ(loop.report().toStdString(), fast.report().toStdString());
     EXPECT_EQ(World::entries(loop.source), World::entries(fast.source));

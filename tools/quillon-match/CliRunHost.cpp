@@ -1,6 +1,6 @@
 #include "tools/quillon-match/CliRunHost.h"
 
-#include "matching/RunState.h"
+#include "matching/MatchRun.h"
 
 CliRunHost::CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite)
     : m_report(report)
@@ -22,8 +22,9 @@ void CliRunHost::setFlagsText(const std::string& text)
 
 void CliRunHost::processEvents()
 {
-    if (m_state != nullptr && m_state->RunInProgress && interruptRequested().exchange(false))
-        m_state->AbortRequested = true;
+    if (m_run != nullptr && m_run->state().RunInProgress && interruptRequested().exchange(false))
+        m_run->cmdStart_Click(*m_options); // Stop; its question is answered yes
+
     if (!m_progressLine)
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -60,6 +61,10 @@ QTime CliRunHost::timeOfDay()
 
 void CliRunHost::setPanelText(StatusPanel panel, const QString& text)
 {
+    if (panel == StatusPanel::Status) {
+        m_started = m_started || text == QStringLiteral("Status: Matching textures...");
+        m_finished = m_finished || text == QStringLiteral("Status: Process finished!");
+    }
     m_panels[panel] = text;
 }
 
@@ -71,14 +76,19 @@ QString CliRunHost::panelText(StatusPanel panel)
 
 void CliRunHost::appendReport(const QString& text)
 {
+    if (m_run != nullptr)
+        m_summaryErrors = m_run->state().ErrorCount; // the summary is the last text before the counters are zeroed
     if (m_report != nullptr)
         *m_report << text.toStdString();
 }
 
-MessageAnswer CliRunHost::showMessage(const QString& text, const QString&, MessageIcon, MessageButtons buttons)
+MessageAnswer CliRunHost::showMessage(const QString& text, const QString& title, MessageIcon, MessageButtons buttons)
 {
-    if (buttons == MessageButtons::YesNo)
+    if (buttons == MessageButtons::YesNo) {
+        if (title == QStringLiteral("Abort?"))
+            return MessageAnswer::Yes; // asked by the Stop that an interrupt clicked
         return m_overwrite ? MessageAnswer::Yes : MessageAnswer::No; // the replace question of a Copy
+    }
     endProgressLine();
     m_errors << text.toStdString() << '\n';
     return MessageAnswer::Ok;

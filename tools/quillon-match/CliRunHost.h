@@ -8,7 +8,8 @@
 #include <ostream>
 #include <string>
 
-struct RunState;
+class MatchRun;
+struct RunOptions;
 
 // The run's window for the command line: the report goes to a stream as it is written, message boxes go
 // to standard error, the replace question of a Copy is answered by --overwrite, and waits take no real
@@ -19,8 +20,16 @@ public:
     CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite);
 
     void setFlagsText(const std::string& text);
-    // The run state that an interrupt stops.
-    void attach(RunState* state) { m_state = state; }
+    // The run that an interrupt stops (with the options its Start click was given).
+    void attach(MatchRun* run, const RunOptions* options)
+    {
+        m_run = run;
+        m_options = options;
+    }
+    // What the run showed: whether it started, whether it finished, and its errors at the summary.
+    [[nodiscard]] bool started() const { return m_started; }
+    [[nodiscard]] bool finished() const { return m_finished; }
+    [[nodiscard]] int64_t errorsAtSummary() const { return m_summaryErrors; }
     // Set from a signal handler.
     static std::atomic<bool>& interruptRequested();
 
@@ -63,7 +72,11 @@ private:
     bool m_progressLine;
     bool m_overwrite;
     bool m_progressShown = false;
-    RunState* m_state = nullptr;
+    MatchRun* m_run = nullptr;
+    const RunOptions* m_options = nullptr;
+    bool m_started = false;
+    bool m_finished = false;
+    int64_t m_summaryErrors = 0;
     std::map<StatusPanel, QString> m_panels;
     int m_progressValue = 0;
     int m_progressMaximum = 0;

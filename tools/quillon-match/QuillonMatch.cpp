@@ -6,7 +6,8 @@
 
 #include <chrono>
 
-#include "matching/FastMatchSession.h"
+#include "matching/MatchRun.h"
+#include "png/cPNG.h"
 #include "tools/quillon-match/CliArguments.h"
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/CliTextureAdder.h"
@@ -50,26 +51,28 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
             out << source << '\t' << match << '\t' << (ok ? "ok" : "failed") << '\n';
         };
     }
-    FastMatchSession session(host, sourceList, matchList, fastOptions);
-    host.attach(&session.state());
-    const FastMatchSession::Outcome outcome = session.run(runOptionsFor(arguments));
-    host.endProgressLine();
-    out.flush();
     if (qEnvironmentVariableIsSet("QUILLON_MATCH_STATS")) {
         // For the benchmark: where the time went.
-        const FastRunStats& stats = session.stats();
-        err << "stats: adding-s " << addingSeconds << " files " << stats.distinctFiles << " decodes " << stats.decodes
-            << " pixel-comparisons " << stats.pixelComparisons << " peak-kept-MiB " << (stats.peakKeptBytes >> 20)
-            << " source-s " << stats.sourceSeconds << " match-s " << stats.matchSeconds << " pairs-s "
-            << stats.pairSeconds << " walk-s " << stats.walkSeconds << '\n';
+        fastOptions.onStats = [&err, addingSeconds](const FastRunStats& stats) {
+            err << "stats: adding-s " << addingSeconds << " files " << stats.distinctFiles << " decodes "
+                << stats.decodes << " pixel-comparisons " << stats.pixelComparisons << " peak-kept-MiB "
+                << (stats.peakKeptBytes >> 20) << " source-s " << stats.sourceSeconds << " match-s "
+                << stats.matchSeconds << " pairs-s " << stats.pairSeconds << " walk-s " << stats.walkSeconds << '\n';
+        };
     }
-    switch (outcome) {
-    case FastMatchSession::Outcome::Refused:
-        return 2;
-    case FastMatchSession::Outcome::Aborted:
-        return 130;
-    case FastMatchSession::Outcome::Finished:
-        break;
-    }
-    return session.totals().errors > 0 ? 1 : 0;
+    // The window's own run, in Turbo Mode throughout.
+    cPNG decoder;
+    MatchRun run(host, sourceList, matchList, decoder);
+    run.useFastRun(fastOptions);
+    const RunOptions options = runOptionsFor(arguments);
+    host.attach(&run, &options);
+    run.cmdStart_Click(options);
+    host.attach(nullptr, nullptr);
+    host.endProgressLine();
+    out.flush();
+    if (!host.started())
+        return 2; // a start check refused, with its message on standard error
+    if (!host.finished())
+        return 130; // stopped by an interrupt
+    return host.errorsAtSummary() > 0 ? 1 : 0;
 }
