@@ -173,10 +173,26 @@ void TooltipController::UpdateTooltipAtCursor()
     UpdateTooltip(QApplication::widgetAt(QCursor::pos()));
 }
 
+namespace {
+
+// Not behind a dialog or message box, and not while another window of the program has the activation. With
+// no active window at all (another program has it, or nothing hands out activation) balloons still show.
+bool ownerActive(const QWidget* control)
+{
+    const QWidget* window = control->window();
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != window)
+        return false;
+    const QWidget* active = QApplication::activeWindow();
+    return !active || active == window;
+}
+
+} // namespace
+
 void TooltipController::UpdateTooltip(QWidget* hovered)
 {
     if (m_tooltipWindow && m_tooltipControl)
-        m_tooltipWindow->setOwnerActive(m_tooltipControl->window()->isActiveWindow());
+        m_tooltipWindow->setOwnerActive(ownerActive(m_tooltipControl));
     // The mouse on the balloon is still on the control the balloon belongs to.
     if (auto* balloon = hovered ? qobject_cast<BalloonTip*>(hovered->window()) : nullptr)
         hovered = balloon->anchor();
@@ -206,6 +222,6 @@ void TooltipController::UpdateTooltip(QWidget* hovered)
         return;
     text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     m_tooltipWindow = new BalloonTip(text, h);
-    m_tooltipWindow->setOwnerActive(h->window()->isActiveWindow());
+    m_tooltipWindow->setOwnerActive(ownerActive(h));
     m_tooltipWindow->showAfterDelay(m_showDelay);
 }

@@ -19,8 +19,8 @@ public:
     [[nodiscard]] QWidget* anchor() const { return m_anchor; }
     // Shows the balloon with its stem at the mouse, once the usual hover delay has passed.
     void showAfterDelay(int delayMs);
-    // Like a system tooltip, the balloon shows only while the window of its control is active (not behind a
-    // dialog or message box), and a mouse press on the control puts it away until the mouse moves on.
+    // Like a system tooltip, the balloon stays away while its window is behind a dialog or message box, and a
+    // mouse press on the control puts it away until the mouse moves on.
     void setOwnerActive(bool active);
     [[nodiscard]] bool dismissed() const { return m_dismissed; }
 

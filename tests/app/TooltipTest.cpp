@@ -2,6 +2,7 @@
 
 #include "app/TooltipController.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QTreeView>
 
@@ -113,6 +114,16 @@ TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress
     EXPECT_FALSE(shown->isVisible());
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    hover("cmdAdd0");
+    QTRY_VERIFY(shown->isVisible());
+    {
+        QDialog box(m_window.get());
+        box.setModal(true);
+        box.show();
+        ASSERT_EQ(QApplication::activeModalWidget(), &box);
+        hover("cmdAdd0");
+        EXPECT_FALSE(shown->isVisible());
+    }
     hover("cmdAdd0");
     QTRY_VERIFY(shown->isVisible());
 
