@@ -168,6 +168,15 @@ void TooltipController::destroyBalloon()
     m_tooltipWindow = nullptr;
 }
 
+void TooltipController::setToolTipText(QWidget* control, const QString& text)
+{
+    control->setToolTip(text);
+    if (control == m_tooltipControl && text.isEmpty()) {
+        m_savedTooltipText.clear();
+        destroyBalloon();
+    }
+}
+
 void TooltipController::UpdateTooltipAtCursor()
 {
     UpdateTooltip(QApplication::widgetAt(QCursor::pos()));

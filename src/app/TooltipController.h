@@ -57,6 +57,9 @@ public:
     void UpdateTooltip(QWidget* hovered);
     // The tick as the timer runs it: the widget under the mouse cursor.
     void UpdateTooltipAtCursor();
+    // Gives a control a new tooltip text. Taking the text away from the control under the mouse also takes
+    // its balloon away, and the old text is not given back when the mouse moves on.
+    void setToolTipText(QWidget* control, const QString& text);
 
     [[nodiscard]] bool isRegistered(const QWidget* widget) const;
     [[nodiscard]] BalloonTip* balloon() const { return m_tooltipWindow; }

@@ -7,6 +7,7 @@
 #include "app/StatusPanels.h"
 #include "app/TextureAdder.h"
 #include "app/TextureTreeModel.h"
+#include "app/TooltipController.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
@@ -342,5 +343,5 @@ void frmMain::listPropertiesChanged(int index)
     const TextureList& list = *m_lists[index];
     QTreeView* tree = m_list[index].tvwTextures;
     tree->setEnabled(list.enabled());
-    tree->setToolTip(QString::fromUtf8(list.tooltipText()));
+    m_tooltips->setToolTipText(tree, QString::fromUtf8(list.tooltipText()));
 }

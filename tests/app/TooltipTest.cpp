@@ -140,6 +140,22 @@ TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress
     QTRY_VERIFY(tips().balloon() && tips().balloon()->isVisible());
 }
 
+TEST_F(TooltipTest, ClearingTheHoveredListTakesItsLegendAwayForGood)
+{
+    auto* tree = child<QTreeView>(QStringLiteral("tvwTextures1"));
+    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
+    addFiles(1, m_dir.path(), {"a.png"});
+    tips().UpdateTooltip(tree->viewport());
+    ASSERT_TRUE(balloonText().startsWith(QStringLiteral("Styling Guidelines:")));
+    // Cleared from the keyboard while the mouse rests on the list.
+    button(QStringLiteral("cmdClear1"))->click();
+    EXPECT_EQ(tips().balloon(), nullptr);
+    tips().UpdateTooltip(tree->viewport());
+    EXPECT_EQ(tips().balloon(), nullptr);
+    hover("cmdAdd0");
+    EXPECT_TRUE(tree->toolTip().isEmpty());
+}
+
 TEST(BalloonTipLook, HasOneLinePerLineAndGrowsWithThem)
 {
     BalloonTip one(QStringLiteral("A"), nullptr);
