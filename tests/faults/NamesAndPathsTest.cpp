@@ -203,12 +203,14 @@ INSTANTIATE_TEST_SUITE_P(NearPathMax, LongPaths,
         DepthCase{"Delete", PATH_MAX - 12, OperationKind::Delete}),
     depthCaseName);
 
-// Off until the decoder opens files by paths longer than PATH_MAX (the listing already reaches them).
-INSTANTIATE_TEST_SUITE_P(DISABLED_PastPathMax, LongPaths,
+INSTANTIATE_TEST_SUITE_P(PastPathMax, LongPaths,
     testing::Values(DepthCase{"Convert", PATH_MAX + 300, OperationKind::Convert},
-        DepthCase{"Copy", PATH_MAX + 300, OperationKind::Copy},
-        DepthCase{"Delete", PATH_MAX + 300, OperationKind::Delete}),
+        DepthCase{"Copy", PATH_MAX + 300, OperationKind::Copy}),
     depthCaseName);
+
+// Off until the trash resolves such a file's folder without realpath, which stops at PATH_MAX.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PastPathMax, LongPaths,
+    testing::Values(DepthCase{"Delete", PATH_MAX + 300, OperationKind::Delete}), depthCaseName);
 
 // --- Links ------------------------------------------------------------------------------------------------
 
