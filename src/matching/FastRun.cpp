@@ -1,4 +1,5 @@
 #include "matching/FastRun.h"
+#include "matching/SourceTurnEnd.h"
 
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
@@ -722,19 +723,7 @@ void FastRun::Impl::applyOperation(int32_t i, int32_t j)
 void FastRun::Impl::endTurn(int32_t i)
 {
     TextureEntry* source = sourceList.EntryAt(i);
-    switch (source->ImageKey()) {
-    case StateKey::Next:
-        source->setImageKey(StateKey::Mismatch);
-        break;
-    case StateKey::NextMatch:
-        source->setImageKey(StateKey::Match);
-        break;
-    case StateKey::NextMMatch:
-        source->setImageKey(StateKey::MMatch);
-        break;
-    default:
-        break;
-    }
+    SettleSourceTurnKey(*source);
     sourceMatches = 0;
     stopSource = false;
     turnDigest.reset();

@@ -1,4 +1,5 @@
 #include "matching/MatchRun.h"
+#include "matching/SourceTurnEnd.h"
 
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
@@ -440,19 +441,7 @@ void MatchRun::endSourceTurn(int32_t i)
     TextureEntry* source = m_sourceList.EntryAt(i);
     if (source == nullptr)
         return;
-    switch (source->ImageKey()) {
-    case StateKey::Next:
-        source->setImageKey(StateKey::Mismatch);
-        break;
-    case StateKey::NextMatch:
-        source->setImageKey(StateKey::Match);
-        break;
-    case StateKey::NextMMatch:
-        source->setImageKey(StateKey::MMatch);
-        break;
-    default:
-        break;
-    }
+    SettleSourceTurnKey(*source);
 }
 
 bool MatchRun::takeAbortRequest()
