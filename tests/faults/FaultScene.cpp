@@ -123,8 +123,10 @@ void walk(int folderFd, const std::string& prefix, std::vector<std::string>& out
             out.push_back(rel + "=" + (fd >= 0 ? labelOf(readAll(fd)) : std::string("<unreadable>")));
             if (fd >= 0)
                 ::close(fd);
+        } else if (S_ISFIFO(st.st_mode)) {
+            out.push_back(rel + "=<fifo>");
         } else {
-            out.push_back(rel + "<special>");
+            out.push_back(rel + "=<special>");
         }
     }
 }
@@ -283,6 +285,11 @@ std::string FaultScene::makeDeepFolder(const std::string& under, std::size_t ful
     return relative;
 }
 
+void FaultScene::makeFifo(const std::string& relative) const
+{
+    ASSERT_EQ(::mkfifo(path(relative).c_str(), 0644), 0) << relative << ": " << std::strerror(errno);
+}
+
 void FaultScene::makeLink(const std::string& relative, const std::string& target) const
 {
     std::error_code ec;
@@ -354,6 +361,8 @@ std::vector<std::string> FaultScene::trash() const
         std::string token;
         if (it->is_symlink(ec)) {
             token = "->" + std::filesystem::read_symlink(it->path(), ec).string();
+        } else if (it->is_fifo(ec)) {
+            token = "<fifo>";
         } else {
             std::ifstream in(it->path(), std::ios::binary);
             token = labelOf(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));

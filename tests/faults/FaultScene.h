@@ -46,6 +46,8 @@ public:
     // returns the result, relative to root().
     [[nodiscard]] std::string makeDeepFolder(const std::string& under, std::size_t fullLength) const;
     void makeLink(const std::string& relative, const std::string& target) const;
+    // A named pipe: opening it for reading would wait for a writer.
+    void makeFifo(const std::string& relative) const;
     void remove(const std::string& relative) const;
     // The standard files: src, match and, when asked, the mirror files and the output folder.
     void populate(bool mirror, bool output) const;
@@ -55,7 +57,8 @@ public:
     bool makeImmutable(const std::string& relative);
 
     // Every entry under root() except xdg/, sorted, one token each: "dir/" for a folder, "file=LABEL" for a file
-    // of known contents ("file=?N" for N other bytes), "link->target" for a symbolic link. Reaches any depth.
+    // of known contents ("file=?N" for N other bytes), "link->target" for a symbolic link, "pipe=<fifo>" for a
+    // named pipe. Reaches any depth.
     [[nodiscard]] std::vector<std::string> snapshot() const;
     // The labels of the files in the trash, sorted; with "!info" appended for each file without its
     // .trashinfo record.

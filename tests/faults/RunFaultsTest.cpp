@@ -176,11 +176,22 @@ enum class Damage
     Gone,
     Folder,
     Unreadable,
+    Pipe, // a named pipe, which would block whoever reads it
 };
 
 const char* damageName(Damage d)
 {
-    return d == Damage::Gone ? "Gone" : d == Damage::Folder ? "IsFolder" : "Unreadable";
+    switch (d) {
+    case Damage::Gone:
+        return "Gone";
+    case Damage::Folder:
+        return "IsFolder";
+    case Damage::Unreadable:
+        return "Unreadable";
+    case Damage::Pipe:
+        return "IsAPipe";
+    }
+    return "?";
 }
 
 SceneAction damage(Damage d, const std::string& relative)
@@ -191,6 +202,8 @@ SceneAction damage(Damage d, const std::string& relative)
             s.makeFolder(relative);
         else if (d == Damage::Unreadable)
             makeUnreadable(s, relative);
+        else if (d == Damage::Pipe)
+            s.makeFifo(relative);
     };
 }
 
@@ -200,6 +213,8 @@ std::vector<std::string> damageDelta(Damage d, const std::string& relative)
         return {"-" + relative};
     if (d == Damage::Folder)
         return {"+" + relative + "/"};
+    if (d == Damage::Pipe)
+        return {"+" + relative + "=<fifo>"};
     return {selfLink(relative)};
 }
 
@@ -229,7 +244,7 @@ std::vector<FaultCase> faultCases()
             c.trash = trashed(op, mirror, "A") + trashed(op, mirror, "C");
             cases.push_back(c);
 
-            for (Damage d : {Damage::Gone, Damage::Folder, Damage::Unreadable}) {
+            for (Damage d : {Damage::Gone, Damage::Folder, Damage::Unreadable, Damage::Pipe}) {
                 // The Source file goes wrong after it was added: it cannot be loaded, c is still acted on.
                 FaultCase s = c;
                 s.name = caseName(op, mirror, std::string("Source") + damageName(d));
@@ -260,7 +275,7 @@ std::vector<FaultCase> faultCases()
     // The mirror file that an operation acts on is missing or cannot be read: that operation fails, is
     // reported, and the next pair is still acted on.
     for (Op op : kOps) {
-        for (Damage d : {Damage::Gone, Damage::Unreadable}) {
+        for (Damage d : {Damage::Gone, Damage::Unreadable, Damage::Pipe}) {
             FaultCase c;
             c.name = caseName(op, true, std::string("MirrorFile") + damageName(d));
             c.op = op;
@@ -268,16 +283,17 @@ std::vector<FaultCase> faultCases()
             c.beforeTurn = damage(d, "mirror/a.png");
             c.sourceKeys = "a.png:ERROR,c.png:MATCH";
             c.matchKeys = kMatchesMatched;
-            if (d == Damage::Unreadable && (op == Op::Convert || op == Op::Delete)) {
-                // Renaming and trashing do not read the file: the link itself is renamed or trashed.
+            if (d != Damage::Gone && (op == Op::Convert || op == Op::Delete)) {
+                // Renaming and trashing do not read the file: the link or pipe itself is renamed or trashed.
+                const bool pipe = d == Damage::Pipe;
                 c.sourceKeys = kBothMatched;
                 c.lines = matchedBlock(op, "a.png", "b.png", true) + matchedBlock(op, "c.png", "d.png", true)
                     + summary(9, 2, 0);
-                c.delta = std::vector<std::string>{"-mirror/a.png"}
-                    + (op == Op::Convert ? std::vector<std::string>{"+mirror/b.png->a.png"}
-                                         : std::vector<std::string>{})
-                    + doneDelta(op, true, "c.png", "d.png", "C");
-                c.trash = op == Op::Delete ? std::vector<std::string>{"->a.png", "MC"} : std::vector<std::string>{};
+                c.delta = std::vector<std::string>{"-mirror/a.png"} + doneDelta(op, true, "c.png", "d.png", "C");
+                if (op == Op::Convert)
+                    c.delta.push_back(pipe ? "+mirror/b.png=<fifo>" : "+mirror/b.png->a.png");
+                else
+                    c.trash = {pipe ? "<fifo>" : "->a.png", "MC"};
             } else {
                 c.lines = matchedBlock(op, "a.png", "b.png", false) + matchedBlock(op, "c.png", "d.png", true)
                     + summary(9, 2, 1);
