@@ -308,6 +308,100 @@ std::string DecodeAgainstLibpng(std::span<const uint8_t> data)
 
 namespace {
 
+void appendChunk(std::vector<uint8_t>& out, const char* type, std::span<const uint8_t> data)
+{
+    const auto length = static_cast<uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(length >> shift));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const auto crc = static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start)));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(crc >> shift));
+}
+
+struct Format
+{
+    uint8_t colorType;
+    uint8_t bitDepth;
+    int channels;
+};
+
+constexpr std::array<Format, 15> kFormats = {{{0, 1, 1}, {0, 2, 1}, {0, 4, 1}, {0, 8, 1}, {0, 16, 1}, {2, 8, 3},
+    {2, 16, 3}, {3, 1, 1}, {3, 2, 1}, {3, 4, 1}, {3, 8, 1}, {4, 8, 2}, {4, 16, 2}, {6, 8, 4}, {6, 16, 4}}};
+
+// The bytes of the scan lines of a w x h image (one filter byte per row), of its seven passes when interlaced.
+std::size_t scanlineBytes(uint32_t w, uint32_t h, const Format& f, bool interlaced)
+{
+    auto rows = [&](uint32_t pw, uint32_t ph) -> std::size_t {
+        if (pw == 0 || ph == 0)
+            return 0;
+        return static_cast<std::size_t>(ph) * ((static_cast<std::size_t>(pw) * f.channels * f.bitDepth + 7) / 8 + 1);
+    };
+    if (!interlaced)
+        return rows(w, h);
+    constexpr uint32_t kPass[7][4]
+        = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    std::size_t total = 0;
+    for (const auto& p : kPass)
+        total += rows((w + p[2] - 1 - p[0]) / p[2], (h + p[3] - 1 - p[1]) / p[3]);
+    return total;
+}
+
+} // namespace
+
+std::string DecodeBuiltPng(std::span<const uint8_t> data)
+{
+    if (data.size() < 6)
+        return {};
+    const uint32_t w = data[0] + 1u;
+    const uint32_t h = data[1] + 1u;
+    const Format& f = kFormats[data[2] % kFormats.size()];
+    const uint8_t flags = data[3];
+    const bool interlaced = (flags & 1) != 0;
+    const bool withPalette = (flags & 2) != 0 || f.colorType == 3;
+    const bool withTrns = (flags & 4) != 0;
+    const int idatChunks = (flags >> 4) + 1;
+    std::size_t pos = 6;
+    auto take = [&](std::size_t n) {
+        n = std::min(n, data.size() - pos);
+        const std::span<const uint8_t> part = data.subspan(pos, n);
+        pos += n;
+        return part;
+    };
+    const std::span<const uint8_t> palette = take(std::size_t{std::max<uint8_t>(data[4], 1)} * 3);
+    const std::span<const uint8_t> trns = take(data[5]);
+    std::vector<uint8_t> raw(scanlineBytes(w, h, f, interlaced), 0);
+    const std::span<const uint8_t> rows = take(raw.size());
+    std::copy(rows.begin(), rows.end(), raw.begin());
+
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
+    const std::array<uint8_t, 13> ihdr = {static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16),
+        static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 24),
+        static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), f.bitDepth, f.colorType,
+        0, 0, static_cast<uint8_t>(interlaced ? 1 : 0)};
+    appendChunk(png, "IHDR", ihdr);
+    if (withPalette && palette.size() >= 3)
+        appendChunk(png, "PLTE", palette.first(palette.size() / 3 * 3));
+    if (withTrns)
+        appendChunk(png, "tRNS", trns);
+    uLongf zsize = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> z(zsize);
+    compress2(z.data(), &zsize, raw.data(), static_cast<uLong>(raw.size()), 1);
+    z.resize(zsize);
+    const std::size_t piece = (z.size() + idatChunks - 1) / idatChunks;
+    for (std::size_t at = 0; at < z.size(); at += piece)
+        appendChunk(png, "IDAT", std::span<const uint8_t>(z).subspan(at, std::min(piece, z.size() - at)));
+    appendChunk(png, "IEND", {});
+
+    if (std::string problem = DecodeAndDraw(png); !problem.empty())
+        return problem;
+    return DecodeAgainstLibpng(png);
+}
+
+namespace {
+
 // The comparison rule read plainly: widths equal; heights equal, or with Ignore Stretching within a quarter
 // of the smaller (single precision, half to even); every blue, green and red byte of the top rows that both
 // have within the tolerance.

@@ -30,6 +30,14 @@ namespace fuzzing {
 // every pixel. Files that only one of them accepts are not compared: their rules differ on purpose.
 [[nodiscard]] std::string DecodeAgainstLibpng(std::span<const uint8_t> data);
 
+// Builds a well-formed PNG from the input and runs it through DecodeAndDraw and DecodeAgainstLibpng, so that
+// the pixel pipeline sees arbitrary image data at every size, depth, colour type and filter instead of the few
+// streams that survive random mutation. Layout: width - 1, height - 1 (one byte each, so up to 256 x 256),
+// a byte choosing colour type and depth, a flags byte (bit 0 interlaced, bit 1 a palette, bit 2 a tRNS chunk,
+// bits 4-7 the number of IDAT chunks - 1), the PLTE and tRNS lengths (one byte each, PLTE counted in entries),
+// their bytes, then the scan lines, filter bytes included, cut or zero-padded to the size the header implies.
+[[nodiscard]] std::string DecodeBuiltPng(std::span<const uint8_t> data);
+
 // Layout of an input: tolerance byte, flags byte, 2-byte big-endian length of the first PNG, the first PNG,
 // then the rest. Flags bit 0 is Ignore Stretching. With flags bit 1 clear the rest is the second PNG; with it
 // set the second surface is made from the first: one signed byte of height change, one byte filling new

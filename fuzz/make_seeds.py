@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' own seed inputs into fuzz/seeds/decode and fuzz/seeds/compare.
+"""Writes the fuzz targets' own seed inputs into fuzz/seeds/decode, fuzz/seeds/compare and fuzz/seeds/built.
 
 Small PNGs of every colour type and bit depth, interlaced and not, every filter type, split image data,
 palettes shorter than their bit depth allows, transparency, ancillary chunks and a few near-misses of the
@@ -194,10 +194,29 @@ def compare_seeds(decode):
     return out
 
 
+def built_seeds():
+    """Inputs of the built-PNG target (see DecodeBuiltPng in FuzzEntries.h): every format, plain and
+    interlaced, with and without palette and transparency, image data of every filter type."""
+    out = {}
+    state = 7
+    for fmt in range(15):
+        for flags in (0x00, 0x01, 0x06, 0x27, 0x31):
+            w, h = 1 + (fmt * 3) % 11, 1 + (fmt * 5 + flags) % 9
+            body = bytearray()
+            for i in range(2000):
+                state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+                body.append((state >> 16) & 0xFF)
+            # Rows start with filter bytes 0 to 4 in turn where they fall (the rest of the bytes are noise).
+            for k in range(0, len(body), 17):
+                body[k] %= 5
+            out["f%02d_flags%02x.bin" % (fmt, flags)] = bytes([w - 1, h - 1, fmt, flags, 6, 3]) + bytes(body)
+    return out
+
+
 def main():
     root = os.path.dirname(os.path.abspath(__file__))
     decode = seeds()
-    for folder, files in (("decode", decode), ("compare", compare_seeds(decode))):
+    for folder, files in (("decode", decode), ("compare", compare_seeds(decode)), ("built", built_seeds())):
         path = os.path.join(root, "seeds", folder)
         os.makedirs(path, exist_ok=True)
         for name, data in files.items():

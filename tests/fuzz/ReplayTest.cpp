@@ -22,6 +22,7 @@ enum class Entry
     Decode,
     Compare,
     Libpng,
+    Built,
 };
 
 struct Input
@@ -71,6 +72,8 @@ std::vector<Input> regressionInputs()
             out.push_back({f, Entry::Decode});
         else if (name.rfind("libpng-", 0) == 0)
             out.push_back({f, Entry::Libpng});
+        else if (name.rfind("built-", 0) == 0)
+            out.push_back({f, Entry::Built});
     }
     return out;
 }
@@ -88,6 +91,8 @@ std::vector<Input> seedInputs()
     }
     for (const std::string& f : filesIn(kFuzzDir / "seeds" / "compare"))
         out.push_back({f, Entry::Compare});
+    for (const std::string& f : filesIn(kFuzzDir / "seeds" / "built"))
+        out.push_back({f, Entry::Built});
     return out;
 }
 
@@ -99,9 +104,21 @@ std::vector<uint8_t> readBytes(const std::string& path)
 
 std::string testName(const testing::TestParamInfo<Input>& info)
 {
-    const char* entry = info.param.entry == Entry::Decode ? "decode_"
-        : info.param.entry == Entry::Compare              ? "compare_"
-                                                          : "libpng_";
+    const char* entry = "";
+    switch (info.param.entry) {
+    case Entry::Decode:
+        entry = "decode_";
+        break;
+    case Entry::Compare:
+        entry = "compare_";
+        break;
+    case Entry::Libpng:
+        entry = "libpng_";
+        break;
+    case Entry::Built:
+        entry = "built_";
+        break;
+    }
     std::string name = std::to_string(info.index) + "_" + entry + fs::path(info.param.path).filename().string();
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
@@ -129,6 +146,7 @@ TEST(FuzzReplayInputs, SeedFoldersAreThere)
 {
     EXPECT_GE(filesIn(kFuzzDir / "seeds" / "decode").size(), 50u);
     EXPECT_GE(filesIn(kFuzzDir / "seeds" / "compare").size(), 5u);
+    EXPECT_GE(filesIn(kFuzzDir / "seeds" / "built").size(), 50u);
     EXPECT_GE(pngSuiteFiles().size(), 100u);
 }
 
