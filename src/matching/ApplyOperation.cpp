@@ -46,9 +46,11 @@ bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::str
     const QString shownSource = displayText(sourceName);
     const QString shownMatch = displayText(matchName);
     const QString shownOutput = displayText(folders.outputFolder);
-    // The copy's full path: given the bare folder, a copy whose folder has gone would become a file of the
-    // folder's name.
-    const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
+    // Copies are given the folder with its separator: a folder that has gone then fails the copy instead of
+    // becoming a file of its name, and a folder of the Source's name inside it is in the way instead of
+    // taking the copy.
+    const std::string outputDir = modFiles::AddBackslash(folders.outputFolder);
+    const std::string intoOutput = outputDir + sourceName;
 
     QString block = ReportLine(host.timeOfDay(),
         QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '") + shownMatch
@@ -62,7 +64,7 @@ bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::str
     case OperationKind::Convert: {
         bool copied = true;
         if (!folders.outputFolder.empty()) {
-            copied = modFiles::ShellCopyFile(target, intoOutput, true).ok;
+            copied = modFiles::ShellCopyFile(target, outputDir, true).ok;
             if (copied) {
                 block += QStringLiteral("> Copied ") + fileToLine(shownSource, shownOutput);
                 target = intoOutput;
@@ -80,7 +82,7 @@ bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::str
     case OperationKind::Copy: {
         HostReplaceQuestion question(host);
         // Without a folder there is nowhere to copy to (and the separator alone would name the root).
-        ok = !folders.outputFolder.empty() && modFiles::ShellCopyFile(target, intoOutput, false, &question).ok;
+        ok = !folders.outputFolder.empty() && modFiles::ShellCopyFile(target, outputDir, false, &question).ok;
         block += (ok ? QStringLiteral("> Copied ") : QStringLiteral("[!] Error Copying "))
             + fileToLine(shownSource, shownOutput);
         break;

@@ -472,8 +472,8 @@ std::vector<FaultCase> faultCases()
     return cases;
 }
 
-// Cases that fail today, off until the code they show up is mended (see fuzz/FINDINGS.md).
-std::vector<FaultCase> knownDefectCases()
+// A folder of the Source's name in the output folder (it once took the copy, and Convert renamed it).
+std::vector<FaultCase> folderInTheWayCases()
 {
     std::vector<FaultCase> cases;
     // A folder of the Source name in the output folder is never replaced, with or without a question.
@@ -643,6 +643,6 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunFaults, testing::ValuesIn(faultCases()), caseTestName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_KnownDefects, RunFaults, testing::ValuesIn(knownDefectCases()), caseTestName);
+INSTANTIATE_TEST_SUITE_P(FolderInTheWay, RunFaults, testing::ValuesIn(folderInTheWayCases()), caseTestName);
 
 } // namespace
