@@ -144,7 +144,10 @@ FileResult trashByHand(const std::string& path, const std::string& homeTrash)
     Stat st{};
     if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return trashFailure(path, errorText(errno));
-    const std::string folderReal = realPath(folder);
+    std::string folderReal = realPath(folder);
+    // realpath cannot resolve a folder past PATH_MAX; its absolute spelling still says where the file was.
+    if (folderReal.empty() && errno == ENAMETOOLONG && !folder.empty() && folder[0] == '/')
+        folderReal = folder;
     if (folderReal.empty())
         return trashFailure(path, errorText(errno));
     const std::string root = trashFor(folderReal, st.st_dev, homeTrash);

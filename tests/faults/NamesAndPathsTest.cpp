@@ -205,12 +205,9 @@ INSTANTIATE_TEST_SUITE_P(NearPathMax, LongPaths,
 
 INSTANTIATE_TEST_SUITE_P(PastPathMax, LongPaths,
     testing::Values(DepthCase{"Convert", PATH_MAX + 300, OperationKind::Convert},
-        DepthCase{"Copy", PATH_MAX + 300, OperationKind::Copy}),
+        DepthCase{"Copy", PATH_MAX + 300, OperationKind::Copy},
+        DepthCase{"Delete", PATH_MAX + 300, OperationKind::Delete}),
     depthCaseName);
-
-// Off until the trash resolves such a file's folder without realpath, which stops at PATH_MAX.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PastPathMax, LongPaths,
-    testing::Values(DepthCase{"Delete", PATH_MAX + 300, OperationKind::Delete}), depthCaseName);
 
 // --- Links ------------------------------------------------------------------------------------------------
 
