@@ -77,9 +77,15 @@ FastDigest::Hash hashRow(const uint32_t* pixels, int width)
         mum(lane0 ^ kSecret2, lane2 ^ w) ^ mum(lane1 ^ kSecret0, lane3 ^ kSecret3)};
 }
 
+// g++ at -O2 vectorises this loop only when asked; clang does it unasked and knows no such attribute.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QUILLON_VECTORISE [[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#else
+#define QUILLON_VECTORISE
+#endif
+
 // Adds the blue, green and red values of pixels [begin, end) of a row to sums[0..2].
-[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]] void addColumnSums(
-    const uint32_t* row, int begin, int end, uint64_t* sums)
+QUILLON_VECTORISE void addColumnSums(const uint32_t* row, int begin, int end, uint64_t* sums)
 {
     // Blue and red side by side in 16-bit halves, green alone: 256 pixels cannot overflow them.
     for (int x0 = begin; x0 < end; x0 += 256) {
