@@ -38,8 +38,7 @@ void PrintTo(const ClipCase& c, std::ostream* os)
 }
 
 class SurfaceClip : public ::testing::TestWithParam<ClipCase>
-{
-};
+{ };
 
 TEST_P(SurfaceClip, PutPixelsClipsAtEveryEdge)
 {
@@ -51,12 +50,9 @@ TEST_P(SurfaceClip, PutPixelsClipsAtEveryEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, SurfaceClip,
-                         ::testing::Values(ClipCase{0, 0, {1, 2, 0, 3, 4, 0, 0, 0, 0}},
-                                           ClipCase{-1, -1, {4, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                           ClipCase{2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 1}},
-                                           ClipCase{-1, 1, {0, 0, 0, 2, 0, 0, 4, 0, 0}},
-                                           ClipCase{3, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                           ClipCase{0, -2, {0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    ::testing::Values(ClipCase{0, 0, {1, 2, 0, 3, 4, 0, 0, 0, 0}}, ClipCase{-1, -1, {4, 0, 0, 0, 0, 0, 0, 0, 0}},
+        ClipCase{2, 2, {0, 0, 0, 0, 0, 0, 0, 0, 1}}, ClipCase{-1, 1, {0, 0, 0, 2, 0, 0, 4, 0, 0}},
+        ClipCase{3, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0}}, ClipCase{0, -2, {0, 0, 0, 0, 0, 0, 0, 0, 0}}));
 
 TEST(Surface, GetPixelsReadsOutsideAsZero)
 {
