@@ -1,3 +1,4 @@
+#include "RunFixture.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
@@ -95,13 +96,7 @@ struct World
         return all;
     }
 
-    QString report() const
-    {
-        QString text = host.report;
-        text.replace(QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), "<elapsed>");
-        text.replace(dir.path(), QStringLiteral("<R>"));
-        return text;
-    }
+    QString report() const { return withoutElapsed(host.report).replace(dir.path(), QStringLiteral("<R>")); }
 
     TempDir dir;
     TextureList source{0};

@@ -11,6 +11,25 @@ namespace {
 const QString kRule48 = QString(48, QLatin1Char('='));
 const QString kRule96 = QString(96, QLatin1Char('-'));
 
+// What the common ending of every run, finished or aborted, tells the window, in order.
+const QStringList kCommonEndingCalls = {
+    "visible prgStatus 0",
+    "progress state 0",
+    "flash",
+    "flash",
+    "enabled fraTextures0 1",
+    "enabled fraTextures1 1",
+    "enabled fraSettings 1",
+    "caption cmdStart Start | Start Matching Textures! *fingers crossed*",
+    "enabled cmdPause 0",
+    "exchange turbo pictures",
+    "visible imgNotFound0 0",
+    "visible imgNotFound1 0",
+    "clear AnimStarted",
+    "enabled tmrAnim 0",
+    "visible picGIF 0",
+};
+
 QString header(const QString& operation, int n, int m, const QString& flags = QStringLiteral("Flags: IGNORE"))
 {
     return QStringLiteral("[10:20:30] >> Starting operation: ") + operation + QStringLiteral("\r\n")
@@ -97,7 +116,7 @@ TEST_F(RunFixture, WindowIsToldEverythingInOrder)
 
     start();
 
-    const QStringList expected = {
+    const QStringList expected = QStringList{
         "progress value 0",
         "progress maximum 1",
         "visible prgStatus 1",
@@ -130,22 +149,7 @@ TEST_F(RunFixture, WindowIsToldEverythingInOrder)
         "label FINISHED! #00b400",
         QStringLiteral("report \t   > Textures Scanned: 1\\n\t   > Textures Matched: 1\\n\t   > Errors: 0\\n") + kRule96
             + QStringLiteral("\\n"),
-        "visible prgStatus 0",
-        "progress state 0",
-        "flash",
-        "flash",
-        "enabled fraTextures0 1",
-        "enabled fraTextures1 1",
-        "enabled fraSettings 1",
-        "caption cmdStart Start | Start Matching Textures! *fingers crossed*",
-        "enabled cmdPause 0",
-        "exchange turbo pictures",
-        "visible imgNotFound0 0",
-        "visible imgNotFound1 0",
-        "clear AnimStarted",
-        "enabled tmrAnim 0",
-        "visible picGIF 0",
-    };
+    } + kCommonEndingCalls;
     EXPECT_EQ(host.callLog, expected);
     // Opening wait (1001 passes), two inside the comparison, step 7, the 200 ms wait, and the flash.
     EXPECT_EQ(host.eventCount, 1001 + 2 + 1 + kWaitMs + 1);
@@ -606,29 +610,14 @@ TEST_F(RunFixture, AbortedRunWritesAbortLineThenSummaryAndMarksUnreachedMatches)
     // The question, then the abort's own lines and the common ending, in order; the loop adds nothing after.
     const QStringList fromQuestion = host.callLog.mid(host.callLog.indexOf(
         QStringLiteral("message Abort?: Are you sure you wish to abort the process? [question] -> Yes")));
-    const QStringList expected = {
+    const QStringList expected = QStringList{
         "message Abort?: Are you sure you wish to abort the process? [question] -> Yes",
         "panel STATUS: Status: Aborted!",
         QStringLiteral("report [10:20:30] >> [!] Process Aborted after 00:00:00, 50 ms, 0 µs!\\n"),
         "label ABORTED! #0000ff",
         QStringLiteral("report \t   > Textures Scanned: 0\\n\t   > Textures Matched: 0\\n\t   > Errors: 0\\n") + kRule96
             + QStringLiteral("\\n"),
-        "visible prgStatus 0",
-        "progress state 0",
-        "flash",
-        "flash",
-        "enabled fraTextures0 1",
-        "enabled fraTextures1 1",
-        "enabled fraSettings 1",
-        "caption cmdStart Start | Start Matching Textures! *fingers crossed*",
-        "enabled cmdPause 0",
-        "exchange turbo pictures",
-        "visible imgNotFound0 0",
-        "visible imgNotFound1 0",
-        "clear AnimStarted",
-        "enabled tmrAnim 0",
-        "visible picGIF 0",
-    };
+    } + kCommonEndingCalls;
     EXPECT_EQ(fromQuestion, expected);
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().AbortRequested);

@@ -31,6 +31,14 @@ inline std::string nativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// A report with every elapsed-time text replaced by <elapsed>.
+inline QString withoutElapsed(QString text)
+{
+    text.replace(
+        QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
+    return text;
+}
+
 inline QString shown(const std::string& native)
 {
     return QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
@@ -123,13 +131,7 @@ protected:
     void start() { run.cmdStart_Click(options); }
 
     // The report with every elapsed-time text replaced by <elapsed>.
-    QString reportWithoutElapsed() const
-    {
-        QString text = host.report;
-        text.replace(
-            QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
-        return text;
-    }
+    QString reportWithoutElapsed() const { return withoutElapsed(host.report); }
 
     TempDir dir;
     TextureList source{0};
