@@ -2,6 +2,7 @@
 
 #include "platform/Surface.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -9,7 +10,8 @@ class cPNG;
 
 // Draws the decoder's current image into a comparison surface: the surface becomes the image's
 // Width × Height, all white, and the image is drawn at (0, 0) over it, so transparent pixels read back white.
-void ShowInCompareBox(const cPNG& decoder, Surface& surface);
+// rowDone(y), when given, is called for every row from the top once it is final.
+void ShowInCompareBox(const cPNG& decoder, Surface& surface, const std::function<void(int)>& rowDone = {});
 
 // The window's two comparison surfaces (0 = Source side, 1 = Match side) and their tags ("OK" once the
 // preview has drawn a texture into that side, "" otherwise). They keep their pixels until drawn again.

@@ -155,47 +155,56 @@ int smallestStretchPartner(int height)
     return c;
 }
 
+FastDigestBuilder::FastDigestBuilder(int width, int height)
+{
+    m_digest.width = width;
+    m_digest.height = height;
+    m_digest.bandCount = std::min(completeBands(height), FastDigest::kMaxBands);
+    m_digest.blockSums.assign(static_cast<std::size_t>(m_digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
+    m_digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
+    m_digest.hashes.resize(static_cast<std::size_t>(height - m_digest.hashFrom + 1));
+    for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
+        m_blockEdge[static_cast<std::size_t>(b)] = blockBegin(b, width);
+    m_prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
+    m_prefixHigh = kSecret3 ^ static_cast<uint64_t>(width) << 20;
+    if (m_digest.hashFrom == 0)
+        m_digest.hashes[0] = {mum(m_prefixLow, kSecret0), mum(m_prefixHigh, kSecret1)};
+}
+
+void FastDigestBuilder::addRow(const uint32_t* row)
+{
+    const int y = m_rows;
+    if (y >= m_digest.height)
+        return;
+    const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
+    if (band < m_digest.bandCount) {
+        uint64_t* sums = &m_digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
+        for (std::size_t b = 0; b < FastDigest::kColumnBlocks; ++b)
+            addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
+    }
+    const FastDigest::Hash rowHash = hashRow(row, m_digest.width);
+    m_prefixLow = mum(m_prefixLow ^ rowHash.low, kSecret1 ^ static_cast<uint64_t>(y));
+    m_prefixHigh = mum(m_prefixHigh ^ rowHash.high, kSecret0 + static_cast<uint64_t>(y));
+    const int rows = y + 1;
+    if (rows >= m_digest.hashFrom) {
+        const uint64_t r = static_cast<uint64_t>(rows);
+        m_digest.hashes[static_cast<std::size_t>(rows - m_digest.hashFrom)]
+            = {mum(m_prefixLow ^ r, kSecret3), mum(m_prefixHigh ^ kSecret2, r ^ kSecret1)};
+    }
+    m_rows = rows;
+}
+
+FastDigest FastDigestBuilder::finish()
+{
+    return std::move(m_digest);
+}
+
 FastDigest makeFastDigest(const Surface& surface)
 {
-    FastDigest digest;
-    digest.width = surface.width();
-    digest.height = surface.height();
-    const int width = digest.width;
-    const int height = digest.height;
-    digest.bandCount = std::min(completeBands(height), FastDigest::kMaxBands);
-    digest.blockSums.assign(static_cast<std::size_t>(digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
-    digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
-    digest.hashes.resize(static_cast<std::size_t>(height - digest.hashFrom + 1));
-
-    int blockEdge[FastDigest::kColumnBlocks + 1];
-    for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
-        blockEdge[b] = blockBegin(b, width);
-
-    uint64_t prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
-    uint64_t prefixHigh = kSecret3 ^ static_cast<uint64_t>(width) << 20;
-    if (digest.hashFrom == 0)
-        digest.hashes[0] = {mum(prefixLow, kSecret0), mum(prefixHigh, kSecret1)};
-
-    const uint32_t* pixels = surface.pixels().data();
-    for (int y = 0; y < height; ++y) {
-        const uint32_t* row = pixels + static_cast<std::size_t>(y) * width;
-        const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
-        if (band < digest.bandCount) {
-            uint64_t* sums = &digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
-            for (int b = 0; b < FastDigest::kColumnBlocks; ++b)
-                addColumnSums(row, blockEdge[b], blockEdge[b + 1], sums + b * 3);
-        }
-        const FastDigest::Hash rowHash = hashRow(row, width);
-        prefixLow = mum(prefixLow ^ rowHash.low, kSecret1 ^ static_cast<uint64_t>(y));
-        prefixHigh = mum(prefixHigh ^ rowHash.high, kSecret0 + static_cast<uint64_t>(y));
-        const int rows = y + 1;
-        if (rows >= digest.hashFrom) {
-            const uint64_t r = static_cast<uint64_t>(rows);
-            digest.hashes[static_cast<std::size_t>(rows - digest.hashFrom)]
-                = {mum(prefixLow ^ r, kSecret3), mum(prefixHigh ^ kSecret2, r ^ kSecret1)};
-        }
-    }
-    return digest;
+    FastDigestBuilder builder(surface.width(), surface.height());
+    for (int y = 0; y < surface.height(); ++y)
+        builder.addRow(surface.row(y).data());
+    return builder.finish();
 }
 
 bool digestsMayMatch(const FastDigest& a, const FastDigest& b, int tolerance)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +51,24 @@ struct FastDigest
     // The hash of the top rows rows, or nullptr when it was not kept.
     [[nodiscard]] const Hash* topRowsHash(int rows) const;
     [[nodiscard]] std::size_t memoryBytes() const;
+};
+
+// Makes a digest from the rows of a comparison surface handed over one by one from the top, so that each
+// row is read while it is still in the cache from being drawn. Every row must be added before finish().
+class FastDigestBuilder final
+{
+public:
+    FastDigestBuilder(int width, int height);
+    // The next row: width pixels.
+    void addRow(const uint32_t* row);
+    [[nodiscard]] FastDigest finish();
+
+private:
+    FastDigest m_digest;
+    std::array<int, FastDigest::kColumnBlocks + 1> m_blockEdge{};
+    uint64_t m_prefixLow = 0;
+    uint64_t m_prefixHigh = 0;
+    int m_rows = 0;
 };
 
 // The digest of a comparison surface.

@@ -12,11 +12,17 @@ std::size_t surfaceBytes(const Surface& surface)
 
 } // namespace
 
-bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out)
+bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest)
 {
     if (decoder.LoadPNGFile(path) != 0)
         return false;
-    ShowInCompareBox(decoder, out);
+    if (digest == nullptr) {
+        ShowInCompareBox(decoder, out);
+        return true;
+    }
+    FastDigestBuilder builder(decoder.Width(), decoder.Height());
+    ShowInCompareBox(decoder, out, [&](int y) { builder.addRow(out.row(y).data()); });
+    *digest = builder.finish();
     return true;
 }
 
@@ -71,10 +77,11 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
         ++m_decodes;
     }
     auto surface = std::make_shared<Surface>();
-    const bool ok = decodeComparisonSurface(decoder, path, *surface);
+    auto made = std::make_shared<FastDigest>();
+    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get());
     std::shared_ptr<const FastDigest> digest;
     if (ok)
-        digest = std::make_shared<const FastDigest>(makeFastDigest(*surface));
+        digest = std::move(made);
 
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
@@ -107,10 +114,11 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
         path = m_paths[static_cast<std::size_t>(id)];
         ++m_decodes;
     }
-    const bool ok = decodeComparisonSurface(decoder, path, surface);
+    auto made = std::make_shared<FastDigest>();
+    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get());
     std::shared_ptr<const FastDigest> digest;
     if (ok)
-        digest = std::make_shared<const FastDigest>(makeFastDigest(surface));
+        digest = std::move(made);
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (slot.version == version) {

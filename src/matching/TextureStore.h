@@ -95,5 +95,7 @@ private:
 };
 
 // Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run
-// compares it. False when the decoder refuses the file.
-[[nodiscard]] bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out);
+// compares it, and with digest also its digest, made as the rows are drawn. False when the decoder refuses
+// the file.
+[[nodiscard]] bool decodeComparisonSurface(
+    cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest = nullptr);

@@ -35,6 +35,13 @@ void Surface::reset(int width, int height, uint32_t fill)
     m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill & 0x00FFFFFFu);
 }
 
+void Surface::resizeForOverwrite(int width, int height)
+{
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_pixels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
+}
+
 void Surface::fill(uint32_t colour)
 {
     std::fill(m_pixels.begin(), m_pixels.end(), colour & 0x00FFFFFFu);

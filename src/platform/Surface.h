@@ -19,6 +19,9 @@ public:
     // Resizes to width x height and fills every pixel; negative sizes count as 0.
     void reset(int width, int height, uint32_t fill = kWhite);
     void fill(uint32_t colour);
+    // Resizes to width x height leaving the pixels as they happen to be, for a caller that writes every
+    // one of them (and their unused bytes as 0); the buffer is reused when it is large enough.
+    void resizeForOverwrite(int width, int height);
 
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] int height() const { return m_height; }

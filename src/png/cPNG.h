@@ -45,6 +45,10 @@ public:
     // Draws the image 1:1 with its top-left corner at (X, Y), clipped at the surface's edges. Images with
     // alpha are composited over the surface's pixels; the others replace them. The empty image draws nothing.
     void DrawToDC(Surface& dc, int X, int Y) const;
+    // Makes surface the image's own size and draws the image over white on it, as DrawToDC would onto a
+    // white surface, row by row from the top; rowDone(y) is called as soon as row y is finished, while it
+    // is still in the cache. False, with the surface untouched, when there is no image to draw.
+    bool DrawOverWhite(Surface& surface, const std::function<void(int)>& rowDone = {}) const;
 
     [[nodiscard]] const DecodedImage& image() const { return m_image; }
 

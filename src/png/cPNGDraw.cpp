@@ -68,19 +68,72 @@ void indexedRow(
     }
 }
 
+// Draws pixels [x0, x0 + n) of image rows onto output rows, over the background row for images with alpha.
+class RowDrawer
+{
+public:
+    explicit RowDrawer(const DecodedImage& img)
+        : m_img(img)
+        , m_stride(img.rowStride())
+    {
+        // Colour table for indexed pixels; entries past the palette (or the grey ramp) are black.
+        for (std::size_t i = 0; i < img.palette.size() && i < m_lut.size(); ++i) {
+            const RgbQuad& q = img.palette[i];
+            m_lut[i] = uint32_t{q.blue} | (uint32_t{q.green} << 8) | (uint32_t{q.red} << 16);
+        }
+    }
+
+    // Whether the image holds pixels in a layout this drawer knows.
+    [[nodiscard]] bool drawable() const
+    {
+        const int bitCount = m_img.header.bitCount;
+        const bool knownDepth = bitCount == 32 || bitCount == 24 || bitCount == 8 || bitCount == 4 || bitCount == 1;
+        return !m_img.isEmpty() && knownDepth
+            && static_cast<uint64_t>(m_stride) * static_cast<uint64_t>(m_img.header.height) <= m_img.pixels.size();
+    }
+    [[nodiscard]] bool blends() const { return m_img.header.bitCount == 32; }
+
+    // Row y counts from the top; out may be the background row itself.
+    void draw(int64_t y, int64_t x0, std::size_t n, const uint32_t* background, uint32_t* out) const
+    {
+        // Stored bottom-up.
+        const uint8_t* row = m_img.pixels.data() + static_cast<std::size_t>((m_img.header.height - 1 - y) * m_stride);
+        switch (m_img.header.bitCount) {
+        case 32:
+            blendRow(row + 4 * x0, background, out, n);
+            break;
+        case 24:
+            bgrRow(row + 3 * x0, out, n);
+            break;
+        case 8:
+            indexedRow<8>(row, static_cast<std::size_t>(x0), m_lut, out, n);
+            break;
+        case 4:
+            indexedRow<4>(row, static_cast<std::size_t>(x0), m_lut, out, n);
+            break;
+        case 1:
+            indexedRow<1>(row, static_cast<std::size_t>(x0), m_lut, out, n);
+            break;
+        default:
+            break;
+        }
+    }
+
+private:
+    const DecodedImage& m_img;
+    int64_t m_stride;
+    std::array<uint32_t, 256> m_lut{};
+};
+
 } // namespace
 
 void cPNG::DrawToDC(Surface& dc, int X, int Y) const
 {
-    const DecodedImage& img = m_image;
-    if (img.isEmpty())
+    const RowDrawer drawer(m_image);
+    if (!drawer.drawable())
         return;
-    const int64_t w = img.header.width;
-    const int64_t h = img.header.height;
-    const int bitCount = img.header.bitCount;
-    const int64_t stride = img.rowStride();
-    if (static_cast<uint64_t>(stride) * static_cast<uint64_t>(h) > img.pixels.size())
-        return;
+    const int64_t w = m_image.header.width;
+    const int64_t h = m_image.header.height;
 
     // The part of the image that lands on the surface.
     const int64_t x0 = std::max<int64_t>(0, -int64_t{X});
@@ -92,39 +145,31 @@ void cPNG::DrawToDC(Surface& dc, int X, int Y) const
     const auto n = static_cast<std::size_t>(x1 - x0);
     const int dx = static_cast<int>(X + x0);
     std::vector<uint32_t> line(n);
-
-    // Colour table for indexed pixels; entries past the palette (or the grey ramp) are black.
-    std::array<uint32_t, 256> lut{};
-    for (std::size_t i = 0; i < img.palette.size() && i < lut.size(); ++i) {
-        const RgbQuad& q = img.palette[i];
-        lut[i] = uint32_t{q.blue} | (uint32_t{q.green} << 8) | (uint32_t{q.red} << 16);
-    }
-
-    std::vector<uint32_t> background(bitCount == 32 ? n : 0);
     for (int64_t y = y0; y < y1; ++y) {
-        // Stored bottom-up.
-        const uint8_t* row = img.pixels.data() + static_cast<std::size_t>((h - 1 - y) * stride);
         const int dy = static_cast<int>(Y + y);
-        switch (bitCount) {
-        case 32:
-            dc.getPixels(dx, dy, static_cast<int>(n), 1, background);
-            blendRow(row + 4 * x0, background.data(), line.data(), n);
-            break;
-        case 24:
-            bgrRow(row + 3 * x0, line.data(), n);
-            break;
-        case 8:
-            indexedRow<8>(row, static_cast<std::size_t>(x0), lut, line.data(), n);
-            break;
-        case 4:
-            indexedRow<4>(row, static_cast<std::size_t>(x0), lut, line.data(), n);
-            break;
-        case 1:
-            indexedRow<1>(row, static_cast<std::size_t>(x0), lut, line.data(), n);
-            break;
-        default:
-            return;
-        }
+        if (drawer.blends())
+            dc.getPixels(dx, dy, static_cast<int>(n), 1, line);
+        drawer.draw(y, x0, n, line.data(), line.data());
         dc.putPixels(dx, dy, static_cast<int>(n), 1, line);
     }
+}
+
+bool cPNG::DrawOverWhite(Surface& surface, const std::function<void(int)>& rowDone) const
+{
+    const RowDrawer drawer(m_image);
+    if (!drawer.drawable())
+        return false;
+    const int w = static_cast<int>(m_image.header.width);
+    const int h = static_cast<int>(m_image.header.height);
+    surface.resizeForOverwrite(w, h);
+    const auto n = static_cast<std::size_t>(w);
+    for (int y = 0; y < h; ++y) {
+        uint32_t* out = surface.row(y).data();
+        if (drawer.blends())
+            std::fill(out, out + n, Surface::kWhite);
+        drawer.draw(y, 0, n, out, out);
+        if (rowDone)
+            rowDone(y);
+    }
+    return true;
 }

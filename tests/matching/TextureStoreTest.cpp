@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -134,6 +135,30 @@ TEST(DecodePool, StopsStartingTasksWhenPollSaysSo)
     const std::function<void(std::size_t, int)> count = [&](std::size_t, int) { ++second; };
     EXPECT_TRUE(pool.forEach(10, count, {}, std::chrono::milliseconds(1)));
     EXPECT_EQ(second.load(), 10);
+}
+
+
+// The digest made while the rows are drawn is the digest of the finished surface, for every kind of pixel
+// the decoder draws (palettes, grey, alpha, 16 bits, interlacing).
+TEST(TextureStore, DigestMadeWhileDrawingIsTheDigestOfTheSurface)
+{
+    cPNG decoder;
+    Surface surface(200, 3, 0x123456);
+    for (const char* name : {"basn3p02", "basn0g04", "basn4a16", "basn6a08", "basi2c16", "bgan6a16", "tbrn2c08"}) {
+        const std::string path
+            = fixturePath(QStringLiteral("pngsuite/%1.png").arg(QLatin1String(name))).toStdString();
+        FastDigest made;
+        ASSERT_TRUE(decodeComparisonSurface(decoder, path, surface, &made)) << name;
+        const FastDigest expected = makeFastDigest(surface);
+        EXPECT_EQ(made.width, expected.width) << name;
+        EXPECT_EQ(made.height, expected.height) << name;
+        EXPECT_EQ(made.blockSums, expected.blockSums) << name;
+        EXPECT_EQ(made.hashFrom, expected.hashFrom) << name;
+        EXPECT_EQ(made.hashes, expected.hashes) << name;
+        Surface fresh;
+        ASSERT_TRUE(decodeComparisonSurface(decoder, path, fresh)) << name;
+        EXPECT_TRUE(std::equal(fresh.pixels().begin(), fresh.pixels().end(), surface.pixels().begin())) << name;
+    }
 }
 
 } // namespace

@@ -75,6 +75,16 @@ void expectSameAsLibpng(const std::string& name, bool ignoreCrc)
         }
     }
     EXPECT_EQ(mismatches, 0);
+
+    // Drawn straight over white into a surface that held a larger picture, it is the same picture.
+    Surface reused(97, 89, 0x123456);
+    reused.setPixel(96, 88, 0xABCDEF);
+    Surface white(png.Width(), png.Height());
+    png.DrawToDC(white, 0, 0);
+    ASSERT_TRUE(png.DrawOverWhite(reused));
+    ASSERT_EQ(reused.width(), white.width());
+    ASSERT_EQ(reused.height(), white.height());
+    EXPECT_TRUE(std::equal(white.pixels().begin(), white.pixels().end(), reused.pixels().begin()));
 }
 
 class PngSuiteValid : public testing::TestWithParam<std::string>

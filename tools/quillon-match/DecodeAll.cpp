@@ -46,10 +46,11 @@ int main(int argc, char** argv)
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
         // A surface per worker, reused from file to file, as the fast run does.
         Surface& surface = surfaces[static_cast<std::size_t>(worker)];
-        if (decodeComparisonSurface(*decoders[static_cast<std::size_t>(worker)], files[k], surface)) {
+        FastDigest digest;
+        if (decodeComparisonSurface(
+                *decoders[static_cast<std::size_t>(worker)], files[k], surface, withDigests ? &digest : nullptr)) {
             pixels += static_cast<long long>(surface.width()) * surface.height();
-            if (withDigests)
-                digestBytes += static_cast<long long>(makeFastDigest(surface).memoryBytes());
+            digestBytes += static_cast<long long>(digest.memoryBytes());
         } else
             ++failed;
     };
