@@ -110,6 +110,8 @@ public:
     TextureStore store;
     std::unique_ptr<DecodePool> pool;
     std::vector<std::unique_ptr<cPNG>> decoders; // one per worker, then one for the run's thread
+    std::vector<Surface> workerSurfaces; // by worker, while the files are decoded
+    std::vector<Surface> workerSourceSurfaces;
     bool prepared = false;
 
     std::vector<int> sourceIdAt; // by Source position - 1; -1 for folder entries
@@ -265,7 +267,11 @@ void FastRun::Impl::indexIdentities()
 bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
 {
     std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
-    std::vector<Surface> scratch(static_cast<std::size_t>(pool->jobs()));
+    // Each worker decodes into surfaces of its own, kept for both sides, so most files cost no allocation.
+    std::vector<Surface>& scratch = workerSurfaces;
+    std::vector<Surface>& sourceScratch = workerSourceSurfaces;
+    scratch.resize(static_cast<std::size_t>(pool->jobs()));
+    sourceScratch.resize(static_cast<std::size_t>(pool->jobs()));
     if (matchSide) {
         pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
         queried.assign(static_cast<std::size_t>(store.size()), 0);
@@ -275,25 +281,31 @@ bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
         const int id = ids[k];
         if (store.state(id) != TextureStore::State::Unknown)
             return;
-        identities[static_cast<std::size_t>(id)] = modFiles::fileIdentity(store.path(id));
-        // Each worker decodes into a surface of its own, so most files cost no allocation.
         Surface& surface = scratch[static_cast<std::size_t>(worker)];
-        if (!store.decodeInto(id, *decoders[static_cast<std::size_t>(worker)], surface) || !matchSide)
+        cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
+        const bool decoded = store.decodeInto(id, decoder, surface);
+        if (const auto& fileId = decoder.lastFileId())
+            identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+        if (!decoded || !matchSide)
             return;
         const auto digest = store.digest(id);
         if (!digest)
             return;
         // The Source pictures this one matches. Pairs that only their pixels can settle are compared now,
         // while this picture is at hand; the Source side is decoded again for it (and kept a while, for the
-        // other Match pictures that need it).
+        // other Match pictures that need it, once a second one has).
         auto& hits = pathHits[static_cast<std::size_t>(worker)];
         sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
             bool matched = equalRows;
             if (!matched && tolerance > 0) {
-                const auto sourcePixels = store.pixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
-                    *decoders[static_cast<std::size_t>(worker)], true);
+                std::shared_ptr<const Surface> holder;
+                const Surface* sourcePixels
+                    = store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
+                        *decoders[static_cast<std::size_t>(worker)], sourceScratch[static_cast<std::size_t>(worker)],
+                        holder);
                 ++comparisons[static_cast<std::size_t>(worker)];
-                matched = sourcePixels && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
+                matched = sourcePixels != nullptr
+                    && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
             }
             if (matched)
                 hits.push_back(PathHit{id, sc});
@@ -433,6 +445,8 @@ bool FastRun::Impl::findPairs()
         classes.insert(classes.end(), found[sc].begin(), found[sc].end());
     }
     store.dropPixels();
+    workerSurfaces.clear();
+    workerSourceSurfaces.clear();
     return true;
 }
 

@@ -145,6 +145,27 @@ std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool 
     return decode(id, decoder, keepPixels);
 }
 
+const Surface* TextureStore::comparisonPixels(
+    int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder)
+{
+    bool first = false;
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (slot.pixels) {
+            m_lru.splice(m_lru.begin(), m_lru, slot.lru);
+            holder = slot.pixels;
+            return holder.get();
+        }
+        first = !slot.wantedBefore;
+        slot.wantedBefore = true;
+    }
+    if (first)
+        return decodeInto(id, decoder, scratch) ? &scratch : nullptr;
+    holder = decode(id, decoder, true);
+    return holder.get();
+}
+
 int TextureStore::invalidate(const std::string& path)
 {
     std::lock_guard lock(m_mutex);

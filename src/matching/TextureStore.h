@@ -59,6 +59,12 @@ public:
     // The kept surface, or a fresh decode (kept when keepPixels). Null when the file fails to decode.
     std::shared_ptr<const Surface> pixels(int id, cPNG& decoder, bool keepPixels);
 
+    // For a comparison: the kept surface, or a fresh decode. A path wanted this way for the first time is
+    // decoded into scratch and not kept (most pictures are compared once, and a kept surface costs a fresh
+    // allocation); from its second time on the decode is kept within the budget, in holder. Null when the
+    // file fails to decode.
+    const Surface* comparisonPixels(int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder);
+
     // Forgets what is known of the path (state, digest, surface). Returns its id, or -1 for a path never
     // interned.
     int invalidate(const std::string& path);
@@ -75,6 +81,7 @@ private:
     {
         State state = State::Unknown;
         uint32_t version = 0;
+        bool wantedBefore = false; // by comparisonPixels
         std::shared_ptr<const FastDigest> digest;
         std::shared_ptr<const Surface> pixels;
         std::list<int>::iterator lru; // valid while pixels is set

@@ -265,8 +265,10 @@ int cPNG::LoadPNGFile(const std::string& FileName)
     const FolderOf folder(FileName);
     struct stat st
     { };
+    m_lastFileId.reset();
     if (!folder.valid() || ::fstatat(folder.fd(), folder.name(), &st, 0) != 0)
         return fail(PngError::FileMissing);
+    m_lastFileId = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
     if (!S_ISREG(st.st_mode))
         return fail(PngError::CannotOpen);
     // Non-blocking, so that a FIFO put in the file's place since the test above cannot hold the program up;

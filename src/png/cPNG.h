@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ public:
     [[nodiscard]] int LoadPNGFile(const std::string& FileName);
     // The same checks and decode from bytes in memory (what LoadPNGFile uses after reading the file): 0 or 3.
     [[nodiscard]] int LoadPNGData(std::span<const uint8_t> bytes);
+    // The device and inode of what the last LoadPNGFile reached (links followed), whatever the outcome;
+    // empty when nothing was found there.
+    struct FileId
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+    };
+    [[nodiscard]] const std::optional<FileId>& lastFileId() const { return m_lastFileId; }
     // Detailed reason of the last failed load; None after a successful one.
     [[nodiscard]] PngError lastError() const { return m_lastError; }
 
@@ -73,6 +82,7 @@ private:
     ChunkTable m_chunks;
     DecodedImage m_image;
     PngError m_lastError = PngError::None;
+    std::optional<FileId> m_lastFileId;
     PngLimits m_limits;
     ChunkFoundHandler m_chunkFound;
     LoadProgressHandler m_loadProgress;

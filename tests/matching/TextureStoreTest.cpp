@@ -138,6 +138,38 @@ TEST(DecodePool, StopsStartingTasksWhenPollSaysSo)
 }
 
 
+// A picture compared once costs no kept surface; the second time it is wanted, it is kept and then reused.
+TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
+{
+    TempDir dir;
+    TextureStore store;
+    cPNG decoder;
+    Surface scratch;
+    const int id = store.intern(writePng(dir, "a.png", 8, 4, 10));
+    std::shared_ptr<const Surface> holder;
+    const Surface* first = store.comparisonPixels(id, decoder, scratch, holder);
+    EXPECT_EQ(first, &scratch);
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(store.keptBytes(), 0u);
+    ASSERT_EQ(scratch.width(), 8);
+    EXPECT_EQ(scratch.pixel(3, 2), 0x0A0A0Au);
+
+    const Surface* second = store.comparisonPixels(id, decoder, scratch, holder);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(second, holder.get());
+    EXPECT_GT(store.keptBytes(), 0u);
+    EXPECT_EQ(store.decodeCount(), 2u);
+
+    std::shared_ptr<const Surface> again;
+    EXPECT_EQ(store.comparisonPixels(id, decoder, scratch, again), second);
+    EXPECT_EQ(store.decodeCount(), 2u);
+
+    const int missing = store.intern(dir.path().toStdString() + "/missing.png");
+    EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
+    EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
+    EXPECT_EQ(store.state(missing), TextureStore::State::Failed);
+}
+
 // The digest made while the rows are drawn is the digest of the finished surface, for every kind of pixel
 // the decoder draws (palettes, grey, alpha, 16 bits, interlacing).
 TEST(TextureStore, DigestMadeWhileDrawingIsTheDigestOfTheSurface)

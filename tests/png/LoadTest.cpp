@@ -10,10 +10,12 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The object's life across loads, its file-level result codes, the chunk table and the two events.
@@ -46,6 +48,32 @@ TEST(LoadFile, ResultCodesOfTheFileLevel)
     EXPECT_EQ(png.LoadPNGFile(path.toStdString()), 0);
     EXPECT_EQ(png.lastError(), PngError::None);
     EXPECT_EQ(png.Width(), 3);
+}
+
+// The identity of what a load reached, whatever the outcome, through a link too; none for a missing file.
+TEST(LoadFile, TellsWhichFileItReached)
+{
+    TempDir dir;
+    cPNG png;
+    const auto identityOf = [](const QString& path) {
+        struct stat st
+        { };
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        return std::pair{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    };
+    const auto good = rgbaFile(3, 2, 1);
+    const QString path = dir.write(QStringLiteral("good.png"),
+        QByteArray(reinterpret_cast<const char*>(good.data()), static_cast<qsizetype>(good.size())));
+    const QString link = dir.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString text = dir.write(QStringLiteral("text.png"), "not a png");
+    for (const QString& reached : {path, link, text}) {
+        (void)png.LoadPNGFile(reached.toStdString());
+        ASSERT_TRUE(png.lastFileId().has_value());
+        EXPECT_EQ(std::pair(png.lastFileId()->device, png.lastFileId()->inode), identityOf(reached));
+    }
+    EXPECT_EQ(png.LoadPNGFile(dir.filePath(QStringLiteral("missing.png")).toStdString()), 1);
+    EXPECT_FALSE(png.lastFileId().has_value());
 }
 
 TEST(LoadFile, UnreadableFileCannotBeOpened)
