@@ -49,6 +49,17 @@ inline int blockBegin(int block, int width)
     return static_cast<int>(static_cast<long long>(block) * width / FastDigest::kColumnBlocks);
 }
 
+// The largest difference of the blue, green and red bytes of two pixels.
+inline int colourDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu);
+        worst = std::max(worst, std::abs(d));
+    }
+    return worst;
+}
+
 // A 128-bit digest of one row's colour bytes. Each multiply takes 16 bytes (four pixels), as in wyhash;
 // four independent lanes (kept in registers) let the multiplies overlap.
 FastDigest::Hash hashRow(const uint32_t* pixels, int width)
@@ -119,7 +130,8 @@ const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
 
 std::size_t FastDigest::memoryBytes() const
 {
-    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint64_t) + hashes.capacity() * sizeof(Hash);
+    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint64_t) + hashes.capacity() * sizeof(Hash)
+        + samples.capacity() * sizeof(uint32_t);
 }
 
 int stretchAllowance(int smallerHeight)
@@ -163,6 +175,8 @@ FastDigestBuilder::FastDigestBuilder(int width, int height)
     m_digest.blockSums.assign(static_cast<std::size_t>(m_digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
     m_digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
     m_digest.hashes.resize(static_cast<std::size_t>(height - m_digest.hashFrom + 1));
+    m_digest.samples.reserve(
+        static_cast<std::size_t>(std::min(completeBands(height), FastDigest::kMaxBands)) * FastDigest::kSampleColumns);
     for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
         m_blockEdge[static_cast<std::size_t>(b)] = blockBegin(b, width);
     m_prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
@@ -181,6 +195,11 @@ void FastDigestBuilder::addRow(const uint32_t* row)
         uint64_t* sums = &m_digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
         for (std::size_t b = 0; b < FastDigest::kColumnBlocks; ++b)
             addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
+    }
+    if (m_digest.width > 0 && m_digest.sampleRows < FastDigest::kMaxBands && y == bandStart(m_digest.sampleRows)) {
+        for (int k = 0; k < FastDigest::kSampleColumns; ++k)
+            m_digest.samples.push_back(row[FastDigest::sampleColumn(k, m_digest.width)] & 0x00FFFFFFu);
+        ++m_digest.sampleRows;
     }
     const FastDigest::Hash rowHash = hashRow(row, m_digest.width);
     m_prefixLow = mum(m_prefixLow ^ rowHash.low, kSecret1 ^ static_cast<uint64_t>(y));
@@ -209,6 +228,13 @@ FastDigest makeFastDigest(const Surface& surface)
 
 bool digestsMayMatch(const FastDigest& a, const FastDigest& b, int tolerance)
 {
+    // Sample rows lie inside both textures, so inside the compared rows.
+    const std::size_t sampled
+        = static_cast<std::size_t>(std::min(a.sampleRows, b.sampleRows)) * FastDigest::kSampleColumns;
+    for (std::size_t k = 0; k < sampled; ++k) {
+        if (colourDistance(a.samples[k], b.samples[k]) > tolerance)
+            return false;
+    }
     const int bands = std::min(a.bandCount, b.bandCount);
     const int width = a.width;
     for (int band = 0; band < bands; ++band) {

@@ -24,10 +24,16 @@ class Surface;
 // Row hashes. A 128-bit hash of the blue, green and red bytes of rows 0 to c - 1, for every c from the
 // height down to the smallest height that can still be paired with this one under Ignore Stretching. Equal
 // hashes mean equal top rows (a true match at every tolerance); unequal hashes prove that the rows differ.
+//
+// Samples. The pixels at kSampleColumns columns spread over the width, in the first row of every band that
+// starts inside the texture (rows 0, 1, 2, 4, ... up to kMaxBands rows). A sampled pixel of the compared rows
+// that differs by more than the tolerance proves a mismatch on its own; at high tolerances, where block sums
+// let almost everything through, that still rules out most unrelated pictures.
 struct FastDigest
 {
     static constexpr int kColumnBlocks = 4;
     static constexpr int kMaxBands = 9;
+    static constexpr int kSampleColumns = 8;
 
     struct Hash
     {
@@ -41,10 +47,15 @@ struct FastDigest
     // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values.
     std::vector<uint64_t> blockSums;
     int bandCount = 0;
+    // sampleRows * kSampleColumns pixels, row by row.
+    std::vector<uint32_t> samples;
+    int sampleRows = 0;
     // hashes[c - hashFrom] is the hash of rows 0 to c - 1, for c = hashFrom .. height.
     int hashFrom = 0;
     std::vector<Hash> hashes;
 
+    // The column of sample k in a texture of this width.
+    [[nodiscard]] static int sampleColumn(int k, int width) { return (2 * k + 1) * width / (2 * kSampleColumns); }
     // Pixels per row in column block block of a texture of this width.
     [[nodiscard]] static int blockWidth(int block, int width);
 

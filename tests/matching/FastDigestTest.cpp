@@ -177,13 +177,39 @@ TEST(FastDigest, EveryChangeOfOneByteChangesTheRowHashes)
 TEST(FastDigest, UnrelatedPicturesOfOneSizeAreRuledOut)
 {
     std::mt19937 random(5);
-    int ruledOut = 0;
-    for (int k = 0; k < 50; ++k) {
-        const Surface a = randomSurface(random, 32, 32);
-        const Surface b = randomSurface(random, 32, 32);
-        ruledOut += digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 8) ? 0 : 1;
+    // At tolerance 128 block sums let nearly everything through; the sampled pixels still tell them apart.
+    for (const int tolerance : {8, 128}) {
+        int ruledOut = 0;
+        for (int k = 0; k < 50; ++k) {
+            const Surface a = randomSurface(random, 32, 32);
+            const Surface b = randomSurface(random, 32, 32);
+            ASSERT_FALSE(surfacesMatch(a, b, tolerance, true));
+            ruledOut += digestsMayMatch(makeFastDigest(a), makeFastDigest(b), tolerance) ? 0 : 1;
+        }
+        EXPECT_EQ(ruledOut, 50) << "tolerance " << tolerance;
     }
-    EXPECT_EQ(ruledOut, 50);
+}
+
+// A sampled pixel past the tolerance rules a pair out on its own; one that is within it, or lies below
+// the shorter picture's rows, does not.
+TEST(FastDigest, SampledPixelsRuleOutOnlyWhatTheComparisonWould)
+{
+    const int width = 64;
+    const int column = FastDigest::sampleColumn(3, width);
+    Surface a(width, 40, 0x808080);
+    Surface b = a;
+    b.setPixel(column, 16, 0x8080FF); // blue differs by 127
+    ASSERT_FALSE(surfacesMatch(a, b, 126, true));
+    EXPECT_FALSE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 126));
+    ASSERT_TRUE(surfacesMatch(a, b, 127, true));
+    EXPECT_TRUE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 127));
+
+    // Row 32 is sampled in the taller picture only; the pair is compared on the top 30 rows.
+    Surface shorter(width, 30, 0x808080);
+    Surface taller(width, 36, 0x808080);
+    taller.setPixel(column, 32, 0x000000);
+    ASSERT_TRUE(surfacesMatch(shorter, taller, 0, true));
+    EXPECT_TRUE(digestsMayMatch(makeFastDigest(shorter), makeFastDigest(taller), 0));
 }
 
 TEST(FastMatchIndex, ToleranceZeroFindsTwinsAcrossStretchedHeights)
