@@ -1,6 +1,7 @@
 // Runs one match through the main window as a user would: Shift+Add of a Source folder and of a Match folder
 // (subfolders included), Turbo Mode checked, Start. Prints the time of each step, the run without its
-// opening wait, and the peak memory. Usage: window_match SOURCE_FOLDER MATCH_FOLDER
+// opening wait, the peak memory, and the longest time the window went without running its events. Usage: window_match
+// SOURCE_FOLDER MATCH_FOLDER
 #include "app/frmMain.h"
 #include "dialogs/CommonDialogBackend.h"
 #include "dialogs/Prompter.h"
@@ -10,7 +11,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -76,7 +79,8 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    const auto seconds
+        = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     const auto start = Clock::now();
     for (const char* add : {"cmdAdd0", "cmdAdd1"})
         QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(add)), Qt::LeftButton, Qt::ShiftModifier);
@@ -90,15 +94,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Turbo Mode could not be checked\n");
         return 1;
     }
+    // A timer that fires whenever the window gets to its events: the longest gap between two firings is how
+    // long the window stood still.
+    QTimer ticker;
+    Clock::time_point lastTick;
+    double longestGapMs = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+        lastTick = now;
+    });
     const auto runStart = Clock::now();
+    lastTick = runStart;
+    ticker.start(5);
     // The run lives inside the click, as it does for the user.
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdStart")), Qt::LeftButton);
+    ticker.stop();
     QApplication::processEvents();
     const double run = seconds(runStart) - kOpeningWaitSeconds;
     const int32_t entries = window.textureList(0).EntryCount() + window.textureList(1).EntryCount();
     std::printf("window: entries %d adding-s %.2f run-s %.2f (opening wait of %.0f s not counted) total-s %.2f "
-                "matched-lines %lld peak-MiB %.1f\n",
+                "matched-lines %lld peak-MiB %.1f longest-event-gap-ms %.0f\n",
         entries, adding, run, kOpeningWaitSeconds, adding + run,
-        static_cast<long long>(window.reportText().count(QStringLiteral("Successfully matched"))), peakMebibytes());
+        static_cast<long long>(window.reportText().count(QStringLiteral("Successfully matched"))), peakMebibytes(),
+        longestGapMs);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -30,15 +31,37 @@ ReportPane::ReportPane(QWidget* parent)
 void ReportPane::Append(const QString& text)
 {
     m_text += text;
+    // The box shows new text when the window next gets to its events, all lines since then in one insert:
+    // a run that reports thousands of matches would otherwise spend much of its time laying out lines.
+    m_pending += text;
+    if (!m_flushPosted) {
+        m_flushPosted = true;
+        QTimer::singleShot(0, this, [this] { flush(); });
+    }
+}
+
+void ReportPane::flush()
+{
+    m_flushPosted = false;
+    if (m_pending.isEmpty())
+        return;
     // A cursor of the document, not the view's: the caret and the scroll position stay where they are.
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(forDisplay(text));
+    cursor.insertText(forDisplay(m_pending));
+    m_pending.clear();
+}
+
+QPlainTextEdit* ReportPane::textBox()
+{
+    flush();
+    return m_view;
 }
 
 void ReportPane::Replace(const QString& text)
 {
     m_text = text;
+    m_pending.clear();
     m_view->setPlainText(forDisplay(text));
 }
 

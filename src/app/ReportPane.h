@@ -19,7 +19,10 @@ public:
     void Append(const QString& text);
     void Replace(const QString& text);
     [[nodiscard]] const QString& text() const { return m_text; }
-    [[nodiscard]] QPlainTextEdit* textBox() const { return m_view; }
+    // The text box, showing everything appended so far.
+    [[nodiscard]] QPlainTextEdit* textBox();
+    // Puts the text appended since the last time into the box (done on its own when events run).
+    void flush();
 
     // "[hh:mm:ss" + literalAndMessage + CR LF: the time-stamped report line.
     [[nodiscard]] static QString reportLine(const QTime& time, const QString& literalAndMessage);
@@ -29,5 +32,7 @@ protected:
 
 private:
     QString m_text;
+    QString m_pending; // appended, not yet in the box
+    bool m_flushPosted = false;
     QPlainTextEdit* m_view = nullptr;
 };

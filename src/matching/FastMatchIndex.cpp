@@ -36,3 +36,11 @@ void FastMatchIndex::seal()
     std::sort(m_byRows.begin(), m_byRows.end(), [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); });
     m_sealed = true;
 }
+
+void FastMatchIndex::clear()
+{
+    decltype(m_bySize)().swap(m_bySize);
+    std::vector<Item>().swap(m_items);
+    std::vector<RowEntry>().swap(m_byRows);
+    m_sealed = false;
+}

@@ -21,6 +21,9 @@ public:
     // Adds texture id with its digest (kept alive by the index).
     void add(int id, std::shared_ptr<const FastDigest> digest);
 
+    // Forgets every texture.
+    void clear();
+
     // Readies the index for queries; call once after the last add() (queries may then run on many threads).
     void seal();
 

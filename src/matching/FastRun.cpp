@@ -139,6 +139,7 @@ public:
     std::size_t pixelComparisons = 0;
     double phaseSeconds[4] = {0, 0, 0, 0};
     Clock::time_point walkStart;
+    std::optional<FastRunStats> finalStats; // taken before the run lets go of what it knew
 
     // Per Source turn.
     int32_t sourceMatches = 0;
@@ -155,6 +156,12 @@ public:
     [[nodiscard]] bool eventsDue() const { return Clock::now() - lastEvents >= options.eventInterval; }
     [[nodiscard]] bool letEventsRun();
     [[nodiscard]] bool pollPhase();
+    // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the
+    // events run close to when they are due, however long the step before took.
+    [[nodiscard]] std::chrono::milliseconds pollSlice() const
+    {
+        return std::max(std::chrono::milliseconds(1), options.eventInterval / 4);
+    }
     void updateProgress();
 
     // --- Preparation --------------------------------------------------------------------------------------
@@ -165,6 +172,9 @@ public:
     void buildSourceClasses();
     void buildMatchClasses();
     [[nodiscard]] bool findPairs();
+    [[nodiscard]] bool releaseWorkers();
+    [[nodiscard]] bool releaseAll();
+    [[nodiscard]] FastRunStats collectStats() const;
 
     // --- The walk -----------------------------------------------------------------------------------------
     [[nodiscard]] bool fastTurn(int32_t i);
@@ -304,8 +314,8 @@ bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
                         *decoders[static_cast<std::size_t>(worker)], sourceScratch[static_cast<std::size_t>(worker)],
                         holder);
                 ++comparisons[static_cast<std::size_t>(worker)];
-                matched = sourcePixels != nullptr
-                    && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
+                matched
+                    = sourcePixels != nullptr && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
             }
             if (matched)
                 hits.push_back(PathHit{id, sc});
@@ -313,7 +323,7 @@ bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
         queried[static_cast<std::size_t>(id)] = 1;
     };
     const bool done = pool->forEach(
-        ids.size(), task, [this] { return pollPhase(); }, options.eventInterval);
+        ids.size(), task, [this] { return pollPhase(); }, pollSlice());
     for (const std::size_t n : comparisons)
         pixelComparisons += n;
     return done;
@@ -394,7 +404,7 @@ bool FastRun::Impl::findPairs()
         });
     };
     if (!pool->forEach(
-            matchClasses.size(), query, [this] { return pollPhase(); }, options.eventInterval))
+            matchClasses.size(), query, [this] { return pollPhase(); }, pollSlice()))
         return false;
     recorded.clear();
 
@@ -436,7 +446,7 @@ bool FastRun::Impl::findPairs()
         }
     };
     if (!pool->forEach(
-            toCompare.size(), compare, [this] { return pollPhase(); }, options.eventInterval))
+            toCompare.size(), compare, [this] { return pollPhase(); }, pollSlice()))
         return false;
     for (const std::size_t n : comparisons)
         pixelComparisons += n;
@@ -491,10 +501,45 @@ bool FastRun::Impl::prepare()
     indexIdentities();
     phaseSeconds[1] = seconds(from);
     from = Clock::now();
-    const bool done = findPairs();
+    if (!findPairs() || !releaseWorkers())
+        return false;
     phaseSeconds[2] = seconds(from);
     walkStart = Clock::now();
-    return done;
+    return true;
+}
+
+bool FastRun::Impl::releaseAll()
+{
+    // Tens of thousands of digests and paths: they go piece by piece with the events let in between, so that
+    // the window does not stand still at the end of the run.
+    finalStats = collectStats();
+    const std::function<void()> pieces[] = {
+        [this] { std::vector<SourceClass>().swap(sourceClasses); },
+        [this] { std::vector<MatchClass>().swap(matchClasses); },
+        [this] { std::map<modFiles::FileIdentity, std::vector<int>>().swap(idsByIdentity); },
+        [this] { sourceIndex.clear(); },
+        [this] { matchIndex.clear(); },
+        [this] { store.clear(); },
+    };
+    for (const auto& piece : pieces) {
+        piece();
+        if (!pollPhase())
+            return false;
+    }
+    return true;
+}
+
+bool FastRun::Impl::releaseWorkers()
+{
+    // What the workers hold (tens of megabytes each) goes now, between passes of the window's events, rather
+    // than all at once when the run ends.
+    pool.reset();
+    for (std::size_t w = 0; w + 1 < decoders.size(); ++w) {
+        decoders[w].reset();
+        if (!pollPhase())
+            return false;
+    }
+    return true;
 }
 
 // --- The walk -------------------------------------------------------------------------------------------------
@@ -886,9 +931,10 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
             return false;
     }
     updateProgress();
-    if (prepared)
-        phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - walkStart).count();
-    return true;
+    if (!prepared)
+        return true;
+    phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - walkStart).count();
+    return releaseAll();
 }
 
 // --- Public face ----------------------------------------------------------------------------------------------
@@ -910,14 +956,19 @@ bool FastRun::run(const PacedTurn& pacedTurn)
 
 FastRunStats FastRun::stats() const
 {
+    return m_impl->finalStats ? *m_impl->finalStats : m_impl->collectStats();
+}
+
+FastRunStats FastRun::Impl::collectStats() const
+{
     FastRunStats stats;
-    stats.decodes = m_impl->store.decodeCount();
-    stats.distinctFiles = static_cast<std::size_t>(m_impl->store.size());
-    stats.pixelComparisons = m_impl->pixelComparisons;
-    stats.peakKeptBytes = m_impl->store.peakKeptBytes();
-    stats.sourceSeconds = m_impl->phaseSeconds[0];
-    stats.matchSeconds = m_impl->phaseSeconds[1];
-    stats.pairSeconds = m_impl->phaseSeconds[2];
-    stats.walkSeconds = m_impl->phaseSeconds[3];
+    stats.decodes = store.decodeCount();
+    stats.distinctFiles = static_cast<std::size_t>(store.size());
+    stats.pixelComparisons = pixelComparisons;
+    stats.peakKeptBytes = store.peakKeptBytes();
+    stats.sourceSeconds = phaseSeconds[0];
+    stats.matchSeconds = phaseSeconds[1];
+    stats.pairSeconds = phaseSeconds[2];
+    stats.walkSeconds = phaseSeconds[3];
     return stats;
 }

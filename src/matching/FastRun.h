@@ -34,7 +34,7 @@ struct FastRunOptions
     // Bytes of comparison surfaces the run may keep between uses.
     std::size_t pixelBudget = TextureStore::kDefaultBudgetBytes;
     // Longest stretch of work between two passes of the window's events.
-    std::chrono::milliseconds eventInterval{40};
+    std::chrono::milliseconds eventInterval{25};
     // Told of every match once its operation has run, with the operation's result.
     std::function<void(const std::string& sourcePath, const std::string& matchPath, bool ok)> onMatch;
     // Told of the run's work figures when it ends.

@@ -187,6 +187,16 @@ void TextureStore::dropPixels()
         dropLocked(slot);
 }
 
+void TextureStore::clear()
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<Slot>().swap(m_slots);
+    std::list<int>().swap(m_lru);
+    std::unordered_map<std::string, int>().swap(m_ids);
+    std::vector<std::string>().swap(m_paths);
+    m_kept = 0;
+}
+
 std::size_t TextureStore::keptBytes() const
 {
     std::lock_guard lock(m_mutex);

@@ -70,6 +70,8 @@ public:
     int invalidate(const std::string& path);
     // Drops every kept surface.
     void dropPixels();
+    // Forgets every path (ids are void afterwards); the figures below stay.
+    void clear();
 
     [[nodiscard]] std::size_t keptBytes() const;
     [[nodiscard]] std::size_t peakKeptBytes() const;

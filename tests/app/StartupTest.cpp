@@ -237,4 +237,23 @@ TEST(ReportPaneText, AppendKeepsTheTextAsWrittenAndTheCaret)
     EXPECT_TRUE(pane.textBox()->isReadOnly());
 }
 
+// Appended lines reach the box when the window gets to its events, in one piece; a Replace drops what was
+// still on its way.
+TEST(ReportPaneText, AppendedLinesReachTheBoxWhenEventsRun)
+{
+    ReportPane pane;
+    auto* box = pane.findChild<QPlainTextEdit*>(QStringLiteral("txtReport"));
+    ASSERT_NE(box, nullptr);
+    pane.Append(QStringLiteral("old\r\n"));
+    pane.Replace(QStringLiteral("a\r\n"));
+    pane.Append(QStringLiteral("b\r"));
+    pane.Append(QStringLiteral("\nc\r\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("a\nb\nc\n"));
+    EXPECT_EQ(pane.text(), QStringLiteral("a\r\nb\r\nc\r\n"));
+    pane.Append(QStringLiteral("d\r\n"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("a\nb\nc\nd\n"));
+}
+
 } // namespace

@@ -137,7 +137,6 @@ TEST(DecodePool, StopsStartingTasksWhenPollSaysSo)
     EXPECT_EQ(second.load(), 10);
 }
 
-
 // A picture compared once costs no kept surface; the second time it is wanted, it is kept and then reused.
 TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
 {
@@ -177,8 +176,7 @@ TEST(TextureStore, DigestMadeWhileDrawingIsTheDigestOfTheSurface)
     cPNG decoder;
     Surface surface(200, 3, 0x123456);
     for (const char* name : {"basn3p02", "basn0g04", "basn4a16", "basn6a08", "basi2c16", "bgan6a16", "tbrn2c08"}) {
-        const std::string path
-            = fixturePath(QStringLiteral("pngsuite/%1.png").arg(QLatin1String(name))).toStdString();
+        const std::string path = fixturePath(QStringLiteral("pngsuite/%1.png").arg(QLatin1String(name))).toStdString();
         FastDigest made;
         ASSERT_TRUE(decodeComparisonSurface(decoder, path, surface, &made)) << name;
         const FastDigest expected = makeFastDigest(surface);
