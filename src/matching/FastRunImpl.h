@@ -1,0 +1,212 @@
+#pragma once
+
+// The fast run's inner workings, shared by its source files: the preparation (decoding and pairing), the
+// walk in the loop's order, and the operations' bookkeeping.
+#include "matching/FastRun.h"
+#include "matching/SourceTurnEnd.h"
+
+#include "files/modFiles.h"
+#include "lists/TextureList.h"
+#include "matching/ApplyOperation.h"
+#include "matching/DecodePool.h"
+#include "matching/FastMatchIndex.h"
+#include "matching/Pacing.h"
+#include "matching/ProgressText.h"
+#include "matching/ReportLine.h"
+#include "matching/RunHost.h"
+#include "matching/RunState.h"
+#include "png/cPNG.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <optional>
+#include <set>
+#include <unordered_map>
+
+namespace fastrun {
+
+using Clock = std::chrono::steady_clock;
+
+// Identical pictures (same size, same hash of all rows) form one class: they match the same textures, so
+// the index holds one item per class and a verdict is worked out once per pair of classes.
+struct ClassKey
+{
+    int width;
+    int height;
+    FastDigest::Hash hash;
+    friend bool operator==(const ClassKey&, const ClassKey&) = default;
+};
+
+struct ClassKeyHasher
+{
+    std::size_t operator()(const ClassKey& key) const
+    {
+        return static_cast<std::size_t>(key.hash.low ^ key.hash.high ^ (static_cast<uint64_t>(key.width) << 40)
+            ^ (static_cast<uint64_t>(key.height) << 20));
+    }
+};
+
+inline ClassKey classKeyOf(const FastDigest& digest)
+{
+    const FastDigest::Hash* full = digest.topRowsHash(digest.height);
+    return ClassKey{digest.width, digest.height, full ? *full : FastDigest::Hash{}};
+}
+
+struct SourceClass
+{
+    std::shared_ptr<const FastDigest> digest;
+    std::vector<int> members; // path ids
+    std::vector<int> matchClasses; // Match classes that match this picture, as the files stood when decoded
+};
+
+struct MatchClass
+{
+    std::shared_ptr<const FastDigest> digest;
+    std::vector<int> members; // path ids
+    std::vector<int32_t> positions; // Match list positions, ascending
+    std::size_t firstLive = 0; // positions before it are matched or changed
+};
+
+struct PairHit
+{
+    int sourceClass;
+    int matchClass;
+    bool equalRows;
+};
+
+// A Source class that matches a Match path, found while that path was decoded.
+struct PathHit
+{
+    int matchId;
+    int sourceClass;
+};
+
+inline QString crlf()
+{
+    return QLatin1String(kCrLf);
+}
+
+} // namespace fastrun
+
+class FastRun::Impl
+{
+public:
+    using Clock = fastrun::Clock;
+    using SourceClass = fastrun::SourceClass;
+    using MatchClass = fastrun::MatchClass;
+    using PathHit = fastrun::PathHit;
+
+    Impl(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state, const FastRunOptions& options)
+        : host(host)
+        , sourceList(sourceList)
+        , matchList(matchList)
+        , state(state)
+        , options(options)
+        , store(options.pixelBudget)
+        , sourceIndex(state.Tolerance, state.IgnoreStretch)
+        , matchIndex(state.Tolerance, state.IgnoreStretch)
+    { }
+
+    bool run(const PacedTurn& pacedTurn);
+
+    RunHost& host;
+    TextureList& sourceList;
+    TextureList& matchList;
+    RunState& state;
+    FastRunOptions options;
+
+    TextureStore store;
+    std::unique_ptr<DecodePool> pool;
+    std::vector<std::unique_ptr<cPNG>> decoders; // one per worker, then one for the run's thread
+    std::vector<Surface> workerSurfaces; // by worker, while the files are decoded
+    std::vector<Surface> workerSourceSurfaces;
+    bool prepared = false;
+
+    std::vector<int> sourceIdAt; // by Source position - 1; -1 for folder entries
+    std::vector<int> matchIdAt; // by Match position - 1
+    std::vector<std::vector<int32_t>> matchPositionsOf; // by path id
+    std::vector<int> sourceClassOf; // by path id, -1 when none
+    std::vector<int> matchClassOf;
+    std::vector<char> changed; // by path id: touched by the run's own operation since it was decoded
+    std::map<modFiles::FileIdentity, std::vector<int>> idsByIdentity;
+    std::vector<std::optional<modFiles::FileIdentity>> identities; // by path id, until indexed
+
+    std::vector<SourceClass> sourceClasses;
+    std::vector<MatchClass> matchClasses;
+    FastMatchIndex sourceIndex;
+    FastMatchIndex matchIndex;
+
+    // What the Match decode found for each path it decoded (by worker), so the pairs need no second query.
+    std::vector<std::vector<PathHit>> pathHits;
+    std::vector<char> queried; // by path id
+
+    std::set<int32_t> failedPositions; // Match positions of unchanged paths that cannot be opened
+    std::set<int32_t> changedPositions; // Match positions of changed paths, judged one by one
+
+    Clock::time_point lastEvents = Clock::now();
+    std::size_t pixelComparisons = 0;
+    double phaseSeconds[4] = {0, 0, 0, 0};
+    Clock::time_point walkStart;
+    std::optional<FastRunStats> finalStats; // taken before the run lets go of what it knew
+
+    // Per Source turn.
+    int32_t sourceMatches = 0;
+    bool stopSource = false;
+    int64_t turnStartCount = 0;
+    std::shared_ptr<const FastDigest> turnDigest;
+    std::shared_ptr<const Surface> turnPixels;
+    int turnSourceId = -1;
+
+    cPNG& runDecoder() { return *decoders.back(); }
+
+    // --- Events -------------------------------------------------------------------------------------------
+    // Lets the window's events run when due; false when an abort was confirmed (the flag is then cleared).
+    [[nodiscard]] bool eventsDue() const { return Clock::now() - lastEvents >= options.eventInterval; }
+    [[nodiscard]] bool letEventsRun();
+    [[nodiscard]] bool pollPhase();
+    // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the
+    // events run close to when they are due, however long the step before took.
+    [[nodiscard]] std::chrono::milliseconds pollSlice() const
+    {
+        return std::max(std::chrono::milliseconds(1), options.eventInterval / 4);
+    }
+    void updateProgress();
+
+    // --- Preparation --------------------------------------------------------------------------------------
+    [[nodiscard]] bool prepare();
+    void buildLists();
+    void indexIdentities();
+    [[nodiscard]] bool decodeAll(const std::vector<int>& ids, bool matchSide);
+    void buildSourceClasses();
+    void buildMatchClasses();
+    [[nodiscard]] bool findPairs();
+    [[nodiscard]] bool releaseWorkers();
+    [[nodiscard]] bool releaseAll();
+    [[nodiscard]] FastRunStats collectStats() const;
+
+    // --- The walk -----------------------------------------------------------------------------------------
+    [[nodiscard]] bool fastTurn(int32_t i);
+    [[nodiscard]] bool pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn);
+    [[nodiscard]] bool loadTurnSource(int32_t i);
+    [[nodiscard]] std::vector<int> freshMatchClasses();
+    [[nodiscard]] bool turnMatchesClass(const MatchClass& matchClass);
+    // Whether the turn's Source matches a picture with this digest; pixelsId names the path whose pixels
+    // settle it when the digests cannot (-1: none, no match then).
+    [[nodiscard]] bool turnMatches(const FastDigest& match, int pixelsId);
+    [[nodiscard]] const Surface* turnSurface();
+    void reportOpenError(const TextureEntry& entry);
+    void matchOpenFailed(int32_t j);
+    // A changed Match path at position j: decodes it as it is now. True when it matches the turn's Source;
+    // false for a mismatch or after reporting that it cannot be opened.
+    [[nodiscard]] bool judgeChanged(int32_t j);
+    void recordMatch(int32_t i, int32_t j);
+    void applyOperation(int32_t i, int32_t j);
+    void forgetTouched(const std::vector<std::string>& paths);
+    void markChanged(int id);
+    [[nodiscard]] std::vector<std::string> touchedPaths(
+        const std::string& sourcePath, const std::string& matchPath) const;
+    void endTurn(int32_t i);
+    [[nodiscard]] int32_t firstLive(MatchClass& matchClass);
+    [[nodiscard]] bool positionLive(int32_t j) const;
+};

@@ -1,0 +1,113 @@
+#include "matching/FastRunImpl.h"
+
+using namespace fastrun;
+
+// --- What a match does --------------------------------------------------------------------------------------
+
+void FastRun::Impl::recordMatch(int32_t i, int32_t j)
+{
+    if (TextureEntry* candidate = matchList.EntryAt(j))
+        candidate->setImageKey(StateKey::Match);
+    TextureEntry* source = sourceList.EntryAt(i);
+    if (state.MultipleMatchesOn) {
+        source->setImageKey(sourceMatches == 0 ? StateKey::NextMatch : StateKey::NextMMatch);
+    } else {
+        source->setImageKey(StateKey::Match);
+        state.ScannedCount = int64_t{state.M} * i - 1;
+    }
+    ++state.MatchCount;
+    ++sourceMatches;
+}
+
+std::vector<std::string> FastRun::Impl::touchedPaths(const std::string& sourcePath, const std::string& matchPath) const
+{
+    std::vector<std::string> paths;
+    const std::string sourceName = modFiles::GetFileName(sourcePath);
+    std::string target
+        = state.MirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(state.MirrorFolder) + sourceName;
+    switch (state.Operation) {
+    case OperationKind::Report:
+        break;
+    case OperationKind::Convert:
+        paths.push_back(target);
+        if (!state.OutputFolder.empty()) {
+            target = modFiles::AddBackslash(state.OutputFolder) + sourceName;
+            paths.push_back(target);
+        }
+        paths.push_back(modFiles::GetParentFolder(target) + modFiles::GetFileName(matchPath));
+        break;
+    case OperationKind::Copy:
+        paths.push_back(modFiles::AddBackslash(state.OutputFolder) + sourceName);
+        break;
+    case OperationKind::Delete:
+        paths.push_back(target);
+        break;
+    }
+    return paths;
+}
+
+void FastRun::Impl::markChanged(int id)
+{
+    if (id < 0 || changed[static_cast<std::size_t>(id)])
+        return;
+    changed[static_cast<std::size_t>(id)] = 1;
+    for (const int32_t j : matchPositionsOf[static_cast<std::size_t>(id)]) {
+        failedPositions.erase(j);
+        changedPositions.insert(j);
+    }
+}
+
+void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        const int id = store.invalidate(path);
+        if (id >= 0) {
+            markChanged(id);
+        }
+        // The same file under another spelling (before the operation, or the file that now stands there).
+        if (const auto identity = modFiles::fileIdentity(path)) {
+            const auto it = idsByIdentity.find(*identity);
+            if (it != idsByIdentity.end()) {
+                for (const int other : it->second) {
+                    (void)store.invalidate(store.path(other));
+                    markChanged(other);
+                }
+            }
+        }
+    }
+}
+
+void FastRun::Impl::applyOperation(int32_t i, int32_t j)
+{
+    const std::string sourcePath = sourceList.EntryAt(i)->Tag();
+    const std::string matchPath = matchList.EntryAt(j)->Tag();
+    const std::vector<std::string> touched = touchedPaths(sourcePath, matchPath);
+    if (!touched.empty()) {
+        // Later comparisons of this turn still see the Source picture as it was loaded.
+        if (state.MultipleMatchesOn && state.Tolerance > 0)
+            (void)turnSurface();
+        forgetTouched(touched); // the files as they stand before the operation
+    }
+    const bool ok
+        = ApplyOperation(host, sourcePath, matchPath, state.Operation, {state.MirrorFolder, state.OutputFolder});
+    if (!touched.empty())
+        forgetTouched(touched); // and after it
+    if (options.onMatch)
+        options.onMatch(sourcePath, matchPath, ok);
+
+    TextureEntry* styled = sourceList.EntryAt(i);
+    if (!ok) {
+        styled->setImageKey(StateKey::Error);
+        ++state.ErrorCount;
+        if (state.MultipleMatchesOn)
+            state.ScannedCount = int64_t{state.M} * i - 1;
+        stopSource = true;
+        return;
+    }
+    if (state.Operation == OperationKind::Convert)
+        styled->setForeColor(state.MirrorFolder.empty() ? kConvertedColor : kMirrorConvertedColor);
+    else if (state.Operation == OperationKind::Delete)
+        styled->setForeColor(kDeletedColor);
+    if (!state.OutputFolder.empty())
+        styled->setBold(true);
+}

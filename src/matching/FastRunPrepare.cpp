@@ -1,0 +1,311 @@
+#include "matching/FastRunImpl.h"
+
+using namespace fastrun;
+
+// --- Preparation ----------------------------------------------------------------------------------------------
+
+void FastRun::Impl::buildLists()
+{
+    sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
+    matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
+    for (int32_t i = 1; i <= state.N; ++i) {
+        const TextureEntry* entry = sourceList.EntryAt(i);
+        if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
+            sourceIdAt[static_cast<std::size_t>(i - 1)] = store.intern(entry->Tag());
+    }
+    for (int32_t j = 1; j <= state.M; ++j) {
+        const TextureEntry* entry = matchList.EntryAt(j);
+        if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
+            matchIdAt[static_cast<std::size_t>(j - 1)] = store.intern(entry->Tag());
+    }
+    const std::size_t ids = static_cast<std::size_t>(store.size());
+    matchPositionsOf.assign(ids, {});
+    for (int32_t j = 1; j <= state.M; ++j) {
+        const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
+        if (id >= 0)
+            matchPositionsOf[static_cast<std::size_t>(id)].push_back(j);
+    }
+    sourceClassOf.assign(ids, -1);
+    matchClassOf.assign(ids, -1);
+    changed.assign(ids, 0);
+    identities.assign(ids, std::nullopt);
+}
+
+void FastRun::Impl::indexIdentities()
+{
+    // The same file may be listed under different spellings or links; an operation on one of them changes
+    // them all. The decode tasks took each path's identity.
+    for (std::size_t id = 0; id < identities.size(); ++id) {
+        if (identities[id])
+            idsByIdentity[*identities[id]].push_back(static_cast<int>(id));
+    }
+    identities.clear();
+}
+
+bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
+{
+    std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
+    // Each worker decodes into surfaces of its own, kept for both sides, so most files cost no allocation.
+    std::vector<Surface>& scratch = workerSurfaces;
+    std::vector<Surface>& sourceScratch = workerSourceSurfaces;
+    scratch.resize(static_cast<std::size_t>(pool->jobs()));
+    sourceScratch.resize(static_cast<std::size_t>(pool->jobs()));
+    if (matchSide) {
+        pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
+        queried.assign(static_cast<std::size_t>(store.size()), 0);
+    }
+    const int tolerance = state.Tolerance;
+    const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
+        const int id = ids[k];
+        if (store.state(id) != TextureStore::State::Unknown)
+            return;
+        Surface& surface = scratch[static_cast<std::size_t>(worker)];
+        cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
+        const bool decoded = store.decodeInto(id, decoder, surface);
+        if (const auto& fileId = decoder.lastFileId())
+            identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+        if (!decoded || !matchSide)
+            return;
+        const auto digest = store.digest(id);
+        if (!digest)
+            return;
+        // The Source pictures this one matches. Pairs that only their pixels can settle are compared now,
+        // while this picture is at hand; the Source side is decoded again for it (and kept a while, for the
+        // other Match pictures that need it, once a second one has).
+        auto& hits = pathHits[static_cast<std::size_t>(worker)];
+        sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
+            bool matched = equalRows;
+            if (!matched && tolerance > 0) {
+                std::shared_ptr<const Surface> holder;
+                const Surface* sourcePixels
+                    = store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
+                        *decoders[static_cast<std::size_t>(worker)], sourceScratch[static_cast<std::size_t>(worker)],
+                        holder);
+                ++comparisons[static_cast<std::size_t>(worker)];
+                matched
+                    = sourcePixels != nullptr && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
+            }
+            if (matched)
+                hits.push_back(PathHit{id, sc});
+        });
+        queried[static_cast<std::size_t>(id)] = 1;
+    };
+    const bool done = pool->forEach(
+        ids.size(), task, [this] { return pollPhase(); }, pollSlice());
+    for (const std::size_t n : comparisons)
+        pixelComparisons += n;
+    return done;
+}
+
+void FastRun::Impl::buildSourceClasses()
+{
+    std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
+    for (const int id : sourceIdAt) {
+        if (id < 0 || sourceClassOf[static_cast<std::size_t>(id)] >= 0)
+            continue;
+        const auto digest = store.digest(id);
+        if (!digest)
+            continue;
+        const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(sourceClasses.size()));
+        if (added) {
+            sourceClasses.push_back(SourceClass{digest, {}, {}});
+            sourceIndex.add(it->second, digest);
+        }
+        sourceClasses[static_cast<std::size_t>(it->second)].members.push_back(id);
+        sourceClassOf[static_cast<std::size_t>(id)] = it->second;
+    }
+}
+
+void FastRun::Impl::buildMatchClasses()
+{
+    std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
+    for (int32_t j = 1; j <= state.M; ++j) {
+        const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
+        if (id < 0)
+            continue;
+        if (store.state(id) == TextureStore::State::Failed) {
+            failedPositions.insert(j);
+            continue;
+        }
+        int cls = matchClassOf[static_cast<std::size_t>(id)];
+        if (cls < 0) {
+            const auto digest = store.digest(id);
+            if (!digest)
+                continue;
+            const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(matchClasses.size()));
+            if (added) {
+                matchClasses.push_back(MatchClass{digest, {}, {}, 0});
+                matchIndex.add(it->second, digest);
+            }
+            cls = it->second;
+            matchClasses[static_cast<std::size_t>(cls)].members.push_back(id);
+            matchClassOf[static_cast<std::size_t>(id)] = cls;
+        }
+        matchClasses[static_cast<std::size_t>(cls)].positions.push_back(j);
+    }
+}
+
+bool FastRun::Impl::findPairs()
+{
+    const int jobs = pool->jobs();
+    std::vector<PathHit> recorded;
+    for (auto& workerHits : pathHits)
+        recorded.insert(recorded.end(), workerHits.begin(), workerHits.end());
+    pathHits.clear();
+    std::sort(
+        recorded.begin(), recorded.end(), [](const PathHit& a, const PathHit& b) { return a.matchId < b.matchId; });
+
+    std::vector<std::vector<PairHit>> hits(static_cast<std::size_t>(jobs));
+    const std::function<void(std::size_t, int)> query = [&](std::size_t mc, int worker) {
+        const MatchClass& matchClass = matchClasses[mc];
+        const int representative = matchClass.members.front();
+        auto& out = hits[static_cast<std::size_t>(worker)];
+        if (queried[static_cast<std::size_t>(representative)]) {
+            auto it = std::lower_bound(recorded.begin(), recorded.end(), representative,
+                [](const PathHit& hit, int id) { return hit.matchId < id; });
+            for (; it != recorded.end() && it->matchId == representative; ++it)
+                out.push_back(PairHit{it->sourceClass, static_cast<int>(mc), true});
+            return;
+        }
+        sourceIndex.forEachCandidate(*matchClass.digest, [&](int sc, bool equalRows) {
+            out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
+        });
+    };
+    if (!pool->forEach(
+            matchClasses.size(), query, [this] { return pollPhase(); }, pollSlice()))
+        return false;
+    recorded.clear();
+
+    std::vector<std::vector<int>> pending(sourceClasses.size());
+    for (const auto& workerHits : hits) {
+        for (const PairHit& hit : workerHits) {
+            if (hit.equalRows)
+                sourceClasses[static_cast<std::size_t>(hit.sourceClass)].matchClasses.push_back(hit.matchClass);
+            else
+                pending[static_cast<std::size_t>(hit.sourceClass)].push_back(hit.matchClass);
+        }
+    }
+    hits.clear();
+
+    // The pairs of Match pictures that were decoded before (they are in the Source list too) that only their
+    // pixels can settle.
+    std::vector<int> toCompare;
+    for (std::size_t sc = 0; sc < pending.size(); ++sc) {
+        if (!pending[sc].empty())
+            toCompare.push_back(static_cast<int>(sc));
+    }
+    std::vector<std::vector<int>> found(sourceClasses.size());
+    std::vector<std::size_t> comparisons(static_cast<std::size_t>(jobs), 0);
+    const std::function<void(std::size_t, int)> compare = [&](std::size_t k, int worker) {
+        const int sc = toCompare[k];
+        cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
+        const auto sourcePixels
+            = store.pixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(), decoder, false);
+        if (!sourcePixels)
+            return; // the file changed under the run; no verdict is better than a wrong one
+        for (const int mc : pending[static_cast<std::size_t>(sc)]) {
+            const auto matchPixels
+                = store.pixels(matchClasses[static_cast<std::size_t>(mc)].members.front(), decoder, false);
+            if (!matchPixels)
+                continue;
+            ++comparisons[static_cast<std::size_t>(worker)];
+            if (surfacesMatch(*sourcePixels, *matchPixels, state.Tolerance, state.IgnoreStretch))
+                found[static_cast<std::size_t>(sc)].push_back(mc);
+        }
+    };
+    if (!pool->forEach(
+            toCompare.size(), compare, [this] { return pollPhase(); }, pollSlice()))
+        return false;
+    for (const std::size_t n : comparisons)
+        pixelComparisons += n;
+    for (std::size_t sc = 0; sc < found.size(); ++sc) {
+        auto& classes = sourceClasses[sc].matchClasses;
+        classes.insert(classes.end(), found[sc].begin(), found[sc].end());
+    }
+    store.dropPixels();
+    workerSurfaces.clear();
+    workerSourceSurfaces.clear();
+    return true;
+}
+
+bool FastRun::Impl::prepare()
+{
+    prepared = true;
+    pool = std::make_unique<DecodePool>(options.jobs);
+    for (int w = 0; w <= pool->jobs(); ++w)
+        decoders.push_back(std::make_unique<cPNG>());
+    buildLists();
+
+    std::vector<int> sourceIds;
+    std::vector<int> matchIds;
+    {
+        std::vector<char> seen(static_cast<std::size_t>(store.size()), 0);
+        for (const int id : sourceIdAt) {
+            if (id >= 0 && !seen[static_cast<std::size_t>(id)]) {
+                seen[static_cast<std::size_t>(id)] = 1;
+                sourceIds.push_back(id);
+            }
+        }
+        for (const int id : matchIdAt) {
+            if (id >= 0 && !seen[static_cast<std::size_t>(id)]) {
+                seen[static_cast<std::size_t>(id)] = 1;
+                matchIds.push_back(id);
+            }
+        }
+    }
+    const auto seconds
+        = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    auto from = Clock::now();
+    if (!decodeAll(sourceIds, false))
+        return false;
+    buildSourceClasses();
+    sourceIndex.seal();
+    phaseSeconds[0] = seconds(from);
+    from = Clock::now();
+    if (!decodeAll(matchIds, true))
+        return false;
+    buildMatchClasses();
+    matchIndex.seal();
+    indexIdentities();
+    phaseSeconds[1] = seconds(from);
+    from = Clock::now();
+    if (!findPairs() || !releaseWorkers())
+        return false;
+    phaseSeconds[2] = seconds(from);
+    walkStart = Clock::now();
+    return true;
+}
+
+bool FastRun::Impl::releaseAll()
+{
+    // Tens of thousands of digests and paths: they go piece by piece with the events let in between, so that
+    // the window does not stand still at the end of the run.
+    finalStats = collectStats();
+    const std::function<void()> pieces[] = {
+        [this] { std::vector<SourceClass>().swap(sourceClasses); },
+        [this] { std::vector<MatchClass>().swap(matchClasses); },
+        [this] { std::map<modFiles::FileIdentity, std::vector<int>>().swap(idsByIdentity); },
+        [this] { sourceIndex.clear(); },
+        [this] { matchIndex.clear(); },
+        [this] { store.clear(); },
+    };
+    for (const auto& piece : pieces) {
+        piece();
+        if (!pollPhase())
+            return false;
+    }
+    return true;
+}
+
+bool FastRun::Impl::releaseWorkers()
+{
+    // What the workers hold (tens of megabytes each) goes now, between passes of the window's events, rather
+    // than all at once when the run ends.
+    pool.reset();
+    for (std::size_t w = 0; w + 1 < decoders.size(); ++w) {
+        decoders[w].reset();
+        if (!pollPhase())
+            return false;
+    }
+    return true;
+}
