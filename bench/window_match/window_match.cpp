@@ -118,5 +118,11 @@ int main(int argc, char** argv)
         entries, adding, run, kOpeningWaitSeconds, adding + run,
         static_cast<long long>(window.reportText().count(QStringLiteral("Successfully matched"))), peakMebibytes(),
         longestGapMs);
+    // QUILLON_BENCH_HOLD_MS keeps the window up that long after the run, for a look at it.
+    const int holdMs = qEnvironmentVariableIntValue("QUILLON_BENCH_HOLD_MS");
+    if (holdMs > 0) {
+        QTimer::singleShot(holdMs, &app, &QApplication::quit);
+        QApplication::exec();
+    }
     return 0;
 }
