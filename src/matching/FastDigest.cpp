@@ -96,7 +96,7 @@ FastDigest::Hash hashRow(const uint32_t* pixels, int width)
 #endif
 
 // Adds the blue, green and red values of pixels [begin, end) of a row to sums[0..2].
-QUILLON_VECTORISE void addColumnSums(const uint32_t* row, int begin, int end, uint64_t* sums)
+QUILLON_VECTORISE void addColumnSums(const uint32_t* row, int begin, int end, uint32_t* sums)
 {
     // Blue and red side by side in 16-bit halves, green alone: 256 pixels cannot overflow them.
     for (int x0 = begin; x0 < end; x0 += 256) {
@@ -130,7 +130,7 @@ const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
 
 std::size_t FastDigest::memoryBytes() const
 {
-    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint64_t) + hashes.capacity() * sizeof(Hash)
+    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint32_t) + hashes.capacity() * sizeof(Hash)
         + samples.capacity() * sizeof(uint32_t);
 }
 
@@ -171,7 +171,9 @@ FastDigestBuilder::FastDigestBuilder(int width, int height)
 {
     m_digest.width = width;
     m_digest.height = height;
-    m_digest.bandCount = std::min(completeBands(height), FastDigest::kMaxBands);
+    // Sums fit 32 bits for every width the decoder accepts; wider pictures (limits raised far) go without.
+    constexpr int kWidestSummed = 1 << 19;
+    m_digest.bandCount = width <= kWidestSummed ? std::min(completeBands(height), FastDigest::kMaxBands) : 0;
     m_digest.blockSums.assign(static_cast<std::size_t>(m_digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
     m_digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
     m_digest.hashes.resize(static_cast<std::size_t>(height - m_digest.hashFrom + 1));
@@ -192,7 +194,7 @@ void FastDigestBuilder::addRow(const uint32_t* row)
         return;
     const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
     if (band < m_digest.bandCount) {
-        uint64_t* sums = &m_digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
+        uint32_t* sums = &m_digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
         for (std::size_t b = 0; b < FastDigest::kColumnBlocks; ++b)
             addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
     }

@@ -44,8 +44,9 @@ struct FastDigest
 
     int width = 0;
     int height = 0;
-    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values.
-    std::vector<uint64_t> blockSums;
+    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values. A band has
+    // at most 128 rows, so a sum stays within 32 bits for blocks up to 2^17 columns (no sums beyond).
+    std::vector<uint32_t> blockSums;
     int bandCount = 0;
     // sampleRows * kSampleColumns pixels, row by row.
     std::vector<uint32_t> samples;
