@@ -33,12 +33,14 @@ TextureStore::TextureStore(std::size_t pixelBudgetBytes)
 int TextureStore::intern(const std::string& path)
 {
     std::lock_guard lock(m_mutex);
-    const auto [it, added] = m_ids.try_emplace(path, static_cast<int>(m_paths.size()));
-    if (added) {
-        m_paths.push_back(path);
-        m_slots.emplace_back();
-    }
-    return it->second;
+    const auto it = m_ids.find(path);
+    if (it != m_ids.end())
+        return it->second;
+    const int id = static_cast<int>(m_paths.size());
+    // The key views the stored path, which a deque never moves.
+    m_ids.emplace(std::string_view(m_paths.emplace_back(path)), id);
+    m_slots.emplace_back();
+    return id;
 }
 
 int TextureStore::find(const std::string& path) const
@@ -192,8 +194,8 @@ void TextureStore::clear()
     std::lock_guard lock(m_mutex);
     std::vector<Slot>().swap(m_slots);
     std::list<int>().swap(m_lru);
-    std::unordered_map<std::string, int>().swap(m_ids);
-    std::vector<std::string>().swap(m_paths);
+    std::unordered_map<std::string_view, int>().swap(m_ids);
+    std::deque<std::string>().swap(m_paths);
     m_kept = 0;
 }
 

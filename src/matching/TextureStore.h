@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -93,8 +95,8 @@ private:
     void dropLocked(Slot& slot);
 
     mutable std::mutex m_mutex;
-    std::vector<std::string> m_paths;
-    std::unordered_map<std::string, int> m_ids;
+    std::deque<std::string> m_paths;
+    std::unordered_map<std::string_view, int> m_ids;
     std::vector<Slot> m_slots;
     std::list<int> m_lru; // front: most recently used
     std::size_t m_budget;
