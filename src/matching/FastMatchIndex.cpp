@@ -9,21 +9,16 @@ void FastMatchIndex::add(int id, std::shared_ptr<const FastDigest> digest)
 {
     if (!digest)
         return;
-    if (m_tolerance == 0) {
-        // Under every row count this texture can be compared on: its own height, and the shorter partner
-        // heights that Ignore Stretching allows.
-        const int item = static_cast<int>(m_items.size());
-        const int lowest = m_ignoreStretching ? digest->hashFrom : digest->height;
-        for (int rows = lowest; rows <= digest->height; ++rows) {
-            if (const FastDigest::Hash* hash = digest->topRowsHash(rows))
-                m_byRows.push_back(RowEntry{digest->width, rows, *hash, item});
-        }
-        m_items.push_back(Item{id, std::move(digest)});
-        m_sealed = false;
-        return;
-    }
     const int width = digest->width;
     const int height = digest->height;
+    if (m_tolerance == 0) {
+        // Under its full height only: a shorter partner is found by its own full height, a taller one in the
+        // size groups (the hash of this texture's top rows at the partner's height is in its digest).
+        if (const FastDigest::Hash* hash = digest->topRowsHash(height))
+            m_byRows.push_back(RowEntry{width, height, *hash, static_cast<int>(m_items.size())});
+        m_items.push_back(Item{id, digest});
+        m_sealed = false;
+    }
     SizedItem item{id, {}, digest->bandCount > 0, nullptr};
     for (int k = 0; digest->bandCount > 0 && k < FastDigest::kColumnBlocks * 3; ++k)
         item.topRow[k] = static_cast<uint32_t>(digest->blockSums[static_cast<std::size_t>(k)]);

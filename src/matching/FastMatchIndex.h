@@ -49,7 +49,7 @@ private:
         std::shared_ptr<const FastDigest> digest;
     };
 
-    // One texture under one row count it can be compared on, for tolerance 0; sorted by key once sealed.
+    // One texture under its full height, for tolerance 0; sorted by key once sealed.
     struct RowEntry
     {
         int width;
@@ -64,7 +64,7 @@ private:
     bool m_ignoreStretching;
     // width -> height -> textures
     std::unordered_map<int, std::map<int, std::vector<SizedItem>>> m_bySize;
-    // (width, compared rows, hash of those rows) -> texture, for tolerance 0
+    // (width, height, hash of all rows) -> texture, for tolerance 0
     std::vector<Item> m_items;
     std::vector<RowEntry> m_byRows;
     bool m_sealed = false;
@@ -75,26 +75,35 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
     const int width = digest.width;
     const int height = digest.height;
     if (m_tolerance == 0) {
+        // Partners as tall or shorter: by their full height and the hash of as many of this one's top rows.
         const int lowest = m_ignoreStretching ? digest.hashFrom : height;
+        const auto less = [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); };
         for (int rows = lowest; rows <= height; ++rows) {
             const FastDigest::Hash* hash = digest.topRowsHash(rows);
             if (!hash)
                 continue;
             const RowEntry probe{width, rows, *hash, 0};
-            const auto less = [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); };
             const auto [first, last] = m_sealed ? std::equal_range(m_byRows.begin(), m_byRows.end(), probe, less)
                                                 : std::pair(m_byRows.begin(), m_byRows.end());
             for (auto it = first; it != last; ++it) {
                 if (it->key() != probe.key())
                     continue;
                 const Item& item = m_items[static_cast<std::size_t>(it->item)];
-                const int other = item.digest->height;
-                // The rows compared must be exactly these: the partner is the shorter one, or, when rows is
-                // this texture's own height, the partner is at least as tall.
-                if (comparedRows(height, other) != rows)
-                    continue;
-                if (!sizesCanMatch(width, height, width, other, m_ignoreStretching))
-                    continue;
+                if (sizesCanMatch(width, height, width, rows, m_ignoreStretching)
+                    && digestsShowEqualRows(digest, *item.digest))
+                    visit(item.id, true);
+            }
+        }
+        if (!m_ignoreStretching)
+            return;
+        // Taller partners: their hash of this one's height of top rows.
+        const auto widthIt = m_bySize.find(width);
+        if (widthIt == m_bySize.end())
+            return;
+        const auto& byHeight = widthIt->second;
+        const int highest = height + stretchAllowance(height);
+        for (auto it = byHeight.upper_bound(height); it != byHeight.end() && it->first <= highest; ++it) {
+            for (const SizedItem& item : it->second) {
                 if (digestsShowEqualRows(digest, *item.digest))
                     visit(item.id, true);
             }
