@@ -18,11 +18,13 @@ bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& ou
         return false;
     if (digest == nullptr) {
         ShowInCompareBox(decoder, out);
-        return true;
+    } else {
+        FastDigestBuilder builder(decoder.Width(), decoder.Height());
+        ShowInCompareBox(decoder, out, [&](int y) { builder.addRow(out.row(y).data()); });
+        *digest = builder.finish();
     }
-    FastDigestBuilder builder(decoder.Width(), decoder.Height());
-    ShowInCompareBox(decoder, out, [&](int y) { builder.addRow(out.row(y).data()); });
-    *digest = builder.finish();
+    // Only the surface is wanted from here on.
+    decoder.releaseImage();
     return true;
 }
 

@@ -302,6 +302,12 @@ int cPNG::LoadPNGFile(const std::string& FileName)
     return LoadPNGData(bytes);
 }
 
+void cPNG::releaseImage()
+{
+    m_image = DecodedImage{};
+    m_chunks = ChunkTable{};
+}
+
 int cPNG::LoadPNGData(std::span<const uint8_t> bytes)
 {
     m_lastError = load(bytes);

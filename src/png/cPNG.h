@@ -60,6 +60,9 @@ public:
     bool DrawOverWhite(Surface& surface, const std::function<void(int)>& rowDone = {}) const;
 
     [[nodiscard]] const DecodedImage& image() const { return m_image; }
+    // Lets go of the decoded image and the chunk table, as a fresh object holds none (Width() and the other
+    // header properties stay): for a caller done with them, so that they do not sit beside the next load's.
+    void releaseImage();
 
     // The chunk table of the last successful load.
     [[nodiscard]] bool ChunkExists(std::string_view key) const { return m_chunks.ChunkExists(key); }
