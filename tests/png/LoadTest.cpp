@@ -149,6 +149,24 @@ TEST(LoadLifecycle, SuccessReplacesAndFailureKeepsThePrevious)
     EXPECT_EQ(png.image().pixels, pixels);
 }
 
+// Letting go of the image leaves nothing to draw and no chunks, and the next load decodes as usual.
+TEST(LoadLifecycle, ReleasedImageDrawsNothing)
+{
+    cPNG png;
+    ASSERT_EQ(png.LoadPNGData(rgbaFile(5, 4, 1)), 0);
+    png.releaseImage();
+    EXPECT_TRUE(png.image().isEmpty());
+    EXPECT_FALSE(png.ChunkExists("IHDR1"));
+    EXPECT_EQ(png.Width(), 5);
+    Surface s(5, 4, 0x123456);
+    png.DrawToDC(s, 0, 0);
+    EXPECT_FALSE(png.DrawOverWhite(s));
+    EXPECT_EQ(s.pixel(4, 3), 0x123456u);
+    ASSERT_EQ(png.LoadPNGData(rgbaFile(2, 3, 2)), 0);
+    EXPECT_TRUE(png.DrawOverWhite(s));
+    EXPECT_EQ(s.width(), 2);
+}
+
 TEST(ChunkTable, KeysAreTypeAndOrdinal)
 {
     cPNG png;
