@@ -1,6 +1,7 @@
 #include "app/TextureAdder.h"
 
 #include "lists/TextureList.h"
+#include "matching/DecodePool.h"
 
 #include <algorithm>
 
@@ -10,22 +11,51 @@ TextureAdder::TextureAdder(TextureList& list, bool searchSubfolders, TextureAdde
     , m_feedback(feedback)
 { }
 
+namespace {
+
+// Folders with more files than this have their signatures read on all cores.
+constexpr std::size_t kParallelCheckFrom = 256;
+
+// Whether each listed file starts as a PNG file does (folders: false), read ahead of the addition.
+std::vector<char> pngSignatures(const modFiles::FoundList& items)
+{
+    std::vector<char> png(items.size(), 0);
+    const std::function<void(std::size_t, int)> check = [&](std::size_t k, int) {
+        if (!items[k].isFolder)
+            png[k] = modFiles::IsPngFile(items[k].path) ? 1 : 0;
+    };
+    if (items.size() < kParallelCheckFrom) {
+        for (std::size_t k = 0; k < items.size(); ++k)
+            check(k, 0);
+        return png;
+    }
+    DecodePool pool(0);
+    (void)pool.forEach(items.size(), check, {}, std::chrono::milliseconds(50));
+    return png;
+}
+
+} // namespace
+
 void TextureAdder::AddTexturesFromPath(const std::string& path, const std::string& fileName, int32_t parentIndex)
 {
     if (m_feedback.shouldStop())
         return;
     const std::string full = modFiles::AddBackslash(path) + fileName;
-    if (!modFiles::IsFolder(full)) {
-        if (!modFiles::IsPngFile(full)) {
-            m_feedback.setStatusText(QStringLiteral("Status: Invalid PNG File."));
-        } else if (m_list.AddEntry(parentIndex, EntryKind::Texture, fileName, full)) {
-            m_feedback.setCountText(QString::number(m_list.EntryCount()) + QStringLiteral(" Items"));
-            m_feedback.letEventsRun();
-        }
-    } else {
+    if (!modFiles::IsFolder(full))
+        addFile(full, fileName, parentIndex, modFiles::IsPngFile(full));
+    else
         addFolder(full, path, fileName, parentIndex);
-    }
     m_feedback.advanceProgress();
+}
+
+void TextureAdder::addFile(const std::string& full, const std::string& fileName, int32_t parentIndex, bool isPng)
+{
+    if (!isPng) {
+        m_feedback.setStatusText(QStringLiteral("Status: Invalid PNG File."));
+    } else if (m_list.AddEntry(parentIndex, EntryKind::Texture, fileName, full)) {
+        m_feedback.setCountText(QString::number(m_list.EntryCount()) + QStringLiteral(" Items"));
+        m_feedback.letEventsRun();
+    }
 }
 
 void TextureAdder::addFolder(
@@ -35,8 +65,12 @@ void TextureAdder::addFolder(
     if (identity && std::find(m_openFolders.begin(), m_openFolders.end(), *identity) != m_openFolders.end())
         return; // a link back to a folder being filled: its contents are already on their way
     std::optional<modFiles::FoundList> items;
-    m_feedback.runListing(
-        [&]() { items = modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_searchSubfolders); });
+    std::vector<char> png;
+    m_feedback.runListing([&]() {
+        items = modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_searchSubfolders);
+        if (items)
+            png = pngSignatures(*items);
+    });
     if (!items || items->empty()) {
         if (parentIndex == 0)
             m_feedback.setStatusText(QStringLiteral("Status: No texture files found."));
@@ -54,10 +88,18 @@ void TextureAdder::addFolder(
     const std::string base = modFiles::GetParentFolder(items->front().path);
     // The folder entry's position is stable: an addition only appends.
     const int32_t folderIndex = folder->Index();
-    for (const modFiles::FoundEntry& item : *items) {
+    for (std::size_t k = 0; k < items->size(); ++k) {
         if (m_feedback.shouldStop())
             break;
-        AddTexturesFromPath(base, modFiles::GetFileName(item.path), folderIndex);
+        // The listing has looked at each entry already: only folders need a second look.
+        const modFiles::FoundEntry& item = (*items)[k];
+        const std::string name = modFiles::GetFileName(item.path);
+        if (item.isFolder) {
+            AddTexturesFromPath(base, name, folderIndex);
+        } else {
+            addFile(base + name, name, folderIndex, png[k] != 0);
+            m_feedback.advanceProgress();
+        }
     }
     if (identity)
         m_openFolders.pop_back();

@@ -40,6 +40,7 @@ public:
     void AddTexturesFromPath(const std::string& path, const std::string& fileName, int32_t parentIndex);
 
 private:
+    void addFile(const std::string& full, const std::string& fileName, int32_t parentIndex, bool isPng);
     void addFolder(const std::string& full, const std::string& path, const std::string& fileName, int32_t parentIndex);
 
     TextureList& m_list;

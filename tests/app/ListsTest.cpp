@@ -135,7 +135,8 @@ TEST_F(ListsTest, ANameThatIsNotUtf8IsListedAndPreviewedByItsBytes)
 TEST_F(ListsTest, ClosingDuringALongAdditionStopsItAndEnds)
 {
     const QByteArray bytes = redPng(1, 1);
-    for (int i = 0; i < 5000; ++i)
+    // Enough files that adding them takes longer than the window may go without its events.
+    for (int i = 0; i < 30000; ++i)
         m_dir.write(QStringLiteral("many/t%1.png").arg(i, 5, 10, QLatin1Char('0')), bytes);
     // Closes the window as soon as the addition lets events through with entries in the list.
     QTimer closer;
@@ -154,7 +155,7 @@ TEST_F(ListsTest, ClosingDuringALongAdditionStopsItAndEnds)
     EXPECT_TRUE(m_window->exitRequested());
     EXPECT_TRUE(m_window->isHidden());
     EXPECT_GT(list(0).EntryCount(), 0);
-    EXPECT_LT(list(0).EntryCount(), 5001);
+    EXPECT_LT(list(0).EntryCount(), 30001);
     EXPECT_TRUE(m_prompter->asked.empty());
 }
 
