@@ -178,6 +178,8 @@ public:
     void buildLists();
     void indexIdentities();
     [[nodiscard]] bool decodeAll(const std::vector<int>& ids, bool matchSide);
+    // Looks a freshly decoded Match path up in the Source index (on a worker); the pixel comparisons made.
+    std::size_t lookUpMatch(int id, const Surface& surface, int worker);
     void buildSourceClasses();
     void buildMatchClasses();
     [[nodiscard]] bool findPairs();

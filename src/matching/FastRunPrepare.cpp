@@ -46,55 +46,59 @@ bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
 {
     std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
     // Each worker decodes into surfaces of its own, kept for both sides, so most files cost no allocation.
-    std::vector<Surface>& scratch = workerSurfaces;
-    std::vector<Surface>& sourceScratch = workerSourceSurfaces;
-    scratch.resize(static_cast<std::size_t>(pool->jobs()));
-    sourceScratch.resize(static_cast<std::size_t>(pool->jobs()));
+    workerSurfaces.resize(static_cast<std::size_t>(pool->jobs()));
+    workerSourceSurfaces.resize(static_cast<std::size_t>(pool->jobs()));
     if (matchSide) {
         pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
         queried.assign(static_cast<std::size_t>(store.size()), 0);
     }
-    const int tolerance = state.Tolerance;
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
         const int id = ids[k];
         if (store.state(id) != TextureStore::State::Unknown)
             return;
-        Surface& surface = scratch[static_cast<std::size_t>(worker)];
+        Surface& surface = workerSurfaces[static_cast<std::size_t>(worker)];
         cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
         const bool decoded = store.decodeInto(id, decoder, surface);
         if (const auto& fileId = decoder.lastFileId())
             identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
         if (!decoded || !matchSide)
             return;
-        const auto digest = store.digest(id);
-        if (!digest)
-            return;
-        // The Source pictures this one matches. Pairs that only their pixels can settle are compared now,
-        // while this picture is at hand; the Source side is decoded again for it (and kept a while, for the
-        // other Match pictures that need it, once a second one has).
-        auto& hits = pathHits[static_cast<std::size_t>(worker)];
-        sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
-            bool matched = equalRows;
-            if (!matched && tolerance > 0) {
-                std::shared_ptr<const Surface> holder;
-                const Surface* sourcePixels
-                    = store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
-                        *decoders[static_cast<std::size_t>(worker)], sourceScratch[static_cast<std::size_t>(worker)],
-                        holder);
-                ++comparisons[static_cast<std::size_t>(worker)];
-                matched
-                    = sourcePixels != nullptr && surfacesMatch(*sourcePixels, surface, tolerance, state.IgnoreStretch);
-            }
-            if (matched)
-                hits.push_back(PathHit{id, sc});
-        });
-        queried[static_cast<std::size_t>(id)] = 1;
+        comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, surface, worker);
     };
     const bool done = pool->forEach(
         ids.size(), task, [this] { return pollPhase(); }, pollSlice());
     for (const std::size_t n : comparisons)
         pixelComparisons += n;
     return done;
+}
+
+std::size_t FastRun::Impl::lookUpMatch(int id, const Surface& surface, int worker)
+{
+    const auto digest = store.digest(id);
+    if (!digest)
+        return 0;
+    // The Source pictures this one matches. Pairs that only their pixels can settle are compared now, while
+    // this picture is at hand; the Source side is decoded again for it (and kept a while, for the other Match
+    // pictures that need it, once a second one has).
+    std::size_t comparisons = 0;
+    auto& hits = pathHits[static_cast<std::size_t>(worker)];
+    sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
+        bool matched = equalRows;
+        if (!matched && state.Tolerance > 0) {
+            std::shared_ptr<const Surface> holder;
+            const Surface* sourcePixels
+                = store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
+                    *decoders[static_cast<std::size_t>(worker)], workerSourceSurfaces[static_cast<std::size_t>(worker)],
+                    holder);
+            ++comparisons;
+            matched = sourcePixels != nullptr
+                && surfacesMatch(*sourcePixels, surface, state.Tolerance, state.IgnoreStretch);
+        }
+        if (matched)
+            hits.push_back(PathHit{id, sc});
+    });
+    queried[static_cast<std::size_t>(id)] = 1;
+    return comparisons;
 }
 
 void FastRun::Impl::buildSourceClasses()
