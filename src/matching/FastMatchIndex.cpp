@@ -23,12 +23,22 @@ void FastMatchIndex::add(int id, std::shared_ptr<const FastDigest> digest)
     for (int k = 0; digest->bandCount > 0 && k < FastDigest::kColumnBlocks * 3; ++k)
         item.topRow[k] = static_cast<uint32_t>(digest->blockSums[static_cast<std::size_t>(k)]);
     item.digest = std::move(digest);
-    m_bySize[width][height].push_back(std::move(item));
+    m_bySize[width][height].items.push_back(std::move(item));
 }
 
 void FastMatchIndex::seal()
 {
     std::sort(m_byRows.begin(), m_byRows.end(), [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); });
+    for (auto& [width, byHeight] : m_bySize) {
+        for (auto& [height, bucket] : byHeight) {
+            auto& items = bucket.items;
+            const auto withSums = std::stable_partition(
+                items.begin(), items.end(), [](const SizedItem& item) { return !item.topRowKnown; });
+            bucket.withoutSums = static_cast<std::size_t>(withSums - items.begin());
+            std::stable_sort(withSums, items.end(),
+                [](const SizedItem& a, const SizedItem& b) { return a.topRow[0] < b.topRow[0]; });
+        }
+    }
     m_sealed = true;
 }
 

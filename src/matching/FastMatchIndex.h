@@ -49,6 +49,14 @@ private:
         std::shared_ptr<const FastDigest> digest;
     };
 
+    // The textures of one size. Once sealed, those without sums come first and the others are sorted by the
+    // first of their top row's sums, so that a query visits only the stretch within the tolerance of its own.
+    struct Bucket
+    {
+        std::vector<SizedItem> items;
+        std::size_t withoutSums = 0;
+    };
+
     // One texture under its full height, for tolerance 0; sorted by key once sealed.
     struct RowEntry
     {
@@ -63,7 +71,7 @@ private:
     int m_tolerance;
     bool m_ignoreStretching;
     // width -> height -> textures
-    std::unordered_map<int, std::map<int, std::vector<SizedItem>>> m_bySize;
+    std::unordered_map<int, std::map<int, Bucket>> m_bySize;
     // (width, height, hash of all rows) -> texture, for tolerance 0
     std::vector<Item> m_items;
     std::vector<RowEntry> m_byRows;
@@ -103,7 +111,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         const auto& byHeight = widthIt->second;
         const int highest = height + stretchAllowance(height);
         for (auto it = byHeight.upper_bound(height); it != byHeight.end() && it->first <= highest; ++it) {
-            for (const SizedItem& item : it->second) {
+            for (const SizedItem& item : it->second.items) {
                 if (digestsShowEqualRows(digest, *item.digest))
                     visit(item.id, true);
             }
@@ -124,7 +132,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         int64_t limit[FastDigest::kColumnBlocks];
         for (int block = 0; block < FastDigest::kColumnBlocks; ++block)
             limit[block] = static_cast<int64_t>(m_tolerance) * FastDigest::blockWidth(block, width);
-        for (const SizedItem& item : it->second) {
+        const auto visitIfPossible = [&](const SizedItem& item) {
             bool possible = true;
             const bool hasTopRow = digest.bandCount > 0 && item.topRowKnown;
             for (int k = 0; hasTopRow && k < FastDigest::kColumnBlocks * 3 && possible; ++k) {
@@ -132,9 +140,25 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
                     - static_cast<int64_t>(item.topRow[k]);
                 possible = difference <= limit[k / 3] && -difference <= limit[k / 3];
             }
-            if (!possible || !digestsMayMatch(digest, *item.digest, m_tolerance))
-                continue;
-            visit(item.id, digestsShowEqualRows(digest, *item.digest));
+            if (possible && digestsMayMatch(digest, *item.digest, m_tolerance))
+                visit(item.id, digestsShowEqualRows(digest, *item.digest));
+        };
+        const std::vector<SizedItem>& items = it->second.items;
+        // Without sums on either side every texture of the size is a candidate; else only those whose first
+        // top-row sum lies within reach of this one's (the ones without sums lead the sorted bucket).
+        auto first = items.begin();
+        auto last = items.end();
+        if (m_sealed && digest.bandCount > 0) {
+            const auto withSums = items.begin() + static_cast<std::ptrdiff_t>(it->second.withoutSums);
+            const int64_t key = digest.blockSums[0];
+            const auto below = [](const SizedItem& item, int64_t value) { return item.topRow[0] < value; };
+            const auto above = [](int64_t value, const SizedItem& item) { return value < item.topRow[0]; };
+            for (auto k = items.begin(); k != withSums; ++k)
+                visitIfPossible(*k);
+            first = std::lower_bound(withSums, items.end(), key - limit[0], below);
+            last = std::upper_bound(first, items.end(), key + limit[0], above);
         }
+        for (auto k = first; k != last; ++k)
+            visitIfPossible(*k);
     }
 }

@@ -233,4 +233,34 @@ TEST(FastMatchIndex, ToleranceZeroFindsTwinsAcrossStretchedHeights)
         EXPECT_EQ(found.count(static_cast<int>(k)) == 1, CompareImage(base, items[k], 0, true)) << k;
 }
 
+// A crowded index finds exactly the pairs that the pixel comparison accepts, whatever the tolerance: the
+// sorted buckets may skip only textures whose sums are out of reach.
+TEST(FastMatchIndex, FindsEveryMatchAmongManyOfOneSize)
+{
+    for (const int tolerance : {1, 8, 40, 128}) {
+        std::mt19937 random(static_cast<unsigned>(tolerance));
+        std::vector<Surface> indexed;
+        for (int k = 0; k < 60; ++k) {
+            const int height = k % 3 == 0 ? 18 : 16;
+            indexed.push_back(k % 2 == 0 || indexed.empty()
+                    ? randomSurface(random, 16, height)
+                    : jittered(random, withHeight(random, indexed.back(), height), tolerance));
+        }
+        FastMatchIndex index(tolerance, true);
+        for (std::size_t k = 0; k < indexed.size(); ++k)
+            index.add(static_cast<int>(k), std::make_shared<FastDigest>(makeFastDigest(indexed[k])));
+        index.seal();
+        for (int q = 0; q < 40; ++q) {
+            const Surface query = jittered(random, indexed[static_cast<std::size_t>(q)], tolerance / 2 + 1);
+            std::set<int> found;
+            index.forEachCandidate(makeFastDigest(query), [&](int id, bool) { found.insert(id); });
+            for (std::size_t k = 0; k < indexed.size(); ++k) {
+                if (surfacesMatch(query, indexed[k], tolerance, true)) {
+                    EXPECT_EQ(found.count(static_cast<int>(k)), 1u) << "tolerance " << tolerance << " query " << q;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
