@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -65,9 +66,11 @@ inline int colourDistance(uint32_t a, uint32_t b)
 FastDigest::Hash hashRow(const uint32_t* pixels, int width)
 {
     uint64_t lane0 = kSecret0, lane1 = kSecret1, lane2 = kSecret2, lane3 = kSecret3;
+    // Two pixels in one load, the unused bytes masked off.
     const auto word = [pixels](int pair) {
-        return (static_cast<uint64_t>(pixels[2 * pair]) | static_cast<uint64_t>(pixels[2 * pair + 1]) << 32)
-            & kColourBytes;
+        uint64_t both = 0;
+        std::memcpy(&both, pixels + 2 * pair, sizeof both);
+        return both & kColourBytes;
     };
     const int pairs = width / 2;
     int k = 0;
