@@ -39,6 +39,9 @@ struct FastRunOptions
     std::function<void(const std::string& sourcePath, const std::string& matchPath, bool ok)> onMatch;
     // Told of the run's work figures when it ends.
     std::function<void(const FastRunStats&)> onStats;
+    // Whether the run gives its workers' buffers and its tables back as it goes. A program that ends right
+    // after the run leaves that to the system, which takes it all back at once.
+    bool releaseMemory = true;
 };
 
 // The match loop for Turbo Mode, with the same outcome as the loop that compares every pair in turn: the

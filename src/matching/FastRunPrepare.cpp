@@ -273,7 +273,7 @@ bool FastRun::Impl::prepare()
     indexIdentities();
     phaseSeconds[1] = seconds(from);
     from = Clock::now();
-    if (!findPairs() || !releaseWorkers())
+    if (!findPairs() || (options.releaseMemory && !releaseWorkers()))
         return false;
     phaseSeconds[2] = seconds(from);
     walkStart = Clock::now();

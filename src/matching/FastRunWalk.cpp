@@ -280,5 +280,5 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
     if (!prepared)
         return true;
     phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - walkStart).count();
-    return releaseAll();
+    return !options.releaseMemory || releaseAll();
 }

@@ -264,8 +264,11 @@ void MatchRun::prepareWindow()
 MatchRun::LoopEnd MatchRun::runLoop()
 {
     if (m_fastOptions) {
-        FastRun fast(m_host, m_sourceList, m_matchList, m_state, *m_fastOptions);
-        return fast.run([this](int32_t i) { return sourceTurn(i); }) ? LoopEnd::Finished : LoopEnd::Aborted;
+        auto fast = std::make_unique<FastRun>(m_host, m_sourceList, m_matchList, m_state, *m_fastOptions);
+        const bool finished = fast->run([this](int32_t i) { return sourceTurn(i); });
+        if (!m_fastOptions->releaseMemory)
+            m_keptFastRun = std::move(fast); // goes with this run, or with the program
+        return finished ? LoopEnd::Finished : LoopEnd::Aborted;
     }
     for (int32_t i = 1; i <= m_state.N; ++i) {
         if (!sourceTurn(i))

@@ -88,6 +88,7 @@ private:
     cPNG& m_decoder;
     std::unique_ptr<RunTimer> m_timer;
     std::optional<FastRunOptions> m_fastOptions;
+    std::unique_ptr<FastRun> m_keptFastRun;
 
     RunState m_state;
     // Per Source turn.

@@ -58,12 +58,12 @@ protected:
 
     std::string path(const QString& relative) const { return native(dir.filePath(relative)); }
 
-    Outcome run(const std::vector<std::string>& args)
+    Outcome run(const std::vector<std::string>& args, const std::function<void(int)>& endProgram = {})
     {
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome;
-        outcome.status = quillonMatchMain(args, native(dir.path()), out, err, false);
+        outcome.status = quillonMatchMain(args, native(dir.path()), out, err, false, endProgram);
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;
@@ -195,6 +195,32 @@ TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
     EXPECT_EQ(masked(outcome.out), masked(host.report.toStdString()));
     EXPECT_NE(outcome.out.find("Successfully matched 'b.png' to 'x.png'!"), std::string::npos);
     EXPECT_NE(outcome.out.find("Flags: MULTIPLE + IGNORE\r\n"), std::string::npos);
+}
+
+// The program ends inside the call once everything is written, without taking the run apart first; the run
+// it cuts short must already have said all it had to say.
+TEST_F(QuillonMatchTest, EndProgramIsToldTheStatusOnceEverythingIsWritten)
+{
+    png("src/a.png", 0xFF0000);
+    png("m/a.png", 0xFF0000);
+    dir.write(QStringLiteral("m/0.png"), QByteArray("\x89PNG\r\n\x1a\nbroken")); // reached first: an error
+    for (const bool pairs : {false, true}) {
+        std::vector<int> told;
+        std::ostringstream out;
+        std::ostringstream err;
+        std::vector<std::string> args{"--source", "src", "--match", "m"};
+        if (pairs)
+            args.insert(args.begin(), "--pairs");
+        const int status = quillonMatchMain(args, native(dir.path()), out, err, false, [&](int endStatus) {
+            told.push_back(endStatus);
+            if (pairs)
+                EXPECT_EQ(out.str(), path("src/a.png") + "\t" + path("m/a.png") + "\tok\n");
+            else
+                EXPECT_NE(out.str().find("] >> Process Finished in "), std::string::npos) << out.str();
+        });
+        EXPECT_EQ(told, std::vector<int>{status});
+        EXPECT_EQ(status, 1) << err.str();
+    }
 }
 
 TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)

@@ -13,7 +13,7 @@
 #include "tools/quillon-match/CliTextureAdder.h"
 
 int quillonMatchMain(const std::vector<std::string>& args, const std::string& workingFolder, std::ostream& out,
-    std::ostream& err, bool errIsTerminal)
+    std::ostream& err, bool errIsTerminal, const std::function<void(int)>& endProgram)
 {
     CliArguments arguments;
     const std::string problem = parseCliArguments(args, arguments);
@@ -46,6 +46,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     host.setFlagsText(flagsPanelText(arguments));
     FastRunOptions fastOptions;
     fastOptions.jobs = arguments.jobs;
+    fastOptions.releaseMemory = !endProgram;
     if (arguments.pairs) {
         fastOptions.onMatch = [&out](const std::string& source, const std::string& match, bool ok) {
             out << source << '\t' << match << '\t' << (ok ? "ok" : "failed") << '\n';
@@ -70,9 +71,14 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     host.attach(nullptr, nullptr);
     host.endProgressLine();
     out.flush();
+    int status = 0;
     if (!host.started())
-        return 2; // a start check refused, with its message on standard error
-    if (!host.finished())
-        return 130; // stopped by an interrupt
-    return host.errorsAtSummary() > 0 ? 1 : 0;
+        status = 2; // a start check refused, with its message on standard error
+    else if (!host.finished())
+        status = 130; // stopped by an interrupt
+    else if (host.errorsAtSummary() > 0)
+        status = 1;
+    if (endProgram)
+        endProgram(status);
+    return status;
 }

@@ -31,9 +31,13 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onInterrupt);
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = quillonMatchMain(args, workingFolder(), std::cout, std::cerr, isatty(STDERR_FILENO) != 0);
-    std::cout.flush();
-    std::cerr.flush();
-    // Everything is written; the system takes back the memory faster than a walk over every structure.
-    std::_Exit(status);
+    // Once everything is written the program ends where it stands: the system takes the memory back faster
+    // than a walk over every table and list of the run.
+    const auto endProgram = [](int status) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
+    };
+    endProgram(quillonMatchMain(
+        args, workingFolder(), std::cout, std::cerr, isatty(STDERR_FILENO) != 0, endProgram));
 }
