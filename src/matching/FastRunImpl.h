@@ -147,6 +147,7 @@ public:
     Clock::time_point lastEvents = Clock::now();
     std::size_t pixelComparisons = 0;
     double phaseSeconds[4] = {0, 0, 0, 0};
+    Clock::time_point decodeStart;
     Clock::time_point walkStart;
     std::optional<FastRunStats> finalStats; // taken before the run lets go of what it knew
 
@@ -177,7 +178,9 @@ public:
     [[nodiscard]] bool prepare();
     void buildLists();
     void indexIdentities();
-    [[nodiscard]] bool decodeAll(const std::vector<int>& ids, bool matchSide);
+    [[nodiscard]] bool decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds);
+    // Decodes a path not yet decoded into the worker's surface; true when it could be.
+    [[nodiscard]] bool decodeOne(int id, int worker);
     // Looks a freshly decoded Match path up in the Source index (on a worker); the pixel comparisons made.
     std::size_t lookUpMatch(int id, const Surface& surface, int worker);
     void buildSourceClasses();

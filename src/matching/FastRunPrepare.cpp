@@ -1,5 +1,7 @@
 #include "matching/FastRunImpl.h"
 
+#include <atomic>
+
 using namespace fastrun;
 
 // --- Preparation ----------------------------------------------------------------------------------------------
@@ -42,34 +44,61 @@ void FastRun::Impl::indexIdentities()
     identities.clear();
 }
 
-bool FastRun::Impl::decodeAll(const std::vector<int>& ids, bool matchSide)
+bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds)
 {
+    // One batch for both lists, so that no worker idles at the end of the Source list while the others
+    // finish their last files: the Match files start at once, and the worker that finishes the last Source
+    // file builds the Source index that their lookups need.
+    const std::size_t sources = sourceIds.size();
     std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
-    // Each worker decodes into surfaces of its own, kept for both sides, so most files cost no allocation.
+    // Each worker decodes into surfaces of its own, kept for both lists, so most files cost no allocation.
     workerSurfaces.resize(static_cast<std::size_t>(pool->jobs()));
     workerSourceSurfaces.resize(static_cast<std::size_t>(pool->jobs()));
-    if (matchSide) {
-        pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
-        queried.assign(static_cast<std::size_t>(store.size()), 0);
-    }
+    pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
+    queried.assign(static_cast<std::size_t>(store.size()), 0);
+    std::atomic<std::size_t> sourcesLeft{sources};
+    std::atomic<bool> indexReady{false};
+    const auto buildIndex = [&] {
+        buildSourceClasses();
+        sourceIndex.seal();
+        phaseSeconds[0] = std::chrono::duration<double>(Clock::now() - decodeStart).count();
+        indexReady.store(true, std::memory_order_release);
+        indexReady.notify_all();
+    };
+    if (sources == 0)
+        buildIndex();
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
-        const int id = ids[k];
-        if (store.state(id) != TextureStore::State::Unknown)
-            return;
-        Surface& surface = workerSurfaces[static_cast<std::size_t>(worker)];
-        cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
-        const bool decoded = store.decodeInto(id, decoder, surface);
-        if (const auto& fileId = decoder.lastFileId())
-            identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
-        if (!decoded || !matchSide)
-            return;
-        comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, surface, worker);
+        const bool matchSide = k >= sources;
+        const int id = matchSide ? matchIds[k - sources] : sourceIds[k];
+        const bool decoded = decodeOne(id, worker);
+        if (!matchSide) {
+            if (sourcesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                buildIndex();
+        } else if (decoded) {
+            // Every Source file is in some worker's hands by now (the pool hands tasks out in order, and a
+            // task once taken is finished), so the index is on its way.
+            indexReady.wait(false, std::memory_order_acquire);
+            comparisons[static_cast<std::size_t>(worker)]
+                += lookUpMatch(id, workerSurfaces[static_cast<std::size_t>(worker)], worker);
+        }
     };
     const bool done = pool->forEach(
-        ids.size(), task, [this] { return pollPhase(); }, pollSlice());
+        sources + matchIds.size(), task, [this] { return pollPhase(); }, pollSlice());
     for (const std::size_t n : comparisons)
         pixelComparisons += n;
     return done;
+}
+
+bool FastRun::Impl::decodeOne(int id, int worker)
+{
+    if (store.state(id) != TextureStore::State::Unknown)
+        return false;
+    Surface& surface = workerSurfaces[static_cast<std::size_t>(worker)];
+    cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
+    const bool decoded = store.decodeInto(id, decoder, surface);
+    if (const auto& fileId = decoder.lastFileId())
+        identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+    return decoded;
 }
 
 std::size_t FastRun::Impl::lookUpMatch(int id, const Surface& surface, int worker)
@@ -259,20 +288,14 @@ bool FastRun::Impl::prepare()
     }
     const auto seconds
         = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
-    auto from = Clock::now();
-    if (!decodeAll(sourceIds, false))
-        return false;
-    buildSourceClasses();
-    sourceIndex.seal();
-    phaseSeconds[0] = seconds(from);
-    from = Clock::now();
-    if (!decodeAll(matchIds, true))
+    decodeStart = Clock::now();
+    if (!decodeLists(sourceIds, matchIds))
         return false;
     buildMatchClasses();
     matchIndex.seal();
     indexIdentities();
-    phaseSeconds[1] = seconds(from);
-    from = Clock::now();
+    phaseSeconds[1] = seconds(decodeStart) - phaseSeconds[0];
+    const auto from = Clock::now();
     if (!findPairs() || (options.releaseMemory && !releaseWorkers()))
         return false;
     phaseSeconds[2] = seconds(from);
