@@ -112,6 +112,35 @@ TEST_P(FastRunStop, LeavesAStateTheLoopCouldHaveReached)
 
 INSTANTIATE_TEST_SUITE_P(AtEventPoint, FastRunStop, ::testing::Values(1, 2, 4, 7, 9));
 
+// The Match files decoded while the last Source file still is wait for the Source index; a Stop then must
+// still end the run (and, this early, before any Source turn).
+TEST_F(FastRunEvents, StopWhileMatchFilesWaitForTheSourceIndexEndsTheRun)
+{
+    std::vector<uint8_t> noise(1024 * 1024 * 3);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(seed >> 24);
+    }
+    const auto big = makeRgb8Png(1024, 1024, noise); // decoded long after the first look-in
+    source.AddEntry(0, EntryKind::Texture, "big.png",
+        QFile::encodeName(dir.write(QStringLiteral("src/big.png"),
+                              QByteArray(reinterpret_cast<const char*>(big.data()), static_cast<qsizetype>(big.size()))))
+            .toStdString());
+    for (int k = 0; k < 40; ++k)
+        match.AddEntry(0, EntryKind::Texture, "x.png", write(QStringLiteral("match/x%1.png").arg(k), k % 6 + 1));
+    state.N = source.EntryCount();
+    state.M = match.EntryCount();
+    state.TotalPairs = int64_t{state.N} * state.M;
+    options.jobs = 4;
+    host.atEvent(1, [this] { state.AbortRequested = true; });
+    FastRun run(host, source, match, state, options);
+    EXPECT_FALSE(run.run());
+    EXPECT_EQ(host.eventCount, 1);
+    EXPECT_EQ(keys(source), "IMG IMG IMG IMG IMG IMG IMG ");
+    EXPECT_EQ(state.ScannedCount, 0);
+}
+
 TEST_F(FastRunEvents, PauseHoldsTheRunAndChangesNothingOfItsOutcome)
 {
     host.atEvent(3, [this] { state.RunActive = false; });
