@@ -40,7 +40,7 @@ std::chrono::steady_clock::time_point WindowRunHost::steadyNow()
 
 QTime WindowRunHost::timeOfDay()
 {
-    return QTime::currentTime();
+    return m_timeOfDay.now();
 }
 
 bool WindowRunHost::turboMode()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matching/RunHost.h"
+#include "matching/TimeOfDay.h"
 
 class Clock;
 class frmMain;
@@ -52,4 +53,5 @@ private:
     Clock* m_clock = nullptr;
     bool m_flashInverted = false;
     bool m_busy = false;
+    TimeOfDay m_timeOfDay;
 };

@@ -4,7 +4,16 @@
 
 QString ReportTime(const QTime& time)
 {
-    return time.toString(QStringLiteral("HH:mm:ss"));
+    // "HH:mm:ss", written out directly: a run writes a line like this for every match.
+    if (!time.isValid())
+        return {};
+    const int parts[3] = {time.hour(), time.minute(), time.second()};
+    QString text(8, QLatin1Char(':'));
+    for (int k = 0; k < 3; ++k) {
+        text[3 * k] = QLatin1Char(static_cast<char>('0' + parts[k] / 10));
+        text[3 * k + 1] = QLatin1Char(static_cast<char>('0' + parts[k] % 10));
+    }
+    return text;
 }
 
 QString ReportLine(const QTime& time, const QString& literalAndMessage)

@@ -1,7 +1,9 @@
 #include "matching/ProgressText.h"
 #include "matching/ReportLine.h"
+#include "matching/TimeOfDay.h"
 
 #include <QLocale>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,29 @@ TEST(ReportLine, StampsTheTimeOnTheTwentyFourHourClock)
     EXPECT_EQ(ReportLine(QTime(7, 5, 9), QStringLiteral("] Program initialized.")),
         QStringLiteral("[07:05:09] Program initialized.\r\n"));
     EXPECT_EQ(ReportLine(QTime(23, 59, 0), QStringLiteral("] x")), QStringLiteral("[23:59:00] x\r\n"));
+    EXPECT_EQ(ReportLine(QTime(12, 34, 56, 789), QStringLiteral("] x")), QStringLiteral("[12:34:56] x\r\n"));
+    // Every second of the day, as Qt's own formatting writes it.
+    for (int s = 0; s < 24 * 3600; ++s) {
+        const QTime time = QTime(0, 0).addSecs(s);
+        ASSERT_EQ(ReportTime(time), time.toString(QStringLiteral("HH:mm:ss"))) << s;
+    }
+    EXPECT_EQ(ReportTime(QTime()), QString());
+}
+
+TEST(TimeOfDay, IsTheClocksSecond)
+{
+    TimeOfDay clock;
+    for (int k = 0; k < 3; ++k) {
+        const QTime before = QTime::currentTime();
+        const QTime now = clock.now();
+        const QTime after = QTime::currentTime();
+        EXPECT_EQ(now.msec(), 0);
+        if (after < before)
+            continue; // midnight in between
+        EXPECT_GE(now, QTime(before.hour(), before.minute(), before.second()));
+        EXPECT_LE(now, after);
+        QThread::msleep(400);
+    }
 }
 
 } // namespace

@@ -56,7 +56,7 @@ std::chrono::steady_clock::time_point CliRunHost::steadyNow()
 
 QTime CliRunHost::timeOfDay()
 {
-    return QTime::currentTime();
+    return m_timeOfDay.now();
 }
 
 void CliRunHost::setPanelText(StatusPanel panel, const QString& text)

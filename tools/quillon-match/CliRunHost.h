@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matching/RunHost.h"
+#include "matching/TimeOfDay.h"
 
 #include <atomic>
 #include <functional>
@@ -82,4 +83,5 @@ private:
     int m_progressMaximum = 0;
     std::chrono::milliseconds m_skipped{0};
     std::chrono::steady_clock::time_point m_lastProgress;
+    TimeOfDay m_timeOfDay;
 };
