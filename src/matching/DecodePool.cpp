@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 DecodePool::DecodePool(int jobs)
 {
     if (jobs < 1)
@@ -24,6 +26,10 @@ DecodePool::~DecodePool()
 
 void DecodePool::workerLoop(int worker)
 {
+    // Every open and close takes a lock on the process's table of open files; with a table of its own, a
+    // worker that opens thousands of files does not queue behind the others. Its tasks open and close their
+    // files themselves, so nothing they open is needed elsewhere. Without it (refused), they share as before.
+    (void)unshare(CLONE_FILES);
     unsigned seen = 0;
     for (;;) {
         const std::function<void(std::size_t, int)>* task = nullptr;
