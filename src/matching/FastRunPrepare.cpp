@@ -256,8 +256,10 @@ bool FastRun::Impl::findPairs()
         classes.insert(classes.end(), found[sc].begin(), found[sc].end());
     }
     store.dropPixels();
-    workerSurfaces.clear();
-    workerSourceSurfaces.clear();
+    if (options.releaseMemory) {
+        workerSurfaces.clear();
+        workerSourceSurfaces.clear();
+    }
     return true;
 }
 
