@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The match benchmark: quillon-match on seeded dump-like corpora against decoding every file once with our
 # decoder on the same number of threads. Prints, per corpus and thread count, the wall time and peak memory
-# of quillon-match, the decode-once time, and their ratio; then the same run through the main window in
+# of quillon-match, the decode-once time (the decoding alone, and the whole decode-once process), and the
+# ratios; each time is the median of QUILLON_BENCH_REPEAT runs (3). Then the same run through the main window in
 # Turbo Mode on all cores (bench/window_match, under Xvfb when it is installed), against quillon-match.
 # Usage: scripts/bench_match.sh [SIZE...]   (default: 2000 10000; each SIZE is SIZE Source + SIZE Match)
 # Corpora are made once in bench/out/match/SIZE; the builds go to build-bench-match and build-bench-window
@@ -23,17 +24,35 @@ cmake -S "$root/bench/window_match" -B "$window_build" -G Ninja >/dev/null
 cmake --build "$window_build" --parallel "$cores" >/dev/null
 window=$window_build/window_match
 
-# Wall seconds and peak resident KiB of a command, as "SECONDS KIB".
+repeat=${QUILLON_BENCH_REPEAT:-3}
+
+# Wall seconds (the median of $repeat runs) and peak resident KiB (the largest) of a command, as
+# "SECONDS KIB".
 measure() {
-    local log
+    local log start end k
     log=$(mktemp)
-    /usr/bin/time -f "%e %M" -o "$log" "$@" >/dev/null 2>"$log.err" || true
-    cat "$log"
-    rm -f "$log" "$log.err"
+    for ((k = 0; k < repeat; ++k)); do
+        start=$(date +%s%N)
+        /usr/bin/time -f "%M" -o "$log.kib" "$@" >/dev/null 2>"$log.err" || true
+        end=$(date +%s%N)
+        echo "$(( (end - start) / 1000 )) $(cat "$log.kib")" >>"$log"
+    done
+    sort -n "$log" | awk '{ s[NR] = $1; if ($2 > k) k = $2 } END { printf "%.4f %d\n", s[int((NR + 1) / 2)] / 1e6, k }'
+    rm -f "$log" "$log.kib" "$log.err"
+}
+
+# The decoding time that quillon-decode-all reports of itself, the median of $repeat runs.
+decode_once() {
+    local k
+    for ((k = 0; k < repeat; ++k)); do "$decode" "$@" | awk '{print $NF}'; done | sort -n |
+        awk '{ s[NR] = $1 } END { print s[int((NR + 1) / 2)] }'
 }
 
 sizes_done=()
-printf '%-13s %5s  %12s %12s  %12s  %6s\n' corpus jobs match-s peak-MiB decode-once-s ratio
+# decode-once-s is the decoding alone, timed inside the program; decode-proc-s is the whole decode-once
+# process (start, list, decoding, exit), timed as quillon-match is.
+printf '%-13s %5s  %12s %12s  %13s %6s  %13s %6s\n' corpus jobs match-s peak-MiB decode-once-s ratio \
+    decode-proc-s ratio
 for size in "${sizes[@]}"; do
     corpus=$root/bench/out/match/$size
     python3 "$root/scripts/bench_corpus.py" "$corpus" "$size" "$size" 1
@@ -44,9 +63,10 @@ for size in "${sizes[@]}"; do
         "$decode" "$jobs" @"$list" >/dev/null
         read -r match_s match_kib < <(measure "$match" --jobs "$jobs" --recursive --source "$corpus/source" \
             --match "$corpus/match")
-        decode_s=$("$decode" "$jobs" @"$list" | awk '{print $NF}')
-        awk -v c="${size}+${size}" -v j="$jobs" -v m="$match_s" -v k="$match_kib" -v d="$decode_s" \
-            'BEGIN { printf "%-13s %5d  %12.2f %12.1f  %12.2f  %6.2f\n", c, j, m, k / 1024, d, m / d }'
+        decode_s=$(decode_once "$jobs" @"$list")
+        read -r proc_s _ < <(measure "$decode" "$jobs" @"$list")
+        awk -v c="${size}+${size}" -v j="$jobs" -v m="$match_s" -v k="$match_kib" -v d="$decode_s" -v p="$proc_s" \
+            'BEGIN { printf "%-13s %5d  %12.3f %12.1f  %13.3f %6.2f  %13.3f %6.2f\n", c, j, m, k / 1024, d, m / d, p, m / p }'
     done
     sizes_done+=("$size:$match_s")
 done
