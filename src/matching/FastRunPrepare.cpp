@@ -10,6 +10,7 @@ void FastRun::Impl::buildLists()
 {
     sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
     matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
+    store.reserve(static_cast<std::size_t>(state.N) + static_cast<std::size_t>(state.M));
     for (int32_t i = 1; i <= state.N; ++i) {
         const TextureEntry* entry = sourceList.EntryAt(i);
         if (entry != nullptr && entry->ImageKey() != StateKey::Dir)

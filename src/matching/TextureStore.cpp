@@ -32,6 +32,13 @@ TextureStore::TextureStore(std::size_t pixelBudgetBytes)
     : m_budget(pixelBudgetBytes)
 { }
 
+void TextureStore::reserve(std::size_t paths)
+{
+    std::lock_guard lock(m_mutex);
+    m_ids.reserve(paths);
+    m_slots.reserve(paths);
+}
+
 int TextureStore::intern(const std::string& path)
 {
     std::lock_guard lock(m_mutex);

@@ -37,6 +37,8 @@ public:
 
     // The id of a path, made on first use. Not to be called while workers run.
     int intern(const std::string& path);
+    // Room for this many paths, to be interned without the tables growing step by step.
+    void reserve(std::size_t paths);
     // -1 when the path was never interned.
     [[nodiscard]] int find(const std::string& path) const;
     [[nodiscard]] const std::string& path(int id) const { return m_paths[static_cast<std::size_t>(id)]; }
