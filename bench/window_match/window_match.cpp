@@ -97,14 +97,21 @@ int main(int argc, char** argv)
     // A timer that fires whenever the window gets to its events: the longest gap between two firings is how
     // long the window stood still.
     QTimer ticker;
+    Clock::time_point runStart;
     Clock::time_point lastTick;
     double longestGapMs = 0;
+    // QUILLON_BENCH_GAPS=MS names every gap longer than MS on standard error, with when it ended.
+    const int reportGapsFrom = qEnvironmentVariableIntValue("QUILLON_BENCH_GAPS");
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const auto now = Clock::now();
-        longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - lastTick).count());
+        const double gapMs = std::chrono::duration<double, std::milli>(now - lastTick).count();
+        longestGapMs = std::max(longestGapMs, gapMs);
+        if (reportGapsFrom > 0 && gapMs > reportGapsFrom)
+            std::fprintf(stderr, "gap %.0f ms ending %.0f ms into the run\n", gapMs,
+                std::chrono::duration<double, std::milli>(now - runStart).count());
         lastTick = now;
     });
-    const auto runStart = Clock::now();
+    runStart = Clock::now();
     lastTick = runStart;
     ticker.start(5);
     // The run lives inside the click, as it does for the user.

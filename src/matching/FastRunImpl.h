@@ -166,6 +166,10 @@ public:
     [[nodiscard]] bool eventsDue() const { return Clock::now() - lastEvents >= options.eventInterval; }
     [[nodiscard]] bool letEventsRun();
     [[nodiscard]] bool pollPhase();
+    // For a long loop on the run's thread: every so many steps, lets the events run if they are due.
+    [[nodiscard]] bool pollNowAndThen(std::size_t step) { return step % 1024 != 0 || pollPhase(); }
+    // Paths whose memory the store gives back between two looks at the events, as the run ends.
+    static constexpr std::size_t kReleaseStep = 8192;
     // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the
     // events run close to when they are due, however long the step before took.
     [[nodiscard]] std::chrono::milliseconds pollSlice() const
@@ -176,15 +180,15 @@ public:
 
     // --- Preparation --------------------------------------------------------------------------------------
     [[nodiscard]] bool prepare();
-    void buildLists();
-    void indexIdentities();
+    [[nodiscard]] bool buildLists();
+    [[nodiscard]] bool indexIdentities();
     [[nodiscard]] bool decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds);
     // Decodes a path not yet decoded into the worker's surface; true when it could be.
     [[nodiscard]] bool decodeOne(int id, int worker);
     // Looks a freshly decoded Match path up in the Source index (on a worker); the pixel comparisons made.
     std::size_t lookUpMatch(int id, const Surface& surface, int worker);
     void buildSourceClasses();
-    void buildMatchClasses();
+    [[nodiscard]] bool buildMatchClasses();
     [[nodiscard]] bool findPairs();
     [[nodiscard]] bool releaseWorkers();
     [[nodiscard]] bool releaseAll();

@@ -6,7 +6,7 @@ using namespace fastrun;
 
 // --- Preparation ----------------------------------------------------------------------------------------------
 
-void FastRun::Impl::buildLists()
+bool FastRun::Impl::buildLists()
 {
     sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
     matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
@@ -15,11 +15,15 @@ void FastRun::Impl::buildLists()
         const TextureEntry* entry = sourceList.EntryAt(i);
         if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
             sourceIdAt[static_cast<std::size_t>(i - 1)] = store.intern(entry->Tag());
+        if (!pollNowAndThen(i))
+            return false;
     }
     for (int32_t j = 1; j <= state.M; ++j) {
         const TextureEntry* entry = matchList.EntryAt(j);
         if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
             matchIdAt[static_cast<std::size_t>(j - 1)] = store.intern(entry->Tag());
+        if (!pollNowAndThen(j))
+            return false;
     }
     const std::size_t ids = static_cast<std::size_t>(store.size());
     matchPositionsOf.assign(ids, {});
@@ -32,17 +36,21 @@ void FastRun::Impl::buildLists()
     matchClassOf.assign(ids, -1);
     changed.assign(ids, 0);
     identities.assign(ids, std::nullopt);
+    return pollPhase();
 }
 
-void FastRun::Impl::indexIdentities()
+bool FastRun::Impl::indexIdentities()
 {
     // The same file may be listed under different spellings or links; an operation on one of them changes
     // them all. The decode tasks took each path's identity.
     for (std::size_t id = 0; id < identities.size(); ++id) {
         if (identities[id])
             idsByIdentity[*identities[id]].push_back(static_cast<int>(id));
+        if (!pollNowAndThen(id))
+            return false;
     }
     identities.clear();
+    return true;
 }
 
 bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds)
@@ -150,10 +158,12 @@ void FastRun::Impl::buildSourceClasses()
     }
 }
 
-void FastRun::Impl::buildMatchClasses()
+bool FastRun::Impl::buildMatchClasses()
 {
     std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
     for (int32_t j = 1; j <= state.M; ++j) {
+        if (!pollNowAndThen(j))
+            return false;
         const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
         if (id < 0)
             continue;
@@ -177,6 +187,7 @@ void FastRun::Impl::buildMatchClasses()
         }
         matchClasses[static_cast<std::size_t>(cls)].positions.push_back(j);
     }
+    return true;
 }
 
 bool FastRun::Impl::findPairs()
@@ -270,7 +281,8 @@ bool FastRun::Impl::prepare()
     pool = std::make_unique<DecodePool>(options.jobs);
     for (int w = 0; w <= pool->jobs(); ++w)
         decoders.push_back(std::make_unique<cPNG>());
-    buildLists();
+    if (!buildLists())
+        return false;
 
     std::vector<int> sourceIds;
     std::vector<int> matchIds;
@@ -294,9 +306,11 @@ bool FastRun::Impl::prepare()
     decodeStart = Clock::now();
     if (!decodeLists(sourceIds, matchIds))
         return false;
-    buildMatchClasses();
+    if (!buildMatchClasses())
+        return false;
     matchIndex.seal();
-    indexIdentities();
+    if (!pollPhase() || !indexIdentities())
+        return false;
     phaseSeconds[1] = seconds(decodeStart) - phaseSeconds[0];
     const auto from = Clock::now();
     if (!findPairs() || (options.releaseMemory && !releaseWorkers()))
@@ -317,10 +331,13 @@ bool FastRun::Impl::releaseAll()
         [this] { std::map<modFiles::FileIdentity, std::vector<int>>().swap(idsByIdentity); },
         [this] { sourceIndex.clear(); },
         [this] { matchIndex.clear(); },
-        [this] { store.clear(); },
     };
     for (const auto& piece : pieces) {
         piece();
+        if (!pollPhase())
+            return false;
+    }
+    while (!store.releaseStep(kReleaseStep)) {
         if (!pollPhase())
             return false;
     }

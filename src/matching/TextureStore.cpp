@@ -206,6 +206,34 @@ void TextureStore::clear()
     std::unordered_map<std::string_view, int>().swap(m_ids);
     std::deque<std::string>().swap(m_paths);
     m_kept = 0;
+    m_releasedUpTo = 0;
+}
+
+bool TextureStore::releaseStep(std::size_t paths)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_releasedUpTo < m_slots.size()) {
+            // The digests first: each is several blocks of memory.
+            const std::size_t end = std::min(m_slots.size(), m_releasedUpTo + paths);
+            for (std::size_t k = m_releasedUpTo; k < end; ++k) {
+                dropLocked(m_slots[k]);
+                m_slots[k].digest.reset();
+            }
+            m_releasedUpTo = end;
+            return false;
+        }
+        if (!m_ids.empty()) {
+            std::unordered_map<std::string_view, int>().swap(m_ids);
+            return false;
+        }
+        if (m_paths.size() > paths) {
+            m_paths.resize(m_paths.size() - paths);
+            return false;
+        }
+    }
+    clear();
+    return true;
 }
 
 std::size_t TextureStore::keptBytes() const

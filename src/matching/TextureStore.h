@@ -76,6 +76,9 @@ public:
     void dropPixels();
     // Forgets every path (ids are void afterwards); the figures below stay.
     void clear();
+    // clear() in steps of about this many paths, for a caller that lets other work run in between: true
+    // once the store is empty. Until then the store is only to be released further.
+    [[nodiscard]] bool releaseStep(std::size_t paths);
 
     [[nodiscard]] std::size_t keptBytes() const;
     [[nodiscard]] std::size_t peakKeptBytes() const;
@@ -100,6 +103,7 @@ private:
     std::deque<std::string> m_paths;
     std::unordered_map<std::string_view, int> m_ids;
     std::vector<Slot> m_slots;
+    std::size_t m_releasedUpTo = 0; // slots whose digest and pixels releaseStep has let go of
     std::list<int> m_lru; // front: most recently used
     std::size_t m_budget;
     std::size_t m_kept = 0;

@@ -90,6 +90,38 @@ TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
     EXPECT_EQ(tiny.keptBytes(), 0u);
 }
 
+// Released step by step, the store lets go of every digest, picture and path, and is as good as new after.
+TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
+{
+    TempDir dir;
+    cPNG decoder;
+    TextureStore store;
+    std::vector<std::shared_ptr<const FastDigest>> watched;
+    for (int k = 0; k < 5; ++k) {
+        const int id = store.intern(writePng(dir, QStringLiteral("t%1.png").arg(k), 8, 8, static_cast<uint8_t>(k)));
+        ASSERT_TRUE(store.decode(id, decoder, true));
+        watched.push_back(store.digest(id));
+    }
+    EXPECT_GT(store.keptBytes(), 0u);
+    int steps = 0;
+    while (!store.releaseStep(2))
+        ASSERT_LT(++steps, 20);
+    EXPECT_GE(steps, 3); // five digests two at a time, then the names
+    for (const auto& digest : watched)
+        EXPECT_EQ(digest.use_count(), 1) << "the store still holds a digest";
+    EXPECT_EQ(store.size(), 0);
+    EXPECT_EQ(store.keptBytes(), 0u);
+    EXPECT_EQ(store.find(dir.filePath("t0.png").toStdString()), -1);
+
+    const int again = store.intern(writePng(dir, "u.png", 4, 4, 9));
+    EXPECT_EQ(again, 0);
+    ASSERT_TRUE(store.decode(again, decoder, true));
+    EXPECT_EQ(store.digest(again)->width, 4);
+    for (int more = 0; !store.releaseStep(100);)
+        ASSERT_LT(++more, 5);
+    EXPECT_EQ(store.size(), 0);
+}
+
 TEST(DecodePool, RunsEveryTaskOnceOnItsWorkers)
 {
     DecodePool pool(4);
