@@ -42,6 +42,34 @@ void FastMatchIndex::seal()
     m_sealed = true;
 }
 
+bool FastMatchIndex::clearSome(std::size_t textures)
+{
+    std::size_t left = std::max<std::size_t>(textures, 1);
+    while (left > 0 && !m_bySize.empty()) {
+        const auto widthIt = m_bySize.begin();
+        auto& byHeight = widthIt->second;
+        if (byHeight.empty()) {
+            m_bySize.erase(widthIt);
+            continue;
+        }
+        const auto heightIt = byHeight.begin();
+        auto& items = heightIt->second.items;
+        const std::size_t n = std::min(left, items.size());
+        items.erase(items.end() - static_cast<std::ptrdiff_t>(n), items.end());
+        left -= n;
+        if (items.empty())
+            byHeight.erase(heightIt);
+    }
+    if (left > 0 && !m_items.empty()) {
+        const std::size_t n = std::min(left, m_items.size());
+        m_items.erase(m_items.end() - static_cast<std::ptrdiff_t>(n), m_items.end());
+    }
+    if (!m_bySize.empty() || !m_items.empty())
+        return false;
+    clear();
+    return true;
+}
+
 void FastMatchIndex::clear()
 {
     decltype(m_bySize)().swap(m_bySize);

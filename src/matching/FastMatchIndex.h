@@ -23,6 +23,9 @@ public:
 
     // Forgets every texture.
     void clear();
+    // clear() a step at a time, about this many textures per call, for a caller that lets other work run in
+    // between: true once the index is empty.
+    [[nodiscard]] bool clearSome(std::size_t textures);
 
     // Readies the index for queries; call once after the last add() (queries may then run on many threads).
     void seal();

@@ -263,4 +263,30 @@ TEST(FastMatchIndex, FindsEveryMatchAmongManyOfOneSize)
     }
 }
 
+// Cleared a few textures at a time, an index ends empty, finds nothing, and holds none of its digests.
+TEST(FastMatchIndex, ClearedStepByStepLetsGoOfEverything)
+{
+    for (const int tolerance : {0, 8}) {
+        std::mt19937 random(5);
+        FastMatchIndex index(tolerance, true);
+        std::vector<std::shared_ptr<FastDigest>> digests;
+        const Surface first = randomSurface(random, 8, 8);
+        for (int k = 0; k < 9; ++k) {
+            const Surface s = k == 0 ? first : randomSurface(random, 4 << (k % 3), 8 + k % 2);
+            digests.push_back(std::make_shared<FastDigest>(makeFastDigest(s)));
+            index.add(k, digests.back());
+        }
+        index.seal();
+        int calls = 1;
+        while (!index.clearSome(2))
+            ASSERT_LT(++calls, 20);
+        EXPECT_GE(calls, tolerance == 0 ? 5 : 4) << "more than two textures went in one step";
+        for (const auto& digest : digests)
+            EXPECT_EQ(digest.use_count(), 1);
+        bool found = false;
+        index.forEachCandidate(makeFastDigest(first), [&](int, bool) { found = true; });
+        EXPECT_FALSE(found);
+    }
+}
+
 } // namespace
