@@ -72,9 +72,10 @@ for size in "${sizes[@]}"; do
 done
 
 # The window: its run (Start to the end, without the opening wait that the command line skips) against the
-# whole quillon-match process on all cores, measured above.
+# whole quillon-match process on all cores, measured above; and the longest pause of the window's events
+# during the run.
 echo
-printf '%-13s %12s %12s %12s  %6s\n' corpus window-add-s window-run-s peak-MiB ratio
+printf '%-13s %12s %12s %12s  %6s  %14s\n' corpus window-add-s window-run-s peak-MiB ratio longest-pause-ms
 for done_size in "${sizes_done[@]}"; do
     size=${done_size%%:*}
     match_s=${done_size#*:}
@@ -87,5 +88,6 @@ for done_size in "${sizes_done[@]}"; do
     fi
     echo "$line" | awk -v c="${size}+${size}" -v m="$match_s" '{
         for (k = 1; k < NF; ++k) v[$k] = $(k + 1)
-        printf "%-13s %12.2f %12.2f %12.1f  %6.2f\n", c, v["adding-s"], v["run-s"], v["peak-MiB"], v["run-s"] / m }'
+        printf "%-13s %12.2f %12.2f %12.1f  %6.2f  %14d\n", c, v["adding-s"], v["run-s"], v["peak-MiB"], v["run-s"] / m,
+            v["longest-event-gap-ms"] }'
 done
