@@ -1,5 +1,7 @@
 #include "app/ReportPane.h"
 
+#include "matching/ReportLine.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -67,7 +69,7 @@ void ReportPane::Replace(const QString& text)
 
 QString ReportPane::reportLine(const QTime& time, const QString& literalAndMessage)
 {
-    return QLatin1Char('[') + time.toString(QStringLiteral("HH:mm:ss")) + literalAndMessage + QStringLiteral("\r\n");
+    return ReportLine(time, literalAndMessage);
 }
 
 void ReportPane::resizeEvent(QResizeEvent*)
