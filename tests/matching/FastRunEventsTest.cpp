@@ -124,8 +124,9 @@ TEST_F(FastRunEvents, StopWhileMatchFilesWaitForTheSourceIndexEndsTheRun)
     }
     const auto big = makeRgb8Png(1024, 1024, noise); // decoded long after the first look-in
     source.AddEntry(0, EntryKind::Texture, "big.png",
-        QFile::encodeName(dir.write(QStringLiteral("src/big.png"),
-                              QByteArray(reinterpret_cast<const char*>(big.data()), static_cast<qsizetype>(big.size()))))
+        QFile::encodeName(
+            dir.write(QStringLiteral("src/big.png"),
+                QByteArray(reinterpret_cast<const char*>(big.data()), static_cast<qsizetype>(big.size()))))
             .toStdString());
     for (int k = 0; k < 40; ++k)
         match.AddEntry(0, EntryKind::Texture, "x.png", write(QStringLiteral("match/x%1.png").arg(k), k % 6 + 1));

@@ -38,6 +38,5 @@ int main(int argc, char** argv)
         std::cerr.flush();
         std::_Exit(status);
     };
-    endProgram(quillonMatchMain(
-        args, workingFolder(), std::cout, std::cerr, isatty(STDERR_FILENO) != 0, endProgram));
+    endProgram(quillonMatchMain(args, workingFolder(), std::cout, std::cerr, isatty(STDERR_FILENO) != 0, endProgram));
 }

@@ -1,0 +1,70 @@
+#include "matching/FastRunImpl.h"
+
+using namespace fastrun;
+
+// --- Letting go -----------------------------------------------------------------------------------------------
+
+namespace {
+
+// Destroys up to step elements from the back of a vector; true once it is empty and its block given back.
+template <class T> bool shrinkBy(std::vector<T>& items, std::size_t step)
+{
+    const std::size_t n = std::min(step, items.size());
+    items.erase(items.end() - static_cast<std::ptrdiff_t>(n), items.end());
+    if (!items.empty())
+        return false;
+    std::vector<T>().swap(items);
+    return true;
+}
+
+// Erases up to step entries from the front of a map; true once it is empty.
+template <class Map> bool eraseFirst(Map& map, std::size_t step)
+{
+    auto end = map.begin();
+    for (std::size_t k = 0; k < step && end != map.end(); ++k)
+        ++end;
+    map.erase(map.begin(), end);
+    return map.empty();
+}
+
+} // namespace
+
+bool FastRun::Impl::releaseAll()
+{
+    // Hundreds of thousands of classes, digests and paths: they go a few thousand at a time, with the events
+    // let in between, so that the window does not stand still at the end of the run. The digests are shared
+    // by the classes, the indexes and the store; the store lets go of the last of them.
+    finalStats = collectStats();
+    const std::function<bool()> steps[] = {
+        [this] { return shrinkBy(sourceClasses, kReleaseStep); },
+        [this] { return shrinkBy(matchClasses, kReleaseStep); },
+        [this] { return eraseFirst(idsByIdentity, kReleaseStep); },
+        [this] { return sourceIndex.clearSome(kReleaseStep); },
+        [this] { return matchIndex.clearSome(kReleaseStep); },
+        [this] { return store.releaseStep(kReleaseStep); },
+    };
+    // The allocator settles what was freed when it is next asked for a large block, which the window's
+    // painting does: the events come twice as often here, so that each time there is half as much to settle.
+    const auto halfDue = [this] { return Clock::now() - lastEvents >= options.eventInterval / 2; };
+    for (const auto& step : steps) {
+        for (bool done = false; !done;) {
+            done = step();
+            if (halfDue() && !letEventsRun())
+                return false;
+        }
+    }
+    return true;
+}
+
+bool FastRun::Impl::releaseWorkers()
+{
+    // What the workers hold (tens of megabytes each) goes now, between passes of the window's events, rather
+    // than all at once when the run ends.
+    pool.reset();
+    for (std::size_t w = 0; w + 1 < decoders.size(); ++w) {
+        decoders[w].reset();
+        if (!pollPhase())
+            return false;
+    }
+    return true;
+}
