@@ -19,7 +19,7 @@ struct InflatedData
     void zeroTail(std::size_t end);
 };
 
-// One zlib uncompress of the whole stream into a buffer of exactly expectedSize bytes (out's own buffer
+// One inflate of the whole zlib stream into a buffer of exactly expectedSize bytes (out's own buffer
 // when it is large enough). Fails (false, size and produced 0) when the stream is broken, yields no byte
 // at all, or would produce more than expectedSize.
 [[nodiscard]] bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, InflatedData& out);

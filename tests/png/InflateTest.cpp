@@ -1,0 +1,128 @@
+// The inflate step accepts exactly the streams that zlib's uncompress() accepts, with the same bytes out,
+// and its own Adler-32 agrees with zlib's on every length and content.
+#include "png/Inflate.h"
+#include "png/Adler32.h"
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> randomBytes(std::mt19937& random, std::size_t n, int distinct)
+{
+    std::uniform_int_distribution<int> byte(0, distinct - 1);
+    std::vector<uint8_t> bytes(n);
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(byte(random));
+    return bytes;
+}
+
+std::vector<uint8_t> deflated(const std::vector<uint8_t>& data, int level, int strategy)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, 15, 8, strategy), Z_OK);
+    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// What uncompress() makes of a stream with room for `room` bytes: the bytes, or nothing when it refuses.
+std::optional<std::vector<uint8_t>> byZlib(const std::vector<uint8_t>& stream, std::size_t room)
+{
+    std::vector<uint8_t> out(std::max<std::size_t>(room, 1));
+    uLongf produced = static_cast<uLongf>(room);
+    if (uncompress(out.data(), &produced, stream.data(), static_cast<uLong>(stream.size())) != Z_OK || produced < 1)
+        return std::nullopt;
+    out.resize(produced);
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> byUs(const std::vector<uint8_t>& stream, std::size_t room)
+{
+    InflatedData data;
+    if (!InflateData(stream, room, data))
+        return std::nullopt;
+    return std::vector<uint8_t>(data.bytes.get(), data.bytes.get() + data.produced);
+}
+
+TEST(Adler32, AgreesWithZlibOnEveryLengthAndContent)
+{
+    std::mt19937 random(3);
+    for (const std::size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 255, 5551, 5552, 5553, 11104, 11120, 65543, 300001}) {
+        for (const int distinct : {2, 256}) {
+            const auto bytes = randomBytes(random, n, distinct);
+            EXPECT_EQ(Adler32(bytes), adler32(1, bytes.data(), static_cast<uInt>(n))) << n;
+        }
+        // The largest sums: every byte 255.
+        const std::vector<uint8_t> full(n, 0xFF);
+        EXPECT_EQ(Adler32(full), adler32(1, full.data(), static_cast<uInt>(n))) << n;
+        // Continued from where another piece left off, from a start with both halves near the base.
+        // (zlib takes a null buffer as a request for the first value, so it gets a real one.)
+        const uint32_t start = (65520u << 16) | 65519u;
+        const uint8_t none = 0;
+        EXPECT_EQ(Adler32(full, start), adler32(start, n == 0 ? &none : full.data(), static_cast<uInt>(n))) << n;
+    }
+}
+
+TEST(InflateData, AcceptsWhatUncompressAccepts)
+{
+    std::mt19937 random(11);
+    for (const std::size_t n : {1, 7, 100, 5553, 70000}) {
+        for (const int distinct : {1, 4, 256}) {
+            const auto data = randomBytes(random, n, distinct);
+            for (const auto& [level, strategy] :
+                std::vector<std::pair<int, int>>{{0, Z_DEFAULT_STRATEGY}, {1, Z_DEFAULT_STRATEGY}, {6, Z_FILTERED},
+                    {9, Z_DEFAULT_STRATEGY}, {6, Z_HUFFMAN_ONLY}, {6, Z_RLE}, {6, Z_FIXED}}) {
+                auto stream = deflated(data, level, strategy);
+                ASSERT_EQ(byUs(stream, n), data) << n << " " << level << " " << strategy;
+                EXPECT_EQ(byUs(stream, n + 10), data); // room to spare: the short output is taken
+                if (n > 1) {
+                    EXPECT_FALSE(byUs(stream, n - 1).has_value()); // more than the room: refused
+                }
+                // Every check byte matters.
+                for (std::size_t k = stream.size() - 4; k < stream.size(); ++k) {
+                    auto broken = stream;
+                    broken[k] ^= 0x01;
+                    EXPECT_FALSE(byUs(broken, n)) << "check byte " << k;
+                }
+                // Whatever follows the stream is not read.
+                auto followed = stream;
+                followed.insert(followed.end(), {1, 2, 3, 4, 5});
+                EXPECT_EQ(byUs(followed, n), byZlib(followed, n));
+            }
+        }
+    }
+}
+
+TEST(InflateData, RefusesWhatUncompressRefuses)
+{
+    // Every cut and many one-byte changes of small streams, judged by uncompress() and by us.
+    std::mt19937 random(29);
+    for (int round = 0; round < 40; ++round) {
+        const auto data = randomBytes(random, 1 + round * 37, round % 2 == 0 ? 3 : 256);
+        const auto stream = deflated(data, round % 10, round % 3 == 0 ? Z_FIXED : Z_DEFAULT_STRATEGY);
+        for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+            const std::vector<uint8_t> head(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut));
+            ASSERT_EQ(byUs(head, data.size()), byZlib(head, data.size())) << round << " cut " << cut;
+        }
+        std::uniform_int_distribution<std::size_t> at(0, stream.size() - 1);
+        std::uniform_int_distribution<int> bit(0, 7);
+        for (int change = 0; change < 60; ++change) {
+            auto changed = stream;
+            changed[at(random)] ^= static_cast<uint8_t>(1 << bit(random));
+            ASSERT_EQ(byUs(changed, data.size()), byZlib(changed, data.size())) << round << " change " << change;
+        }
+    }
+}
+
+} // namespace
