@@ -168,6 +168,8 @@ public:
     [[nodiscard]] bool pollPhase();
     // For a long loop on the run's thread: every so many steps, lets the events run if they are due.
     [[nodiscard]] bool pollNowAndThen(std::size_t step) { return step % 1024 != 0 || pollPhase(); }
+    // The largest surface a decode worker keeps for its next file (a 2048 x 2048 picture).
+    static constexpr std::size_t kKeptSurfaceBytes = std::size_t{16} << 20;
     // Paths whose memory the store gives back between two looks at the events, as the run ends.
     static constexpr std::size_t kReleaseStep = 8192;
     // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the

@@ -90,6 +90,13 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
             comparisons[static_cast<std::size_t>(worker)]
                 += lookUpMatch(id, workerSurfaces[static_cast<std::size_t>(worker)], worker);
         }
+        // A worker keeps its surfaces from file to file, but not those of very large pictures: held on every
+        // core, they would add up to gigabytes.
+        for (Surface* kept : {&workerSurfaces[static_cast<std::size_t>(worker)],
+                 &workerSourceSurfaces[static_cast<std::size_t>(worker)]}) {
+            if (kept->byteCount() > kKeptSurfaceBytes)
+                *kept = Surface();
+        }
     };
     const bool done = pool->forEach(
         sources + matchIds.size(), task, [this] { return pollPhase(); }, pollSlice());

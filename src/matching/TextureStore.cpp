@@ -3,6 +3,8 @@
 #include "matching/ComparisonSurfaces.h"
 #include "png/cPNG.h"
 
+#include <optional>
+
 namespace {
 
 std::size_t surfaceBytes(const Surface& surface)
@@ -12,9 +14,22 @@ std::size_t surfaceBytes(const Surface& surface)
 
 } // namespace
 
-bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest)
+bool decodeComparisonSurface(
+    cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest, DecodeMemoryGate* gate)
 {
-    if (decoder.LoadPNGFile(path) != 0)
+    // The memory is asked for once the header tells how much, before the decoder takes it; it is given
+    // back when this decode is done with everything but the surface.
+    std::optional<DecodeMemoryGate::Ticket> ticket;
+    if (gate != nullptr) {
+        decoder.setChunkFoundHandler([&](const std::string& type, int32_t, std::span<const uint8_t> data, int32_t) {
+            if (type == "IHDR" && !ticket)
+                ticket.emplace(gate->enter(DecodeMemoryGate::bytesFor(data)));
+        });
+    }
+    const bool loaded = decoder.LoadPNGFile(path) == 0;
+    if (gate != nullptr)
+        decoder.setChunkFoundHandler({});
+    if (!loaded)
         return false;
     if (digest == nullptr) {
         ShowInCompareBox(decoder, out);
@@ -89,7 +104,7 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
     }
     auto surface = std::make_shared<Surface>();
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get());
+    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
@@ -126,7 +141,7 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
         ++m_decodes;
     }
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get());
+    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);

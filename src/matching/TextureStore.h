@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matching/DecodeMemoryGate.h"
 #include "matching/FastDigest.h"
 #include "platform/Surface.h"
 
@@ -109,10 +110,13 @@ private:
     std::size_t m_kept = 0;
     std::size_t m_peakKept = 0;
     std::size_t m_decodes = 0;
+    // What the decodes running at once through the store may take (pictures, inflated rows, surfaces).
+    DecodeMemoryGate m_gate{DecodeMemoryGate::defaultAllowance()};
 };
 
 // Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run
 // compares it, and with digest also its digest, made as the rows are drawn. False when the decoder refuses
 // the file.
-[[nodiscard]] bool decodeComparisonSurface(
-    cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest = nullptr);
+// With gate, the decode waits there for the memory its picture needs.
+[[nodiscard]] bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out,
+    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr);

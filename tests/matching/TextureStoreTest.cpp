@@ -1,6 +1,7 @@
 // The texture store decodes each path once, keeps surfaces within its budget, and forgets exactly the paths
 // it is told were touched; the decode pool runs every task once and stops when its poll says so.
 #include "matching/TextureStore.h"
+#include "matching/DecodeMemoryGate.h"
 #include "matching/DecodePool.h"
 #include "png/cPNG.h"
 #include "support/PngBuilder.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -120,6 +122,77 @@ TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
     for (int more = 0; !store.releaseStep(100);)
         ASSERT_LT(++more, 5);
     EXPECT_EQ(store.size(), 0);
+}
+
+TEST(DecodeMemoryGate, AsksForWhatThePictureNeeds)
+{
+    // IHDR: width, height, depth, colour type, then compression, filter, interlace.
+    const auto ihdr = [](uint32_t w, uint32_t h, uint8_t depth, uint8_t colourType) {
+        return std::vector<uint8_t>{static_cast<uint8_t>(w >> 24), static_cast<uint8_t>(w >> 16),
+            static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), static_cast<uint8_t>(h >> 24),
+            static_cast<uint8_t>(h >> 16), static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h), depth, colourType, 0,
+            0, 0};
+    };
+    // Inflated rows (a filter byte and the packed pixels each) plus eight bytes a pixel for picture and surface.
+    EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(4, 4, 8, 2)), 4u * (1 + 12) + 8 * 16);
+    EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(3, 2, 16, 6)), 2u * (1 + 24) + 8 * 6);
+    EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(9, 1, 1, 0)), 1u * (1 + 2) + 8 * 9);
+    EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(5, 5, 4, 3)), 5u * (1 + 3) + 8 * 25);
+    EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(8192, 8192, 16, 6)), 8192ull * (1 + 8192 * 8) + 8ull * 8192 * 8192);
+    EXPECT_EQ(DecodeMemoryGate::bytesFor({}), 0u);
+}
+
+TEST(DecodeMemoryGate, HoldsNoMoreThanItsAllowanceButLetsALargeRequestGoAlone)
+{
+    DecodeMemoryGate gate(100);
+    std::atomic<std::size_t> worst{0};
+    std::atomic<int> done{0};
+    std::atomic<std::size_t> inside{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 200; ++k) {
+                const std::size_t want
+                    = (t == 0 && k % 50 == 0) ? 250 : static_cast<std::size_t>(10 + (t * 7 + k) % 40);
+                const auto ticket = gate.enter(want);
+                const std::size_t now = inside += want;
+                // Over the allowance only when one request alone is larger than it.
+                if (want <= 100)
+                    EXPECT_LE(now, 100u);
+                else
+                    EXPECT_EQ(now, want);
+                std::size_t seen = worst.load();
+                while (now > seen && !worst.compare_exchange_weak(seen, now)) { }
+                std::this_thread::yield();
+                inside -= want;
+            }
+            ++done;
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(done.load(), 8);
+    EXPECT_EQ(gate.held(), 0u);
+    EXPECT_EQ(gate.peakHeld(), 250u);
+    EXPECT_GT(worst.load(), 40u); // several decodes did run at once
+}
+
+TEST(DecodeMemoryGate, ADecodeHoldsItsPictureOnlyWhileItRuns)
+{
+    TempDir dir;
+    cPNG decoder;
+    DecodeMemoryGate gate(1 << 20);
+    Surface surface;
+    const std::string path = writePng(dir, "a.png", 16, 8, 7);
+    ASSERT_TRUE(decodeComparisonSurface(decoder, path, surface, nullptr, &gate));
+    EXPECT_EQ(surface.width(), 16);
+    EXPECT_EQ(gate.held(), 0u);
+    EXPECT_EQ(gate.peakHeld(), 8u * (1 + 48) + 8 * 128);
+    // A file that is not a PNG never gets as far as asking.
+    const std::string junk = QFile::encodeName(dir.write("junk.png", QByteArray("not a png"))).toStdString();
+    DecodeMemoryGate untouched(1 << 20);
+    EXPECT_FALSE(decodeComparisonSurface(decoder, junk, surface, nullptr, &untouched));
+    EXPECT_EQ(untouched.peakHeld(), 0u);
 }
 
 TEST(DecodePool, RunsEveryTaskOnceOnItsWorkers)
