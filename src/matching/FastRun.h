@@ -33,6 +33,8 @@ struct FastRunOptions
     int jobs = 0;
     // Bytes of comparison surfaces the run may keep between uses.
     std::size_t pixelBudget = TextureStore::kDefaultBudgetBytes;
+    // Bytes the decodes running at once may hold; 0 for a quarter of the machine's memory.
+    std::size_t decodingBytes = 0;
     // Longest stretch of work between two passes of the window's events.
     std::chrono::milliseconds eventInterval{25};
     // Told of every match once its operation has run, with the operation's result.

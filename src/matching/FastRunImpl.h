@@ -103,7 +103,7 @@ public:
         , matchList(matchList)
         , state(state)
         , options(options)
-        , store(options.pixelBudget)
+        , store(options.pixelBudget, options.decodingBytes)
         , sourceIndex(state.Tolerance, state.IgnoreStretch)
         , matchIndex(state.Tolerance, state.IgnoreStretch)
     { }

@@ -43,8 +43,9 @@ bool decodeComparisonSurface(
     return true;
 }
 
-TextureStore::TextureStore(std::size_t pixelBudgetBytes)
+TextureStore::TextureStore(std::size_t pixelBudgetBytes, std::size_t decodingBytes)
     : m_budget(pixelBudgetBytes)
+    , m_gate(decodingBytes > 0 ? decodingBytes : DecodeMemoryGate::defaultAllowance())
 { }
 
 void TextureStore::reserve(std::size_t paths)

@@ -27,7 +27,8 @@ class TextureStore final
 public:
     static constexpr std::size_t kDefaultBudgetBytes = std::size_t{512} << 20;
 
-    explicit TextureStore(std::size_t pixelBudgetBytes = kDefaultBudgetBytes);
+    // decodingBytes: what the decodes running at once may hold (0: DecodeMemoryGate::defaultAllowance()).
+    explicit TextureStore(std::size_t pixelBudgetBytes = kDefaultBudgetBytes, std::size_t decodingBytes = 0);
 
     enum class State : uint8_t
     {
@@ -111,7 +112,7 @@ private:
     std::size_t m_peakKept = 0;
     std::size_t m_decodes = 0;
     // What the decodes running at once through the store may take (pictures, inflated rows, surfaces).
-    DecodeMemoryGate m_gate{DecodeMemoryGate::defaultAllowance()};
+    DecodeMemoryGate m_gate;
 };
 
 // Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run

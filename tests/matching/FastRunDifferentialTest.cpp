@@ -390,6 +390,7 @@ TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
     fastOptions.pixelBudget = c.seed % 2 == 0 ? TextureStore::kDefaultBudgetBytes : 2048; // tiny: evictions
     fastOptions.eventInterval = std::chrono::milliseconds(0); // events at every point: the most interleaving
     fastOptions.releaseMemory = c.seed % 3 != 1; // what a run that keeps its tables to the end does is the same
+    fastOptions.decodingBytes = c.seed % 4 == 2 ? 1 : 0; // every decode alone: the waits change nothing
     cPNG fastDecoder;
     MatchRun fastRun(fast.host, fast.source, fast.match, fastDecoder);
     fastRun.useFastRun(fastOptions);
