@@ -95,19 +95,6 @@ void FastRun::Impl::applyOperation(int32_t i, int32_t j)
     if (options.onMatch)
         options.onMatch(sourcePath, matchPath, ok);
 
-    TextureEntry* styled = sourceList.EntryAt(i);
-    if (!ok) {
-        styled->setImageKey(StateKey::Error);
-        ++state.ErrorCount;
-        if (state.MultipleMatchesOn)
-            state.ScannedCount = int64_t{state.M} * i - 1;
+    if (SettleOperationOutcome(sourceList.EntryAt(i), i, ok, state))
         stopSource = true;
-        return;
-    }
-    if (state.Operation == OperationKind::Convert)
-        styled->setForeColor(state.MirrorFolder.empty() ? kConvertedColor : kMirrorConvertedColor);
-    else if (state.Operation == OperationKind::Delete)
-        styled->setForeColor(kDeletedColor);
-    if (!state.OutputFolder.empty())
-        styled->setBold(true);
 }

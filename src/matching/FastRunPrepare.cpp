@@ -11,20 +11,19 @@ bool FastRun::Impl::buildLists()
     sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
     matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
     store.reserve(static_cast<std::size_t>(state.N) + static_cast<std::size_t>(state.M));
-    for (int32_t i = 1; i <= state.N; ++i) {
-        const TextureEntry* entry = sourceList.EntryAt(i);
-        if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
-            sourceIdAt[static_cast<std::size_t>(i - 1)] = store.intern(entry->Tag());
-        if (!pollNowAndThen(i))
-            return false;
-    }
-    for (int32_t j = 1; j <= state.M; ++j) {
-        const TextureEntry* entry = matchList.EntryAt(j);
-        if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
-            matchIdAt[static_cast<std::size_t>(j - 1)] = store.intern(entry->Tag());
-        if (!pollNowAndThen(j))
-            return false;
-    }
+    // Each texture's path id, by list position; folder entries have none.
+    const auto intern = [this](const TextureList& list, std::vector<int>& idAt) {
+        for (std::size_t k = 0; k < idAt.size(); ++k) {
+            const TextureEntry* entry = list.EntryAt(static_cast<int32_t>(k + 1));
+            if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
+                idAt[k] = store.intern(entry->Tag());
+            if (!pollNowAndThen(k + 1))
+                return false;
+        }
+        return true;
+    };
+    if (!intern(sourceList, sourceIdAt) || !intern(matchList, matchIdAt))
+        return false;
     const std::size_t ids = static_cast<std::size_t>(store.size());
     matchPositionsOf.assign(ids, {});
     for (int32_t j = 1; j <= state.M; ++j) {

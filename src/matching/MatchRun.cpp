@@ -399,24 +399,8 @@ void MatchRun::applyOperationToMatch(int32_t i, int32_t j)
     const bool ok = ApplyOperation(
         m_host, sourcePath, matchPath, m_state.Operation, {m_state.MirrorFolder, m_state.OutputFolder});
 
-    TextureEntry* styled = m_sourceList.EntryAt(i);
-    if (!ok) {
-        if (styled != nullptr)
-            styled->setImageKey(StateKey::Error);
-        ++m_state.ErrorCount;
-        if (m_state.MultipleMatchesOn)
-            m_state.ScannedCount = int64_t{m_state.M} * i - 1;
+    if (SettleOperationOutcome(m_sourceList.EntryAt(i), i, ok, m_state))
         m_stopSource = true;
-        return;
-    }
-    if (styled == nullptr)
-        return;
-    if (m_state.Operation == OperationKind::Convert)
-        styled->setForeColor(m_state.MirrorFolder.empty() ? kConvertedColor : kMirrorConvertedColor);
-    else if (m_state.Operation == OperationKind::Delete)
-        styled->setForeColor(kDeletedColor);
-    if (!m_state.OutputFolder.empty())
-        styled->setBold(true);
 }
 
 void MatchRun::showVerdict(bool matched)
