@@ -60,7 +60,7 @@ void DecodePool::workerLoop(int worker)
 }
 
 bool DecodePool::forEach(std::size_t count, const std::function<void(std::size_t, int)>& task,
-    const std::function<bool()>& poll, std::chrono::milliseconds interval)
+    const std::function<bool()>& poll, std::chrono::milliseconds interval, const std::function<bool()>& sideWork)
 {
     if (count == 0)
         return !poll || poll();
@@ -75,19 +75,35 @@ bool DecodePool::forEach(std::size_t count, const std::function<void(std::size_t
     }
     m_wake.notify_all();
 
+    // How long the calling thread sleeps when its side work has nothing to do for now.
+    constexpr auto kSideWorkPause = std::chrono::microseconds(500);
     bool completed = true;
+    bool sideWorkDid = false;
+    auto nextPoll = std::chrono::steady_clock::now() + interval;
     std::unique_lock lock(m_mutex);
     for (;;) {
         // Every worker must have joined this batch and left it again, so that none still holds the task
         // when the caller's function goes away.
         if (m_joined == jobs() && m_busy == 0)
             break;
-        m_done.wait_for(lock, interval);
-        if (poll && completed) { // once stopped, the caller's events are not run again
+        if (sideWork && completed) {
+            if (!sideWorkDid)
+                m_done.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kSideWorkPause, interval));
+        } else {
+            m_done.wait_for(lock, interval);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const bool pollDue = !sideWork || now >= nextPoll;
+        if ((poll && completed && pollDue) || (sideWork && completed)) {
             lock.unlock();
-            const bool goOn = poll();
+            bool goOn = true;
+            if (poll && pollDue) {
+                goOn = poll();
+                nextPoll = std::chrono::steady_clock::now() + interval;
+            }
+            sideWorkDid = goOn && sideWork && sideWork();
             lock.lock();
-            if (!goOn) {
+            if (!goOn) { // once stopped, the caller's events are not run again
                 m_cancelled.store(true);
                 completed = false;
             }

@@ -27,8 +27,11 @@ public:
     // keep its own decoder). Blocks the calling thread until every started task has returned, calling poll
     // at least every interval; when poll returns false, tasks not yet started are dropped and the result is
     // false.
+    // sideWork, when given, is the calling thread's own work meanwhile, a short step per call (poll still
+    // runs on time): it returns whether it did something; when it did not, it is called again shortly.
     [[nodiscard]] bool forEach(std::size_t count, const std::function<void(std::size_t, int)>& task,
-        const std::function<bool()>& poll, std::chrono::milliseconds interval);
+        const std::function<bool()>& poll, std::chrono::milliseconds interval,
+        const std::function<bool()>& sideWork = {});
 
 private:
     void workerLoop(int worker);

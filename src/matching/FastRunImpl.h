@@ -18,6 +18,7 @@
 #include "png/cPNG.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <map>
 #include <optional>
@@ -134,6 +135,12 @@ public:
 
     std::vector<SourceClass> sourceClasses;
     std::vector<MatchClass> matchClasses;
+    // The run's thread files Match positions and identities as their files are decoded, while the workers
+    // decode the rest.
+    std::unique_ptr<std::atomic<uint8_t>[]> decodeOver; // by path id: its decode task has finished
+    std::unordered_map<fastrun::ClassKey, int, fastrun::ClassKeyHasher> matchClassByKey;
+    int32_t matchPositionsFiled = 0;
+    std::size_t identitiesIndexed = 0;
     FastMatchIndex sourceIndex;
     FastMatchIndex matchIndex;
 
@@ -183,14 +190,19 @@ public:
     // --- Preparation --------------------------------------------------------------------------------------
     [[nodiscard]] bool prepare();
     [[nodiscard]] bool buildLists();
-    [[nodiscard]] bool indexIdentities();
+    // Both file the next positions (ids) in order, up to steps of them, stopping at one whose file is still
+    // being decoded when decodedOnly; they return how many they filed.
+    std::size_t fileIdentities(std::size_t steps, bool decodedOnly);
+    std::size_t fileMatchPositions(std::size_t steps, bool decodedOnly);
+    // What the workers left to file, with the events let in between.
+    [[nodiscard]] bool fileTheRest();
     [[nodiscard]] bool decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds);
     // Decodes a path not yet decoded into the worker's surface; true when it could be.
     [[nodiscard]] bool decodeOne(int id, int worker);
-    // Looks a freshly decoded Match path up in the Source index (on a worker); the pixel comparisons made.
-    std::size_t lookUpMatch(int id, const Surface& surface, int worker);
+    // Looks a decoded Match path up in the Source index (on a worker), with its picture when still at hand
+    // (else null: decoded again if a comparison needs it); the pixel comparisons made.
+    std::size_t lookUpMatch(int id, const Surface* surface, int worker);
     void buildSourceClasses();
-    [[nodiscard]] bool buildMatchClasses();
     [[nodiscard]] bool findPairs();
     [[nodiscard]] bool releaseWorkers();
     [[nodiscard]] bool releaseAll();

@@ -35,20 +35,39 @@ bool FastRun::Impl::buildLists()
     matchClassOf.assign(ids, -1);
     changed.assign(ids, 0);
     identities.assign(ids, std::nullopt);
+    decodeOver = std::make_unique<std::atomic<uint8_t>[]>(ids);
     return pollPhase();
 }
 
-bool FastRun::Impl::indexIdentities()
+std::size_t FastRun::Impl::fileIdentities(std::size_t steps, bool decodedOnly)
 {
     // The same file may be listed under different spellings or links; an operation on one of them changes
     // them all. The decode tasks took each path's identity.
-    for (std::size_t id = 0; id < identities.size(); ++id) {
+    std::size_t filed = 0;
+    for (; filed < steps && identitiesIndexed < identities.size(); ++filed, ++identitiesIndexed) {
+        const std::size_t id = identitiesIndexed;
+        if (decodedOnly && decodeOver[id].load(std::memory_order_acquire) == 0)
+            break;
         if (identities[id])
             idsByIdentity[*identities[id]].push_back(static_cast<int>(id));
-        if (!pollNowAndThen(id))
+    }
+    return filed;
+}
+
+bool FastRun::Impl::fileTheRest()
+{
+    constexpr std::size_t kSteps = 1024;
+    while (fileMatchPositions(kSteps, false) > 0) {
+        if (!pollPhase())
+            return false;
+    }
+    std::unordered_map<ClassKey, int, ClassKeyHasher>().swap(matchClassByKey);
+    while (fileIdentities(kSteps, false) > 0) {
+        if (!pollPhase())
             return false;
     }
     identities.clear();
+    decodeOver.reset();
     return true;
 }
 
@@ -56,13 +75,16 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
 {
     // One batch for both lists, so that no worker idles at the end of the Source list while the others
     // finish their last files: the Match files start at once, and the worker that finishes the last Source
-    // file builds the Source index that their lookups need.
+    // file builds the Source index that their lookups need. A Match file decoded before that is looked up
+    // later, and decoded again only if its pixels are wanted then.
     const std::size_t sources = sourceIds.size();
-    std::vector<std::size_t> comparisons(static_cast<std::size_t>(pool->jobs()), 0);
+    const auto jobs = static_cast<std::size_t>(pool->jobs());
+    std::vector<std::size_t> comparisons(jobs, 0);
+    std::vector<std::vector<int>> deferred(jobs);
     // Each worker decodes into surfaces of its own, kept for both lists, so most files cost no allocation.
-    workerSurfaces.resize(static_cast<std::size_t>(pool->jobs()));
-    workerSourceSurfaces.resize(static_cast<std::size_t>(pool->jobs()));
-    pathHits.assign(static_cast<std::size_t>(pool->jobs()), {});
+    workerSurfaces.resize(jobs);
+    workerSourceSurfaces.resize(jobs);
+    pathHits.assign(jobs, {});
     queried.assign(static_cast<std::size_t>(store.size()), 0);
     std::atomic<std::size_t> sourcesLeft{sources};
     std::atomic<bool> indexReady{false};
@@ -71,34 +93,54 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         sourceIndex.seal();
         phaseSeconds[0] = std::chrono::duration<double>(Clock::now() - decodeStart).count();
         indexReady.store(true, std::memory_order_release);
-        indexReady.notify_all();
     };
     if (sources == 0)
         buildIndex();
+    const auto lookUpDeferred = [&](int worker) {
+        auto& ids = deferred[static_cast<std::size_t>(worker)];
+        for (const int id : ids)
+            comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, nullptr, worker);
+        ids.clear();
+    };
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
         const bool matchSide = k >= sources;
         const int id = matchSide ? matchIds[k - sources] : sourceIds[k];
         const bool decoded = decodeOne(id, worker);
+        Surface& surface = workerSurfaces[static_cast<std::size_t>(worker)];
         if (!matchSide) {
             if (sourcesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 buildIndex();
-        } else if (decoded) {
-            // Every Source file is in some worker's hands by now (the pool hands tasks out in order, and a
-            // task once taken is finished), so the index is on its way.
-            indexReady.wait(false, std::memory_order_acquire);
-            comparisons[static_cast<std::size_t>(worker)]
-                += lookUpMatch(id, workerSurfaces[static_cast<std::size_t>(worker)], worker);
+        } else if (!indexReady.load(std::memory_order_acquire)) {
+            if (decoded)
+                deferred[static_cast<std::size_t>(worker)].push_back(id);
+        } else {
+            if (decoded)
+                comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, &surface, worker);
+            lookUpDeferred(worker);
         }
         // A worker keeps its surfaces from file to file, but not those of very large pictures: held on every
         // core, they would add up to gigabytes.
-        for (Surface* kept : {&workerSurfaces[static_cast<std::size_t>(worker)],
-                 &workerSourceSurfaces[static_cast<std::size_t>(worker)]}) {
+        for (Surface* kept : {&surface, &workerSourceSurfaces[static_cast<std::size_t>(worker)]}) {
             if (kept->byteCount() > kKeptSurfaceBytes)
                 *kept = Surface();
         }
     };
-    const bool done = pool->forEach(
-        sources + matchIds.size(), task, [this] { return pollPhase(); }, pollSlice());
+    const auto poll = [this] { return pollPhase(); };
+    const auto fileSome = [this] {
+        constexpr std::size_t kSteps = 256;
+        return fileMatchPositions(kSteps, true) + fileIdentities(kSteps, true) > 0;
+    };
+    bool done = pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome);
+    // What a worker put off and had no later Match file to look up with; the index is whole by now.
+    if (done) {
+        std::vector<int> left;
+        for (auto& ids : deferred)
+            left.insert(left.end(), ids.begin(), ids.end());
+        const std::function<void(std::size_t, int)> lookUp = [&](std::size_t k, int worker) {
+            comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(left[k], nullptr, worker);
+        };
+        done = pool->forEach(left.size(), lookUp, poll, pollSlice());
+    }
     for (const std::size_t n : comparisons)
         pixelComparisons += n;
     return done;
@@ -106,37 +148,45 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
 
 bool FastRun::Impl::decodeOne(int id, int worker)
 {
-    if (store.state(id) != TextureStore::State::Unknown)
-        return false;
-    Surface& surface = workerSurfaces[static_cast<std::size_t>(worker)];
-    cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
-    const bool decoded = store.decodeInto(id, decoder, surface);
-    if (const auto& fileId = decoder.lastFileId())
-        identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+    bool decoded = false;
+    if (store.state(id) == TextureStore::State::Unknown) {
+        cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
+        decoded = store.decodeInto(id, decoder, workerSurfaces[static_cast<std::size_t>(worker)]);
+        if (const auto& fileId = decoder.lastFileId())
+            identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+    }
+    decodeOver[static_cast<std::size_t>(id)].store(1, std::memory_order_release);
     return decoded;
 }
 
-std::size_t FastRun::Impl::lookUpMatch(int id, const Surface& surface, int worker)
+std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worker)
 {
     const auto digest = store.digest(id);
     if (!digest)
         return 0;
-    // The Source pictures this one matches. Pairs that only their pixels can settle are compared now, while
-    // this picture is at hand; the Source side is decoded again for it (and kept a while, for the other Match
-    // pictures that need it, once a second one has).
+    // The Source pictures this one matches. Pairs that only their pixels can settle are compared now; the
+    // Source side is decoded again for it (and kept a while, for the other Match pictures that need it, once
+    // a second one has), and so is this side when its picture is no longer at hand.
     std::size_t comparisons = 0;
-    auto& hits = pathHits[static_cast<std::size_t>(worker)];
+    const auto w = static_cast<std::size_t>(worker);
+    cPNG& decoder = *decoders[w];
+    bool pixelsLost = false;
+    auto& hits = pathHits[w];
     sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
         if (!matched && state.Tolerance > 0) {
+            if (surface == nullptr && !pixelsLost) {
+                pixelsLost = !store.decodeAgainInto(id, decoder, workerSurfaces[w]);
+                surface = &workerSurfaces[w];
+            }
             std::shared_ptr<const Surface> holder;
-            const Surface* sourcePixels
-                = store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(),
-                    *decoders[static_cast<std::size_t>(worker)], workerSourceSurfaces[static_cast<std::size_t>(worker)],
-                    holder);
+            const Surface* sourcePixels = pixelsLost
+                ? nullptr
+                : store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(), decoder,
+                    workerSourceSurfaces[w], holder);
             ++comparisons;
             matched = sourcePixels != nullptr
-                && surfacesMatch(*sourcePixels, surface, state.Tolerance, state.IgnoreStretch);
+                && surfacesMatch(*sourcePixels, *surface, state.Tolerance, state.IgnoreStretch);
         }
         if (matched)
             hits.push_back(PathHit{id, sc});
@@ -148,10 +198,13 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface& surface, int worke
 void FastRun::Impl::buildSourceClasses()
 {
     std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
-    for (const int id : sourceIdAt) {
+    // Taken in one go: the workers are busy with the store while this runs.
+    const auto digests = store.digests(sourceIdAt);
+    for (std::size_t k = 0; k < sourceIdAt.size(); ++k) {
+        const int id = sourceIdAt[k];
         if (id < 0 || sourceClassOf[static_cast<std::size_t>(id)] >= 0)
             continue;
-        const auto digest = store.digest(id);
+        const auto& digest = digests[k];
         if (!digest)
             continue;
         const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(sourceClasses.size()));
@@ -164,13 +217,15 @@ void FastRun::Impl::buildSourceClasses()
     }
 }
 
-bool FastRun::Impl::buildMatchClasses()
+std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnly)
 {
-    std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
-    for (int32_t j = 1; j <= state.M; ++j) {
-        if (!pollNowAndThen(j))
-            return false;
+    std::size_t filed = 0;
+    for (; filed < steps && matchPositionsFiled < state.M; ++filed) {
+        const int32_t j = matchPositionsFiled + 1;
         const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
+        if (id >= 0 && decodedOnly && decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
+            break;
+        matchPositionsFiled = j;
         if (id < 0)
             continue;
         if (store.state(id) == TextureStore::State::Failed) {
@@ -182,7 +237,8 @@ bool FastRun::Impl::buildMatchClasses()
             const auto digest = store.digest(id);
             if (!digest)
                 continue;
-            const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(matchClasses.size()));
+            const auto [it, added]
+                = matchClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(matchClasses.size()));
             if (added) {
                 matchClasses.push_back(MatchClass{digest, {}, {}, 0});
                 matchIndex.add(it->second, digest);
@@ -193,7 +249,7 @@ bool FastRun::Impl::buildMatchClasses()
         }
         matchClasses[static_cast<std::size_t>(cls)].positions.push_back(j);
     }
-    return true;
+    return filed;
 }
 
 bool FastRun::Impl::prepare()
@@ -225,13 +281,13 @@ bool FastRun::Impl::prepare()
     const auto seconds
         = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     decodeStart = Clock::now();
-    if (!decodeLists(sourceIds, matchIds))
+    if (!decodeLists(sourceIds, matchIds) || !fileTheRest())
         return false;
     // Sealing a large index takes a while in one piece: the events come just before it.
-    if (!buildMatchClasses() || !letEventsRun())
+    if (!letEventsRun())
         return false;
     matchIndex.seal();
-    if (!pollPhase() || !indexIdentities())
+    if (!pollPhase())
         return false;
     phaseSeconds[1] = seconds(decodeStart) - phaseSeconds[0];
     const auto from = Clock::now();

@@ -87,6 +87,17 @@ std::shared_ptr<const FastDigest> TextureStore::digest(int id) const
     return m_slots[static_cast<std::size_t>(id)].digest;
 }
 
+std::vector<std::shared_ptr<const FastDigest>> TextureStore::digests(const std::vector<int>& ids) const
+{
+    std::vector<std::shared_ptr<const FastDigest>> found(ids.size());
+    std::lock_guard lock(m_mutex);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] >= 0)
+            found[k] = m_slots[static_cast<std::size_t>(ids[k])].digest;
+    }
+    return found;
+}
+
 uint32_t TextureStore::version(int id) const
 {
     std::lock_guard lock(m_mutex);
@@ -153,6 +164,17 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
         slot.digest = std::move(digest);
     }
     return ok;
+}
+
+bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface)
+{
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        path = m_paths[static_cast<std::size_t>(id)];
+        ++m_decodes;
+    }
+    return decodeComparisonSurface(decoder, path, surface, nullptr, &m_gate);
 }
 
 std::shared_ptr<const Surface> TextureStore::keptPixels(int id)

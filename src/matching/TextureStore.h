@@ -49,6 +49,8 @@ public:
     [[nodiscard]] State state(int id) const;
     // The digest of a Ready path, else null.
     [[nodiscard]] std::shared_ptr<const FastDigest> digest(int id) const;
+    // digest() of each id (null for -1), under one lock.
+    [[nodiscard]] std::vector<std::shared_ptr<const FastDigest>> digests(const std::vector<int>& ids) const;
     // Bumped by every invalidate(); a decode started under an older version is not recorded.
     [[nodiscard]] uint32_t version(int id) const;
 
@@ -58,6 +60,9 @@ public:
     std::shared_ptr<const Surface> decode(int id, cPNG& decoder, bool keepPixels);
     // The same into the caller's surface (whose buffer is reused), keeping nothing. False when it failed.
     bool decodeInto(int id, cPNG& decoder, Surface& surface);
+    // Decodes a Ready path's pixels again into the caller's surface, leaving what the store knows of the path
+    // as it is. False when it fails now.
+    bool decodeAgainInto(int id, cPNG& decoder, Surface& surface);
     // Offers a surface decoded by the caller to the budget (ignored when the path changed since).
     void keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels);
     // The kept surface, or null; marks it as recently used.

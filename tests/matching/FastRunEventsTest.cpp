@@ -42,15 +42,34 @@ protected:
         options.eventInterval = std::chrono::milliseconds(0); // events at every point, so the test can aim
     }
 
-    std::string write(const QString& relative, int picture)
+    // Picture n; a near copy has one channel 3 off, within the default tolerance.
+    std::string write(const QString& relative, int picture, bool nearCopy = false)
     {
         std::vector<uint8_t> rgb(8 * 8 * 3, static_cast<uint8_t>(picture * 30));
         rgb[0] = static_cast<uint8_t>(picture);
-        const auto png = makeRgb8Png(8, 8, rgb);
+        if (nearCopy)
+            rgb[100] = static_cast<uint8_t>(rgb[100] + 3);
+        return writePng(relative, makeRgb8Png(8, 8, rgb));
+    }
+
+    std::string writePng(const QString& relative, const std::vector<uint8_t>& png)
+    {
         return QFile::encodeName(
             dir.write(
                 relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
             .toStdString();
+    }
+
+    // A 1024 x 1024 picture of noise, which takes long to decode.
+    static std::vector<uint8_t> slowPng()
+    {
+        std::vector<uint8_t> noise(1024 * 1024 * 3);
+        uint32_t seed = 12345;
+        for (uint8_t& byte : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = static_cast<uint8_t>(seed >> 24);
+        }
+        return makeRgb8Png(1024, 1024, noise);
     }
 
     static std::string keys(const TextureList& list)
@@ -112,22 +131,12 @@ TEST_P(FastRunStop, LeavesAStateTheLoopCouldHaveReached)
 
 INSTANTIATE_TEST_SUITE_P(AtEventPoint, FastRunStop, ::testing::Values(1, 2, 4, 7, 9));
 
-// The Match files decoded while the last Source file still is wait for the Source index; a Stop then must
-// still end the run (and, this early, before any Source turn).
+// The Match files decoded while the last Source file still is are looked up once the Source index is
+// there; a Stop meanwhile must still end the run (and, this early, before any Source turn).
 TEST_F(FastRunEvents, StopWhileMatchFilesWaitForTheSourceIndexEndsTheRun)
 {
-    std::vector<uint8_t> noise(1024 * 1024 * 3);
-    uint32_t seed = 12345;
-    for (uint8_t& byte : noise) {
-        seed = seed * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(seed >> 24);
-    }
-    const auto big = makeRgb8Png(1024, 1024, noise); // decoded long after the first look-in
-    source.AddEntry(0, EntryKind::Texture, "big.png",
-        QFile::encodeName(
-            dir.write(QStringLiteral("src/big.png"),
-                QByteArray(reinterpret_cast<const char*>(big.data()), static_cast<qsizetype>(big.size()))))
-            .toStdString());
+    // Decoded long after the first look-in.
+    source.AddEntry(0, EntryKind::Texture, "big.png", writePng(QStringLiteral("src/big.png"), slowPng()));
     for (int k = 0; k < 40; ++k)
         match.AddEntry(0, EntryKind::Texture, "x.png", write(QStringLiteral("match/x%1.png").arg(k), k % 6 + 1));
     state.N = source.EntryCount();
@@ -140,6 +149,31 @@ TEST_F(FastRunEvents, StopWhileMatchFilesWaitForTheSourceIndexEndsTheRun)
     EXPECT_EQ(host.eventCount, 1);
     EXPECT_EQ(keys(source), "IMG IMG IMG IMG IMG IMG IMG ");
     EXPECT_EQ(state.ScannedCount, 0);
+}
+
+TEST_F(FastRunEvents, MatchFilesDecodedBeforeTheSourceIndexAreComparedByTheirPixelsLater)
+{
+    // The last Source file is slow to decode, so the workers decode the near copies before there is an
+    // index to look them up in; by then their pictures are gone, and the comparisons need them again.
+    source.AddEntry(0, EntryKind::Texture, "big.png", writePng(QStringLiteral("src/big.png"), slowPng()));
+    for (int k = 0; k < 30; ++k)
+        match.AddEntry(0, EntryKind::Texture, "n.png", write(QStringLiteral("match/n%1.png").arg(k), k % 6 + 1, true));
+    state.N = source.EntryCount();
+    state.M = match.EntryCount();
+    state.TotalPairs = int64_t{state.N} * state.M;
+    state.MultipleMatchesOn = true;
+    options.jobs = 4;
+    options.eventInterval = std::chrono::milliseconds(25);
+    FastRunStats stats;
+    options.onStats = [&stats](const FastRunStats& figures) { stats = figures; };
+    FastRun run(host, source, match, state, options);
+    EXPECT_TRUE(run.run());
+    std::string allMatched;
+    for (int j = 1; j <= state.M; ++j)
+        allMatched += "MATCH ";
+    EXPECT_EQ(keys(match), allMatched);
+    EXPECT_EQ(state.MatchCount, 36);
+    EXPECT_EQ(stats.pixelComparisons, 30u);
 }
 
 TEST_F(FastRunEvents, PauseHoldsTheRunAndChangesNothingOfItsOutcome)

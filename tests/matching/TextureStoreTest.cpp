@@ -242,6 +242,54 @@ TEST(DecodePool, StopsStartingTasksWhenPollSaysSo)
     EXPECT_EQ(second.load(), 10);
 }
 
+// The calling thread's side work runs while the tasks do, whether or not it has something to do, and a side
+// work that is never done does not keep poll from its turns.
+TEST(DecodePool, RunsTheCallersSideWorkAndItsPollMeanwhile)
+{
+    DecodePool pool(2);
+    std::atomic<int> sideCalls{0};
+    std::atomic<int> polls{0};
+    std::atomic<bool> seenBoth{false};
+    const std::function<void(std::size_t, int)> task = [&](std::size_t, int) {
+        // Each task holds its worker until the caller has polled twice and worked on the side a few times
+        // (or a long time has passed, which fails the test below).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((polls.load() < 2 || sideCalls.load() < 5) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
+        seenBoth = polls.load() >= 2 && sideCalls.load() >= 5;
+    };
+    for (const bool alwaysBusy : {true, false}) {
+        sideCalls = 0;
+        polls = 0;
+        const bool completed = pool.forEach(
+            4, task, [&] { return ++polls > 0; }, std::chrono::milliseconds(2),
+            [&] {
+                ++sideCalls;
+                return alwaysBusy;
+            });
+        EXPECT_TRUE(completed);
+        EXPECT_TRUE(seenBoth.load()) << "always busy: " << alwaysBusy;
+    }
+    // A stop from poll ends the side work too.
+    std::atomic<bool> stopped{false};
+    std::atomic<int> sideAfterStop{0};
+    const std::function<void(std::size_t, int)> slow
+        = [&](std::size_t, int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    EXPECT_FALSE(pool.forEach(
+        2000, slow,
+        [&] {
+            stopped = true;
+            return false;
+        },
+        std::chrono::milliseconds(1),
+        [&] {
+            if (stopped.load())
+                ++sideAfterStop;
+            return true;
+        }));
+    EXPECT_EQ(sideAfterStop.load(), 0);
+}
+
 // A picture compared once costs no kept surface; the second time it is wanted, it is kept and then reused.
 TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
 {

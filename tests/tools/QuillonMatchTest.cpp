@@ -241,6 +241,29 @@ TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
     EXPECT_NE(missing.err.find("cannot read the list file 'lists/none.txt'"), std::string::npos);
 }
 
+// The two lists are added at once, but what the adding says comes out as a one-by-one add would say it.
+TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
+{
+    for (const char* name : {"s/bad1.png", "s/bad2.png", "m/bad3.png", "m/bad4.png"})
+        dir.write(QString::fromLatin1(name), "not a picture");
+    png("s/a.png", 0xFF0000);
+    png("m/a.png", 0xFF0000);
+    dir.mkdir(QStringLiteral("empty"));
+    const Outcome outcome = run({"--pairs", "--source", "s", "--match", "empty", "m"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err,
+        "quillon-match: Invalid PNG File: " + path("s/bad1.png") + "\nquillon-match: Invalid PNG File: "
+            + path("s/bad2.png") + "\nquillon-match: No texture files found: " + path("empty") + "/"
+            + "\nquillon-match: Invalid PNG File: " + path("m/bad3.png")
+            + "\nquillon-match: Invalid PNG File: " + path("m/bad4.png") + "\n");
+
+    // When both list files are missing, the Source one is named, and nothing of the other.
+    const Outcome missing = run({"--source", "@none1.txt", "--match", "m", "@none2.txt"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err.rfind("quillon-match: cannot read the list file 'none1.txt'\n", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err.find("bad3"), std::string::npos);
+}
+
 TEST_F(QuillonMatchTest, FoldersWithoutRecursiveTakeOnlyTheirOwnFiles)
 {
     png("src/a.png", 0xFF0000);

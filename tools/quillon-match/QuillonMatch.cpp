@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <thread>
 
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
@@ -26,19 +27,40 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         return 2;
     }
 
-    const auto note = [&err](const std::string& text) { err << "quillon-match: " << text << '\n'; };
+    // Both lists are filled at once (listing folders and reading signatures is mostly waiting on the file
+    // system); what each has to say is written out in the order of a one-by-one add.
     const auto addingStart = std::chrono::steady_clock::now();
     TextureList sourceList(0);
     TextureList matchList(1);
-    for (int side = 0; side < 2; ++side) {
-        CliTextureAdder adder(side == 0 ? sourceList : matchList, arguments.recursive, arguments.jobs, note);
-        for (const std::string& path : side == 0 ? arguments.sources : arguments.matches) {
+    struct Added
+    {
+        std::vector<std::string> notes;
+        std::string unreadableListFile;
+    };
+    const auto addList = [&](TextureList& list, const std::vector<std::string>& paths) {
+        Added added;
+        CliTextureAdder adder(list, arguments.recursive, arguments.jobs,
+            [&added](const std::string& text) { added.notes.push_back(text); });
+        for (const std::string& path : paths) {
             if (!adder.addArgument(path, workingFolder)) {
-                err << "quillon-match: cannot read the list file '" << path.substr(1) << "'\n";
-                return 2;
+                added.unreadableListFile = path.substr(1);
+                return added;
             }
         }
         adder.finish();
+        return added;
+    };
+    Added matchAdded;
+    std::thread matchAdding([&] { matchAdded = addList(matchList, arguments.matches); });
+    const Added sourceAdded = addList(sourceList, arguments.sources);
+    matchAdding.join();
+    for (const Added* added : {&sourceAdded, static_cast<const Added*>(&matchAdded)}) {
+        for (const std::string& text : added->notes)
+            err << "quillon-match: " << text << '\n';
+        if (!added->unreadableListFile.empty()) {
+            err << "quillon-match: cannot read the list file '" << added->unreadableListFile << "'\n";
+            return 2;
+        }
     }
 
     const double addingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count();
