@@ -202,6 +202,10 @@ public:
     // Looks a decoded Match path up in the Source index (on a worker), with its picture when still at hand
     // (else null: decoded again if a comparison needs it); the pixel comparisons made.
     std::size_t lookUpMatch(int id, const Surface* surface, int worker);
+    // The lookups the workers put off (by worker) and did not get back to, on all workers; comparisons made
+    // are added to comparisons (by worker).
+    [[nodiscard]] bool lookUpLeftOver(
+        const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons);
     void buildSourceClasses();
     [[nodiscard]] bool findPairs();
     [[nodiscard]] bool releaseWorkers();

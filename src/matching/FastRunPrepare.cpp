@@ -130,20 +130,24 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         constexpr std::size_t kSteps = 256;
         return fileMatchPositions(kSteps, true) + fileIdentities(kSteps, true) > 0;
     };
-    bool done = pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome);
-    // What a worker put off and had no later Match file to look up with; the index is whole by now.
-    if (done) {
-        std::vector<int> left;
-        for (auto& ids : deferred)
-            left.insert(left.end(), ids.begin(), ids.end());
-        const std::function<void(std::size_t, int)> lookUp = [&](std::size_t k, int worker) {
-            comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(left[k], nullptr, worker);
-        };
-        done = pool->forEach(left.size(), lookUp, poll, pollSlice());
-    }
+    const bool done = pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome)
+        && lookUpLeftOver(deferred, comparisons);
     for (const std::size_t n : comparisons)
         pixelComparisons += n;
     return done;
+}
+
+bool FastRun::Impl::lookUpLeftOver(const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons)
+{
+    // What a worker put off and had no later Match file to look up with; the index is whole by now.
+    std::vector<int> left;
+    for (const auto& ids : deferred)
+        left.insert(left.end(), ids.begin(), ids.end());
+    const std::function<void(std::size_t, int)> lookUp = [&](std::size_t k, int worker) {
+        comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(left[k], nullptr, worker);
+    };
+    return pool->forEach(
+        left.size(), lookUp, [this] { return pollPhase(); }, pollSlice());
 }
 
 bool FastRun::Impl::decodeOne(int id, int worker)
