@@ -104,16 +104,17 @@ uint32_t TextureStore::version(int id) const
     return m_slots[static_cast<std::size_t>(id)].version;
 }
 
+std::pair<std::string, uint32_t> TextureStore::startDecode(int id)
+{
+    std::lock_guard lock(m_mutex);
+    ++m_decodes;
+    const std::size_t k = static_cast<std::size_t>(id);
+    return {m_paths[k], m_slots[k].version};
+}
+
 std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool keepPixels)
 {
-    uint32_t version = 0;
-    std::string path;
-    {
-        std::lock_guard lock(m_mutex);
-        version = m_slots[static_cast<std::size_t>(id)].version;
-        path = m_paths[static_cast<std::size_t>(id)];
-        ++m_decodes;
-    }
+    const auto [path, version] = startDecode(id);
     auto surface = std::make_shared<Surface>();
     auto made = std::make_shared<FastDigest>();
     const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate);
@@ -144,14 +145,7 @@ void TextureStore::keep(int id, uint32_t version, std::shared_ptr<const Surface>
 
 bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
 {
-    uint32_t version = 0;
-    std::string path;
-    {
-        std::lock_guard lock(m_mutex);
-        version = m_slots[static_cast<std::size_t>(id)].version;
-        path = m_paths[static_cast<std::size_t>(id)];
-        ++m_decodes;
-    }
+    const auto [path, version] = startDecode(id);
     auto made = std::make_shared<FastDigest>();
     const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate);
     std::shared_ptr<const FastDigest> digest;
@@ -168,13 +162,7 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
 
 bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface)
 {
-    std::string path;
-    {
-        std::lock_guard lock(m_mutex);
-        path = m_paths[static_cast<std::size_t>(id)];
-        ++m_decodes;
-    }
-    return decodeComparisonSurface(decoder, path, surface, nullptr, &m_gate);
+    return decodeComparisonSurface(decoder, startDecode(id).first, surface, nullptr, &m_gate);
 }
 
 std::shared_ptr<const Surface> TextureStore::keptPixels(int id)

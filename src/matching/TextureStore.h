@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class cPNG;
@@ -93,6 +94,9 @@ public:
     [[nodiscard]] std::size_t decodeCount() const;
 
 private:
+    // Counts a decode of the path about to start: its path, and the version it starts under.
+    [[nodiscard]] std::pair<std::string, uint32_t> startDecode(int id);
+
     struct Slot
     {
         State state = State::Unknown;
