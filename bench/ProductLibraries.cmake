@@ -12,6 +12,7 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 find_package(ZLIB REQUIRED)
 set(CMAKE_AUTOMOC ON)
 include(${root}/cmake/QuillonWarnings.cmake)
+include(${root}/cmake/QuillonWidgetFree.cmake)
 
 foreach(module platform png files lists matching dialogs app)
     add_subdirectory(${root}/src/${module} ${module})
