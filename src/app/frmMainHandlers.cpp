@@ -10,6 +10,7 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
+#include "matching/modCompareImage.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -152,7 +153,7 @@ RunOptions frmMain::readRunOptions() const
     options.multipleMatchesChecked = chkMultipleTextures->isChecked();
     options.multipleMatchesEnabled = chkMultipleTextures->isEnabled();
     options.ignoreStretch = chkIgnoreStretch->isChecked();
-    options.tolerance = static_cast<uint8_t>(sldTolerance->value());
+    options.tolerance = toleranceFromSlider(sldTolerance->value());
     return options;
 }
 

@@ -137,35 +137,11 @@ std::size_t FastDigest::memoryBytes() const
         + samples.capacity() * sizeof(uint32_t);
 }
 
-int stretchAllowance(int smallerHeight)
-{
-    // h * 0.25 is exact in single precision for every supported height; round half to even by hand.
-    const int quarter = smallerHeight / 4;
-    const int rest = smallerHeight % 4;
-    if (rest < 2)
-        return quarter;
-    if (rest > 2)
-        return quarter + 1;
-    return quarter + (quarter & 1);
-}
-
-bool sizesCanMatch(int widthA, int heightA, int widthB, int heightB, bool ignoreStretching)
-{
-    if (widthA != widthB)
-        return false;
-    if (heightA == heightB)
-        return true;
-    if (!ignoreStretching)
-        return false;
-    const int smaller = std::min(heightA, heightB);
-    return std::abs(heightA - heightB) <= stretchAllowance(smaller);
-}
-
 int smallestStretchPartner(int height)
 {
     // c + allowance(c) grows strictly with c, so the partners form one range ending at height.
     int c = height;
-    while (c > 1 && (c - 1) + stretchAllowance(c - 1) >= height)
+    while (c > 1 && (c - 1) + StretchAllowance(c - 1) >= height)
         --c;
     return c;
 }
@@ -231,7 +207,7 @@ FastDigest makeFastDigest(const Surface& surface)
     return builder.finish();
 }
 
-bool digestsMayMatch(const FastDigest& a, const FastDigest& b, int tolerance)
+bool digestsMayMatch(const FastDigest& a, const FastDigest& b, uint8_t tolerance)
 {
     // Sample rows lie inside both textures, so inside the compared rows.
     const std::size_t sampled
@@ -265,29 +241,4 @@ bool digestsShowEqualRows(const FastDigest& a, const FastDigest& b)
     const FastDigest::Hash* hashA = a.topRowsHash(rows);
     const FastDigest::Hash* hashB = b.topRowsHash(rows);
     return hashA && hashB && *hashA == *hashB;
-}
-
-bool surfacesMatch(const Surface& a, const Surface& b, int tolerance, bool ignoreStretching)
-{
-    if (!sizesCanMatch(a.width(), a.height(), b.width(), b.height(), ignoreStretching))
-        return false;
-    const int rows = comparedRows(a.height(), b.height());
-    const int width = a.width();
-    const int t = tolerance;
-    for (int y = 0; y < rows; ++y) {
-        const uint32_t* pa = a.pixels().data() + static_cast<std::size_t>(y) * width;
-        const uint32_t* pb = b.pixels().data() + static_cast<std::size_t>(y) * width;
-        int worst = 0;
-        for (int x = 0; x < width; ++x) {
-            const int dBlue = std::abs(static_cast<int>(pa[x] & 0xFFu) - static_cast<int>(pb[x] & 0xFFu));
-            const int dGreen
-                = std::abs(static_cast<int>((pa[x] >> 8) & 0xFFu) - static_cast<int>((pb[x] >> 8) & 0xFFu));
-            const int dRed
-                = std::abs(static_cast<int>((pa[x] >> 16) & 0xFFu) - static_cast<int>((pb[x] >> 16) & 0xFFu));
-            worst = std::max(worst, std::max(dBlue, std::max(dGreen, dRed)));
-        }
-        if (worst > t)
-            return false;
-    }
-    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matching/modCompareImage.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -86,31 +88,14 @@ private:
 // The digest of a comparison surface.
 [[nodiscard]] FastDigest makeFastDigest(const Surface& surface);
 
-// Ignore Stretching's allowance for the smaller height h: h * 0.25 rounded to the nearest whole number, an
-// exact half to the even neighbour.
-[[nodiscard]] int stretchAllowance(int smallerHeight);
-
-// Whether the sizes alone let two textures match.
-[[nodiscard]] bool sizesCanMatch(int widthA, int heightA, int widthB, int heightB, bool ignoreStretching);
-
-// The rows that a comparison of the two heights looks at (the smaller height).
-[[nodiscard]] inline int comparedRows(int heightA, int heightB)
-{
-    return heightA < heightB ? heightA : heightB;
-}
-
 // The smallest partner height for which a texture of this height is the taller one of a pair that
 // Ignore Stretching lets through.
 [[nodiscard]] int smallestStretchPartner(int height);
 
 // False when the digests prove that the pair does not match; true when the pixels must decide (or the
 // hashes already did). The sizes must already be known to match.
-[[nodiscard]] bool digestsMayMatch(const FastDigest& a, const FastDigest& b, int tolerance);
+[[nodiscard]] bool digestsMayMatch(const FastDigest& a, const FastDigest& b, uint8_t tolerance);
 
 // True when the compared top rows of both textures hash alike, so that they are equal. False when either
 // hash is missing or they differ.
 [[nodiscard]] bool digestsShowEqualRows(const FastDigest& a, const FastDigest& b);
-
-// The comparison of two comparison surfaces: equal widths, heights equal or (with Ignore Stretching)
-// within the allowance, and every blue, green and red byte of the compared top rows within the tolerance.
-[[nodiscard]] bool surfacesMatch(const Surface& a, const Surface& b, int tolerance, bool ignoreStretching);

@@ -1,6 +1,6 @@
 #include "matching/FastMatchIndex.h"
 
-FastMatchIndex::FastMatchIndex(int tolerance, bool ignoreStretching)
+FastMatchIndex::FastMatchIndex(uint8_t tolerance, bool ignoreStretching)
     : m_tolerance(tolerance)
     , m_ignoreStretching(ignoreStretching)
 { }

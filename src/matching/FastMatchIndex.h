@@ -16,7 +16,7 @@
 class FastMatchIndex final
 {
 public:
-    FastMatchIndex(int tolerance, bool ignoreStretching);
+    FastMatchIndex(uint8_t tolerance, bool ignoreStretching);
 
     // Adds texture id with its digest (kept alive by the index).
     void add(int id, std::shared_ptr<const FastDigest> digest);
@@ -71,7 +71,7 @@ private:
         [[nodiscard]] auto key() const { return std::tuple(width, rows, hash.low, hash.high); }
     };
 
-    int m_tolerance;
+    uint8_t m_tolerance;
     bool m_ignoreStretching;
     // width -> height -> textures
     std::unordered_map<int, std::map<int, Bucket>> m_bySize;
@@ -112,7 +112,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         if (widthIt == m_bySize.end())
             return;
         const auto& byHeight = widthIt->second;
-        const int highest = height + stretchAllowance(height);
+        const int highest = height + StretchAllowance(height);
         for (auto it = byHeight.upper_bound(height); it != byHeight.end() && it->first <= highest; ++it) {
             for (const SizedItem& item : it->second.items) {
                 if (digestsShowEqualRows(digest, *item.digest))
@@ -127,7 +127,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         return;
     const auto& byHeight = widthIt->second;
     const int lowest = m_ignoreStretching ? smallestStretchPartner(height) : height;
-    const int highest = m_ignoreStretching ? height + stretchAllowance(height) : height;
+    const int highest = m_ignoreStretching ? height + StretchAllowance(height) : height;
     for (auto it = byHeight.lower_bound(lowest); it != byHeight.end() && it->first <= highest; ++it) {
         if (!sizesCanMatch(width, height, width, it->first, m_ignoreStretching))
             continue;

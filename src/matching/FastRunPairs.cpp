@@ -68,7 +68,7 @@ bool FastRun::Impl::findPairs()
             if (!matchPixels)
                 continue;
             ++comparisons[static_cast<std::size_t>(worker)];
-            if (surfacesMatch(*sourcePixels, *matchPixels, state.Tolerance, state.IgnoreStretch))
+            if (CompareImage(*sourcePixels, *matchPixels, state.Tolerance, state.IgnoreStretch))
                 found[static_cast<std::size_t>(sc)].push_back(mc);
         }
     };

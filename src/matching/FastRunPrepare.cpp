@@ -190,7 +190,7 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
                     workerSourceSurfaces[w], holder);
             ++comparisons;
             matched = sourcePixels != nullptr
-                && surfacesMatch(*sourcePixels, *surface, state.Tolerance, state.IgnoreStretch);
+                && CompareImage(*sourcePixels, *surface, state.Tolerance, state.IgnoreStretch);
         }
         if (matched)
             hits.push_back(PathHit{id, sc});

@@ -82,7 +82,7 @@ bool FastRun::Impl::turnMatches(const FastDigest& match, int pixelsId)
     if (source == nullptr || !pixels)
         return false;
     ++pixelComparisons;
-    return surfacesMatch(*source, *pixels, state.Tolerance, state.IgnoreStretch);
+    return CompareImage(*source, *pixels, state.Tolerance, state.IgnoreStretch);
 }
 
 bool FastRun::Impl::turnMatchesClass(const MatchClass& matchClass)

@@ -54,16 +54,9 @@ bool rowWithin(const uint32_t* a, const uint32_t* b, std::size_t pixelCount, uin
 
 bool compareCaptures(const Capture& a, const Capture& b, uint8_t tolerance, bool ignoreStretch)
 {
-    if (a.width != b.width)
+    if (!sizesCanMatch(a.width, a.height, b.width, b.height, ignoreStretch))
         return false;
-    int32_t rows = a.height;
-    if (a.height != b.height) {
-        if (!ignoreStretch)
-            return false;
-        rows = std::min(a.height, b.height);
-        if (std::abs(a.height - b.height) > StretchAllowance(rows))
-            return false;
-    }
+    const int32_t rows = comparedRows(a.height, b.height);
     const auto width = static_cast<std::size_t>(a.width);
     for (int32_t y = 0; y < rows; ++y) {
         const std::size_t offset = static_cast<std::size_t>(y) * width;
@@ -102,6 +95,20 @@ int32_t StretchAllowance(int32_t smallerHeight)
     }
 }
 
+bool sizesCanMatch(int32_t widthA, int32_t heightA, int32_t widthB, int32_t heightB, bool ignoreStretch)
+{
+    if (widthA != widthB)
+        return false;
+    if (heightA == heightB)
+        return true;
+    return ignoreStretch && std::abs(heightA - heightB) <= StretchAllowance(comparedRows(heightA, heightB));
+}
+
+uint8_t toleranceFromSlider(int sliderValue)
+{
+    return static_cast<uint8_t>(std::clamp(sliderValue, 0, 255));
+}
+
 bool CompareImage(const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch)
 {
     return compareCaptures(captureOf(a), captureOf(b), tolerance, ignoreStretch);
@@ -136,6 +143,6 @@ std::optional<MatchVerdict> CompareLoadedTextures(const Surface& surface0, std::
 {
     if (tag0 != "OK" || tag1 != "OK")
         return std::nullopt;
-    const auto tolerance = static_cast<uint8_t>(std::clamp(sliderValue, 0, 255));
-    return verdictFor(CompareImage(surface0, surface1, tolerance, ignoreStretchChecked, doEvents));
+    return verdictFor(
+        CompareImage(surface0, surface1, toleranceFromSlider(sliderValue), ignoreStretchChecked, doEvents));
 }

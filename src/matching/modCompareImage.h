@@ -46,6 +46,19 @@ void GetImageBits(PixelGrid& grid, const Surface& surface, BitmapDescription& de
 // smallerHeight × 0.25 rounded to the nearest whole number, an exact half to the even neighbour.
 [[nodiscard]] int32_t StretchAllowance(int32_t smallerHeight);
 
+// Whether the sizes alone let two surfaces match: equal widths, and equal heights or (with Ignore
+// Stretching) heights that differ by at most the allowance of the smaller one.
+[[nodiscard]] bool sizesCanMatch(int32_t widthA, int32_t heightA, int32_t widthB, int32_t heightB, bool ignoreStretch);
+
+// The rows that a comparison of the two heights looks at (the smaller height).
+[[nodiscard]] inline int32_t comparedRows(int32_t heightA, int32_t heightB)
+{
+    return heightA < heightB ? heightA : heightB;
+}
+
+// The tolerance that a slider position stands for, as every comparison takes it.
+[[nodiscard]] uint8_t toleranceFromSlider(int sliderValue);
+
 // True when a and b show the same picture within tolerance. The order of a and b does not matter.
 [[nodiscard]] bool CompareImage(const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch);
 
@@ -69,8 +82,8 @@ inline constexpr TextColor kMismatchVerdictColor = rgbColor(255, 0, 0);
 [[nodiscard]] MatchVerdict verdictFor(bool matched);
 
 // The preview comparison without widgets: nullopt ("leave the label as it is") unless both tags are "OK";
-// otherwise the verdict of CompareImage(surface0, surface1) with the slider value as the tolerance (clamped to
-// 0..255) and Ignore Stretching on exactly when its box is checked. doEvents as for CompareImage.
+// otherwise the verdict of CompareImage(surface0, surface1) with toleranceFromSlider(sliderValue) and Ignore
+// Stretching on exactly when its box is checked. doEvents as for CompareImage.
 [[nodiscard]] std::optional<MatchVerdict> CompareLoadedTextures(const Surface& surface0, std::string_view tag0,
     const Surface& surface1, std::string_view tag1, int sliderValue, bool ignoreStretchChecked,
     const std::function<void()>& doEvents = {});
