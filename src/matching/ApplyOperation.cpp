@@ -30,73 +30,38 @@ private:
     RunHost& m_host;
 };
 
-// "file '<source name>' to '<destination>'." CR LF
-QString fileToLine(const QString& sourceName, const QString& destination)
+bool carryOut(RunHost& host, const PlannedStep& step)
 {
-    return QStringLiteral("file '") + sourceName + QStringLiteral("' to '") + destination + QStringLiteral("'.")
-        + QLatin1String(kCrLf);
+    switch (step.kind) {
+    case PlannedStep::Kind::Copy: {
+        if (step.destination.empty())
+            return false;
+        HostReplaceQuestion question(host);
+        return modFiles::ShellCopyFile(
+            step.path, step.destination, step.replaceWithoutAsking, step.replaceWithoutAsking ? nullptr : &question)
+            .ok;
+    }
+    case PlannedStep::Kind::Rename:
+        return modFiles::ShellRenameFile(step.path, modFiles::GetFileName(step.destination)).ok;
+    case PlannedStep::Kind::Trash:
+        return modFiles::ShellDeleteFile(step.path).ok;
+    }
+    return false;
 }
 
 } // namespace
 
-bool ApplyOperation(RunHost& host, const std::string& sourcePath, const std::string& matchPath, OperationKind operation,
-    const OperationFolders& folders)
+bool ApplyOperation(RunHost& host, const OperationPlan& plan)
 {
-    const std::string sourceName = modFiles::GetFileName(sourcePath);
-    const std::string matchName = modFiles::GetFileName(matchPath);
-    std::string target
-        = folders.mirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(folders.mirrorFolder) + sourceName;
-    const QString shownSource = displayText(sourceName);
-    const QString shownMatch = displayText(matchName);
-    const QString shownOutput = displayText(folders.outputFolder);
-    // Copies are given the folder with its separator: a folder that has gone then fails the copy instead of
-    // becoming a file of its name, and a folder of the Source's name inside it is in the way instead of
-    // taking the copy.
-    const std::string outputDir = modFiles::AddBackslash(folders.outputFolder);
-    const std::string intoOutput = outputDir + sourceName;
-
-    QString block = ReportLine(host.timeOfDay(),
-        QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '") + shownMatch
-            + QStringLiteral("'!"));
-    bool ok = false;
-
-    switch (operation) {
-    case OperationKind::Report:
-        ok = true;
-        break;
-    case OperationKind::Convert: {
-        bool copied = true;
-        if (!folders.outputFolder.empty()) {
-            copied = modFiles::ShellCopyFile(target, outputDir, true).ok;
-            if (copied) {
-                block += QStringLiteral("> Copied ") + fileToLine(shownSource, shownOutput);
-                target = intoOutput;
-            } else {
-                block += QStringLiteral("[!] Error Copying ") + fileToLine(shownSource, shownOutput);
-            }
-        }
-        if (copied) {
-            ok = modFiles::ShellRenameFile(target, matchName).ok;
-            block += (ok ? QStringLiteral("> Renamed ") : QStringLiteral("[!] Error Renaming "))
-                + fileToLine(shownSource, shownMatch);
-        }
-        break;
+    // Checks of the files as they stand, against the plan, belong here: nothing has been touched yet.
+    QString block = ReportLine(host.timeOfDay(), plan.matchedMessage);
+    bool ok = true;
+    for (const PlannedStep& step : plan.steps) {
+        ok = carryOut(host, step);
+        block += ok ? step.doneLine : step.failedLine;
+        if (!ok)
+            break;
     }
-    case OperationKind::Copy: {
-        HostReplaceQuestion question(host);
-        // Without a folder there is nowhere to copy to (and the separator alone would name the root).
-        ok = !folders.outputFolder.empty() && modFiles::ShellCopyFile(target, outputDir, false, &question).ok;
-        block += (ok ? QStringLiteral("> Copied ") : QStringLiteral("[!] Error Copying "))
-            + fileToLine(shownSource, shownOutput);
-        break;
-    }
-    case OperationKind::Delete:
-        ok = modFiles::ShellDeleteFile(target).ok;
-        block += (ok ? QStringLiteral("> Deleted ") : QStringLiteral("[!] Error Deleting ")) + QStringLiteral("file '")
-            + shownSource + QStringLiteral("'.") + QLatin1String(kCrLf);
-        break;
-    }
-
     host.appendReport(block + QLatin1String(kCrLf));
     return ok;
 }

@@ -231,8 +231,6 @@ public:
     void applyOperation(int32_t i, int32_t j);
     void forgetTouched(const std::vector<std::string>& paths);
     void markChanged(int id);
-    [[nodiscard]] std::vector<std::string> touchedPaths(
-        const std::string& sourcePath, const std::string& matchPath) const;
     void endTurn(int32_t i);
     [[nodiscard]] int32_t firstLive(MatchClass& matchClass);
     [[nodiscard]] bool positionLive(int32_t j) const;

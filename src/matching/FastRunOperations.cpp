@@ -19,33 +19,6 @@ void FastRun::Impl::recordMatch(int32_t i, int32_t j)
     ++sourceMatches;
 }
 
-std::vector<std::string> FastRun::Impl::touchedPaths(const std::string& sourcePath, const std::string& matchPath) const
-{
-    std::vector<std::string> paths;
-    const std::string sourceName = modFiles::GetFileName(sourcePath);
-    std::string target
-        = state.MirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(state.MirrorFolder) + sourceName;
-    switch (state.Operation) {
-    case OperationKind::Report:
-        break;
-    case OperationKind::Convert:
-        paths.push_back(target);
-        if (!state.OutputFolder.empty()) {
-            target = modFiles::AddBackslash(state.OutputFolder) + sourceName;
-            paths.push_back(target);
-        }
-        paths.push_back(modFiles::GetParentFolder(target) + modFiles::GetFileName(matchPath));
-        break;
-    case OperationKind::Copy:
-        paths.push_back(modFiles::AddBackslash(state.OutputFolder) + sourceName);
-        break;
-    case OperationKind::Delete:
-        paths.push_back(target);
-        break;
-    }
-    return paths;
-}
-
 void FastRun::Impl::markChanged(int id)
 {
     if (id < 0 || changed[static_cast<std::size_t>(id)])
@@ -81,17 +54,17 @@ void FastRun::Impl::applyOperation(int32_t i, int32_t j)
 {
     const std::string sourcePath = sourceList.EntryAt(i)->Tag();
     const std::string matchPath = matchList.EntryAt(j)->Tag();
-    const std::vector<std::string> touched = touchedPaths(sourcePath, matchPath);
-    if (!touched.empty()) {
+    const OperationPlan plan
+        = PlanOperation(state.Operation, sourcePath, matchPath, {state.MirrorFolder, state.OutputFolder});
+    if (!plan.touchedPaths.empty()) {
         // Later comparisons of this turn still see the Source picture as it was loaded.
         if (state.MultipleMatchesOn && state.Tolerance > 0)
             (void)turnSurface();
-        forgetTouched(touched); // the files as they stand before the operation
+        forgetTouched(plan.touchedPaths); // the files as they stand before the operation
     }
-    const bool ok
-        = ApplyOperation(host, sourcePath, matchPath, state.Operation, {state.MirrorFolder, state.OutputFolder});
-    if (!touched.empty())
-        forgetTouched(touched); // and after it
+    const bool ok = ApplyOperation(host, plan);
+    if (!plan.touchedPaths.empty())
+        forgetTouched(plan.touchedPaths); // and after it
     if (options.onMatch)
         options.onMatch(sourcePath, matchPath, ok);
 

@@ -247,7 +247,9 @@ bool FastRun::Impl::pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn)
         for (int32_t j = 1; j <= state.M && source != nullptr; ++j) {
             const TextureEntry* entry = matchList.EntryAt(j);
             if (before[static_cast<std::size_t>(j - 1)] && entry != nullptr && entry->ImageKey() == StateKey::Match)
-                forgetTouched(touchedPaths(source->Tag(), entry->Tag()));
+                forgetTouched(PlanOperation(state.Operation, source->Tag(), entry->Tag(),
+                    {state.MirrorFolder, state.OutputFolder})
+                        .touchedPaths);
         }
     }
     lastEvents = Clock::now();

@@ -396,8 +396,8 @@ void MatchRun::applyOperationToMatch(int32_t i, int32_t j)
     // Copies: the replace question is a message box, which lets events through.
     const std::string sourcePath = source->Tag();
     const std::string matchPath = candidate->Tag();
-    const bool ok = ApplyOperation(
-        m_host, sourcePath, matchPath, m_state.Operation, {m_state.MirrorFolder, m_state.OutputFolder});
+    const bool ok = ApplyOperation(m_host,
+        PlanOperation(m_state.Operation, sourcePath, matchPath, {m_state.MirrorFolder, m_state.OutputFolder}));
 
     if (SettleOperationOutcome(m_sourceList.EntryAt(i), i, ok, m_state))
         m_stopSource = true;

@@ -3,15 +3,48 @@
 #include "support/FakeRunHost.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
 std::string native(const QString& path)
 {
     return QFile::encodeName(path).toStdString();
+}
+
+// Every file under root but the trash, with its content.
+std::map<QString, QByteArray> filesUnder(const QString& root)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(root + QStringLiteral("/xdg-data/")))
+            files[path] = readWholeFile(path);
+    }
+    return files;
+}
+
+// The files that were made, changed or removed between two looks.
+QStringList changedFiles(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after)
+{
+    QStringList changed;
+    for (const auto& [path, bytes] : before) {
+        const auto it = after.find(path);
+        if (it == after.end() || it->second != bytes)
+            changed << path;
+    }
+    for (const auto& [path, bytes] : after) {
+        if (!before.count(path))
+            changed << path;
+    }
+    return changed;
 }
 
 struct OperationCase
@@ -75,8 +108,12 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
     const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
     folders.outputFolder = native(outputText);
 
-    const bool ok = ApplyOperation(host, native(dir.filePath(QStringLiteral("src/") + c.sourceName)),
-        native(dir.filePath(QStringLiteral("m/b.png"))), c.operation, folders);
+    const OperationPlan plan = PlanOperation(c.operation,
+        native(dir.filePath(QStringLiteral("src/") + c.sourceName)), native(dir.filePath(QStringLiteral("m/b.png"))),
+        folders);
+    const auto before = filesUnder(dir.path());
+
+    const bool ok = ApplyOperation(host, plan);
 
     QString expected
         = QStringLiteral("[01:02:03] Successfully matched '") + c.sourceName + QStringLiteral("' to 'b.png'!\r\n");
@@ -94,6 +131,12 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
         ASSERT_EQ(parts.size(), 2);
         EXPECT_EQ(readWholeFile(dir.filePath(parts[0])), parts[1].toUtf8()) << pair.toStdString();
     }
+    // A run that keeps pictures of files learns from the plan alone which of them the operation changed.
+    QStringList touched;
+    for (const std::string& path : plan.touchedPaths)
+        touched << QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path)));
+    for (const QString& path : changedFiles(before, filesUnder(dir.path())))
+        EXPECT_TRUE(touched.contains(path)) << path.toStdString() << " is not in the plan";
     // Only a Copy that finds the file in place asks; none of these does.
     EXPECT_TRUE(host.messages.empty());
 }
@@ -179,8 +222,9 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
     const QString source = dir.write(QStringLiteral("src/a.png"), "new");
     dir.write(QStringLiteral("out/a.png"), "old");
 
-    const bool ok = ApplyOperation(host, native(source), "/m/b.png", OperationKind::Copy,
-        {std::string(), native(dir.filePath(QStringLiteral("out")))});
+    const bool ok = ApplyOperation(host,
+        PlanOperation(OperationKind::Copy, native(source), "/m/b.png",
+            {std::string(), native(dir.filePath(QStringLiteral("out")))}));
 
     EXPECT_EQ(ok, yes);
     const QStringList asked = host.callsStartingWith(QStringLiteral("message "));
@@ -205,8 +249,8 @@ TEST(ApplyOperationMultiple, ConvertWithOutputMakesOneCopyPerMatch)
     const std::string source = native(dir.write(QStringLiteral("src/a.png"), "a"));
     const OperationFolders folders{std::string(), native(dir.mkdir(QStringLiteral("out")))};
 
-    EXPECT_TRUE(ApplyOperation(host, source, "/m/b.png", OperationKind::Convert, folders));
-    EXPECT_TRUE(ApplyOperation(host, source, "/m/c.png", OperationKind::Convert, folders));
+    EXPECT_TRUE(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/b.png", folders)));
+    EXPECT_TRUE(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/c.png", folders)));
 
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/b.png"))), QByteArray("a"));
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/c.png"))), QByteArray("a"));

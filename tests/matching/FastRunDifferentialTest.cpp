@@ -31,6 +31,7 @@ enum class Variant
     Convert,
     ConvertToOutput,
     ConvertMirror,
+    ConvertMirrorToOutput,
     Copy,
     Delete,
 };
@@ -43,15 +44,25 @@ struct Case
     bool ignoreStretch;
     Variant variant;
     bool overlap; // the Match list also holds the Source folder
+    // The Match list also holds the operation's output and mirror folders, so the run's own operations change
+    // files it has yet to compare. The output folder then starts with files of some Match names (in the way
+    // of renames there) and, with sourceNamesInOutput, of some Source names (replaced by the copies, after
+    // the question of a Copy, answered by replaceAnswer).
+    bool foldersListed = false;
+    bool sourceNamesInOutput = false;
+    bool replaceAnswer = true;
 };
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
-    static const char* const variants[] = {"Report", "Convert", "ConvertToOutput", "ConvertMirror", "Copy", "Delete"};
+    static const char* const variants[]
+        = {"Report", "Convert", "ConvertToOutput", "ConvertMirror", "ConvertMirrorToOutput", "Copy", "Delete"};
     const Case& c = info.param;
     return std::string(variants[static_cast<int>(c.variant)]) + "_tol" + std::to_string(c.tolerance)
         + (c.multiple ? "_multiple" : "_single") + (c.ignoreStretch ? "_stretch" : "_exact")
-        + (c.overlap ? "_overlap" : "") + "_seed" + std::to_string(c.seed);
+        + (c.overlap ? "_overlap" : "") + (c.foldersListed ? "_listed" : "")
+        + (c.sourceNamesInOutput ? (c.replaceAnswer ? "_replacing" : "_keeping") : "") + "_seed"
+        + std::to_string(c.seed);
 }
 
 // A picture in file terms: RGBA bytes, row-major.
@@ -166,8 +177,10 @@ public:
 
     std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
 
-    // Source files in "src/", Match files in "match/" (with a subfolder), mirror files in "mirror/".
-    std::vector<CorpusFile> make()
+    // Source files in "src/", Match files in "match/" (with a subfolder), mirror files in "mirror/"; with
+    // output, files in "out/" of some Match names and (sourceNames) of some Source names, each showing the
+    // picture of another Source file.
+    std::vector<CorpusFile> make(bool output = false, bool sourceNames = false)
     {
         std::vector<CorpusFile> files;
         std::vector<Picture> sources;
@@ -218,6 +231,16 @@ public:
         }
         for (int k = 0; k < 4; ++k)
             matchFile(randomPicture(), k % 2 == 0);
+        if (output) {
+            for (int k = 0; k < n; k += 3) {
+                files.push_back({QStringLiteral("out/m%1.png").arg(k, 2, 10, QLatin1Char('0')),
+                    encode(sources[pick(sources.size())], k)});
+            }
+            for (std::size_t k = 0; sourceNames && k < sources.size(); k += 2) {
+                files.push_back({QStringLiteral("out/s%1.png").arg(k, 2, 10, QLatin1Char('0')),
+                    encode(sources[(k + 3) % sources.size()], static_cast<int>(k))});
+            }
+        }
         files.push_back({QStringLiteral("match/m80.png"), broken});
         files.push_back({QStringLiteral("match/sub/m81.png"), broken});
         std::sort(files.begin(), files.end(),
@@ -266,7 +289,7 @@ struct World
         }
     }
 
-    void fill(bool overlap)
+    void fill(const Case& c)
     {
         addFolder(source, QStringLiteral("src"));
         addFolder(match, QStringLiteral("match"));
@@ -274,8 +297,15 @@ struct World
         const QString again = dir.filePath(QStringLiteral("match/m00.png"));
         if (QFile::exists(again))
             match.AddEntry(0, EntryKind::Texture, "m00.png", native(again));
-        if (overlap)
+        if (c.overlap)
             addFolder(match, QStringLiteral("src"));
+        if (c.foldersListed) {
+            const RunOptions o = options(c);
+            if (!o.outputFolderText.empty())
+                addFolder(match, QStringLiteral("out"));
+            if (o.applyMirrorChecked)
+                addFolder(match, QStringLiteral("mirror"));
+        }
     }
 
     RunOptions options(const Case& c) const
@@ -299,6 +329,12 @@ struct World
             o.operation = OperationKind::Convert;
             o.applyMirrorChecked = true;
             o.mirrorFolderText = native(dir.filePath(QStringLiteral("mirror")));
+            break;
+        case Variant::ConvertMirrorToOutput:
+            o.operation = OperationKind::Convert;
+            o.applyMirrorChecked = true;
+            o.mirrorFolderText = native(dir.filePath(QStringLiteral("mirror")));
+            o.outputFolderText = native(dir.filePath(QStringLiteral("out")));
             break;
         case Variant::Copy:
             o.operation = OperationKind::Copy;
@@ -368,15 +404,16 @@ TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
 {
     const Case& c = GetParam();
     CorpusMaker maker(c.seed, c.tolerance);
-    const std::vector<CorpusFile> corpus = maker.make();
+    const std::vector<CorpusFile> corpus = maker.make(c.foldersListed, c.sourceNamesInOutput);
 
     World loop;
     World fast;
     for (World* world : {&loop, &fast}) {
         ASSERT_TRUE(world->dir.isValid());
         world->write(corpus);
-        world->fill(c.overlap);
+        world->fill(c);
         world->host.turbo = true;
+        world->host.defaultYesNo = c.replaceAnswer ? MessageAnswer::Yes : MessageAnswer::No;
     }
 
     loop.useTrashHere();
@@ -402,6 +439,7 @@ TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
     EXPECT_EQ(World::entries(loop.match), World::entries(fast.match));
     EXPECT_EQ(loop.files(), fast.files());
     EXPECT_TRUE(loop.report().contains(QStringLiteral("Successfully matched")));
+    EXPECT_EQ(loop.host.messages, fast.host.messages);
 }
 
 std::vector<Case> cases()
@@ -414,6 +452,27 @@ std::vector<Case> cases()
                      Variant::ConvertMirror, Variant::Copy, Variant::Delete}) {
                 all.push_back(Case{seed++, tolerance, multiple, true, variant, false});
                 all.push_back(Case{seed++, tolerance, multiple, seed % 3 != 0, variant, true});
+            }
+        }
+    }
+    // The operations whose files are themselves listed.
+    struct Listed
+    {
+        Variant variant;
+        bool sourceNamesInOutput;
+        bool replaceAnswer;
+    };
+    const Listed listed[] = {{Variant::ConvertToOutput, false, true}, {Variant::ConvertToOutput, true, true},
+        {Variant::ConvertMirror, false, true}, {Variant::ConvertMirrorToOutput, false, true},
+        {Variant::ConvertMirrorToOutput, true, true}, {Variant::Copy, false, true}, {Variant::Copy, true, true},
+        {Variant::Copy, true, false}};
+    for (const int tolerance : {0, 8}) {
+        for (const bool multiple : {false, true}) {
+            for (const Listed& l : listed) {
+                if (multiple && l.variant == Variant::Copy)
+                    continue; // Multiple Matches does not apply to a Copy
+                all.push_back(Case{seed++, tolerance, multiple, seed % 2 == 0, l.variant, seed % 3 == 0, true,
+                    l.sourceNamesInOutput, l.replaceAnswer});
             }
         }
     }

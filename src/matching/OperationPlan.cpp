@@ -1,0 +1,77 @@
+#include "matching/OperationPlan.h"
+
+#include "files/modFiles.h"
+#include "matching/ReportLine.h"
+
+namespace {
+
+// "file '<source name>' to '<destination>'." CR LF
+QString fileToLine(const QString& sourceName, const QString& destination)
+{
+    return QStringLiteral("file '") + sourceName + QStringLiteral("' to '") + destination + QStringLiteral("'.")
+        + QLatin1String(kCrLf);
+}
+
+PlannedStep copyStep(const std::string& path, const std::string& outputFolder, bool replaceWithoutAsking,
+    const QString& shownSource)
+{
+    const QString shownOutput = displayText(outputFolder);
+    // Copies are given the folder with its separator: a folder that has gone then fails the copy instead of
+    // becoming a file of its name, and a folder of the Source's name inside it is in the way instead of
+    // taking the copy. Without a folder there is nowhere to copy to (the separator alone would name the root).
+    return PlannedStep{PlannedStep::Kind::Copy, path,
+        outputFolder.empty() ? std::string() : modFiles::AddBackslash(outputFolder), replaceWithoutAsking,
+        QStringLiteral("> Copied ") + fileToLine(shownSource, shownOutput),
+        QStringLiteral("[!] Error Copying ") + fileToLine(shownSource, shownOutput)};
+}
+
+} // namespace
+
+OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePath, const std::string& matchPath,
+    const OperationFolders& folders)
+{
+    const std::string sourceName = modFiles::GetFileName(sourcePath);
+    const std::string matchName = modFiles::GetFileName(matchPath);
+    const QString shownSource = displayText(sourceName);
+    const QString shownMatch = displayText(matchName);
+    const std::string actedOn
+        = folders.mirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(folders.mirrorFolder) + sourceName;
+    const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
+
+    OperationPlan plan;
+    plan.matchedMessage
+        = QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '") + shownMatch
+        + QStringLiteral("'!");
+    switch (operation) {
+    case OperationKind::Report:
+        break;
+    case OperationKind::Convert: {
+        std::string renamed = actedOn;
+        plan.touchedPaths.push_back(actedOn);
+        if (!folders.outputFolder.empty()) {
+            plan.steps.push_back(copyStep(actedOn, folders.outputFolder, true, shownSource));
+            plan.touchedPaths.push_back(intoOutput);
+            renamed = intoOutput;
+        }
+        const std::string renameTo = modFiles::GetParentFolder(renamed) + matchName;
+        plan.steps.push_back(PlannedStep{PlannedStep::Kind::Rename, renamed, renameTo, false,
+            QStringLiteral("> Renamed ") + fileToLine(shownSource, shownMatch),
+            QStringLiteral("[!] Error Renaming ") + fileToLine(shownSource, shownMatch)});
+        plan.touchedPaths.push_back(renameTo);
+        break;
+    }
+    case OperationKind::Copy:
+        plan.steps.push_back(copyStep(actedOn, folders.outputFolder, false, shownSource));
+        if (!folders.outputFolder.empty())
+            plan.touchedPaths.push_back(intoOutput);
+        break;
+    case OperationKind::Delete: {
+        const QString line = QStringLiteral("file '") + shownSource + QStringLiteral("'.") + QLatin1String(kCrLf);
+        plan.steps.push_back(PlannedStep{PlannedStep::Kind::Trash, actedOn, std::string(), false,
+            QStringLiteral("> Deleted ") + line, QStringLiteral("[!] Error Deleting ") + line});
+        plan.touchedPaths.push_back(actedOn);
+        break;
+    }
+    }
+    return plan;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "matching/RunOptions.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// The folders a run's operations use, as typed (no separator added), empty when not in force.
+struct OperationFolders
+{
+    std::string mirrorFolder;
+    std::string outputFolder;
+};
+
+// One file operation of a plan. The steps run in order; the first that fails ends the operation.
+struct PlannedStep
+{
+    enum class Kind
+    {
+        Copy,
+        Rename,
+        Trash,
+    };
+
+    Kind kind = Kind::Copy;
+    // The file the step acts on.
+    std::string path;
+    // Copy: the folder, with its separator (empty: there is nowhere to copy to, and the step fails).
+    // Rename: the new path; the file is renamed to its name within its own folder. Trash: unused.
+    std::string destination;
+    // Copy: a file of the name already there is replaced without asking; otherwise the host is asked.
+    bool replaceWithoutAsking = false;
+    // The step's report line, for its success and for its failure (CR LF included).
+    QString doneLine;
+    QString failedLine;
+};
+
+// What one match's operation will do, worked out from the operation, the two names and the folders before
+// anything is touched. Every path the steps use is known here, so checks of the files as they stand (is it
+// still the file compared, can the rename succeed) can run before the first step.
+struct OperationPlan
+{
+    // The first line of the report block, after its time stamp.
+    QString matchedMessage;
+    std::vector<PlannedStep> steps;
+    // The file acted on and every path the operation may create, rename, replace or trash: what a run that
+    // keeps pictures of files must forget around the operation. Empty for Report.
+    std::vector<std::string> touchedPaths;
+};
+
+// The plan for operation on the pair: it acts on the Source file, or with a mirror folder on the file of
+// the Source file's name directly in that folder.
+[[nodiscard]] OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePath,
+    const std::string& matchPath, const OperationFolders& folders);
