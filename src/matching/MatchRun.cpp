@@ -106,18 +106,22 @@ MatchRun::~MatchRun() = default;
 
 // --- Dispatch -------------------------------------------------------------------------------------------------
 
-void MatchRun::cmdStart_Click(const RunOptions& options)
+RunOutcome MatchRun::cmdStart_Click(const RunOptions& options)
 {
     if (m_state.RunInProgress) {
         // Stop, paused or not. A run that is already ending (aborted but not yet unwound, or in its ending)
         // has nothing left to abort.
         if (!closing())
             abortRun();
-        return;
+        RunOutcome stop;
+        stop.end = RunOutcome::End::StopClick;
+        return stop;
     }
 
-    if (!startChecks(options))
-        return;
+    m_outcome = RunOutcome();
+    m_outcome.refusal = startChecks(options);
+    if (m_outcome.refusal != RunRefusal::None)
+        return m_outcome;
     prepareWindow();
 
     WaitMilliseconds(m_host, kOpeningWaitMs);
@@ -131,6 +135,7 @@ void MatchRun::cmdStart_Click(const RunOptions& options)
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
     m_state.RunInProgress = false;
+    return m_outcome;
 }
 
 void MatchRun::cmdPause_Click()
@@ -152,35 +157,42 @@ void MatchRun::cmdPause_Click()
 
 // --- Start ----------------------------------------------------------------------------------------------------
 
-bool MatchRun::validateFolder(const std::string& path, const QString& caption, RunControl target)
+void MatchRun::refuse(RunRefusal refusal, const QString& text, const QString& title, RunControl focus)
+{
+    (void)m_host.showMessage(text, title, MessageIcon::Exclamation, MessageButtons::Ok);
+    m_host.setFocus(focus);
+    m_outcome.refusalMessage = text.toStdString();
+    m_outcome.refusal = refusal;
+}
+
+bool MatchRun::validateFolder(
+    const std::string& path, const QString& caption, RunControl target, RunRefusal refusal)
 {
     if (modFiles::FolderExists(path))
         return true;
-    (void)m_host.showMessage(QStringLiteral("Please select a valid ") + caption + QStringLiteral(" folder"),
-        QStringLiteral("Invalid ") + caption + QStringLiteral(" Folder"), MessageIcon::Exclamation, MessageButtons::Ok);
-    m_host.setFocus(target);
+    refuse(refusal, QStringLiteral("Please select a valid ") + caption + QStringLiteral(" folder"),
+        QStringLiteral("Invalid ") + caption + QStringLiteral(" Folder"), target);
     return false;
 }
 
-bool MatchRun::startChecks(const RunOptions& options)
+RunRefusal MatchRun::startChecks(const RunOptions& options)
 {
     if (m_sourceList.EntryCount() == 0) {
-        (void)m_host.showMessage(QStringLiteral("Please add textures to attempt matching"),
-            QStringLiteral("Textures missing"), MessageIcon::Exclamation, MessageButtons::Ok);
-        m_host.setFocus(RunControl::cmdAdd0);
-        return false;
+        refuse(RunRefusal::NoSourceTextures, QStringLiteral("Please add textures to attempt matching"),
+            QStringLiteral("Textures missing"), RunControl::cmdAdd0);
+        return m_outcome.refusal;
     }
     if (m_matchList.EntryCount() == 0) {
-        (void)m_host.showMessage(QStringLiteral("Please add textures to match against"),
-            QStringLiteral("Textures missing"), MessageIcon::Exclamation, MessageButtons::Ok);
-        m_host.setFocus(RunControl::cmdAdd1);
-        return false;
+        refuse(RunRefusal::NoMatchTextures, QStringLiteral("Please add textures to match against"),
+            QStringLiteral("Textures missing"), RunControl::cmdAdd1);
+        return m_outcome.refusal;
     }
 
     std::string mirrorFolder;
     if (options.applyMirrorChecked && options.applyMirrorEnabled) {
-        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunControl::cmdBrowseMirror))
-            return false;
+        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunControl::cmdBrowseMirror,
+                RunRefusal::InvalidMirrorFolder))
+            return m_outcome.refusal;
         mirrorFolder = options.mirrorFolderText;
     }
 
@@ -188,14 +200,16 @@ bool MatchRun::startChecks(const RunOptions& options)
     switch (options.operation) {
     case OperationKind::Convert:
         if (!options.outputFolderText.empty()
-            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput))
-            return false;
+            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput,
+                RunRefusal::InvalidOutputFolder))
+            return m_outcome.refusal;
         outputFolder = options.outputFolderText;
         break;
     case OperationKind::Copy:
         // Checked even when empty, so a Copy never runs without a destination.
-        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput))
-            return false;
+        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput,
+                RunRefusal::InvalidOutputFolder))
+            return m_outcome.refusal;
         outputFolder = options.outputFolderText;
         break;
     case OperationKind::Report:
@@ -222,7 +236,7 @@ bool MatchRun::startChecks(const RunOptions& options)
     m_state.CurrentSourceEntry = 0;
     m_sourceMatches = 0;
     m_stopSource = false;
-    return true;
+    return RunRefusal::None;
 }
 
 void MatchRun::prepareWindow()
@@ -448,6 +462,7 @@ void MatchRun::finish()
     m_host.appendReport(stampedLine(QStringLiteral("] >> Process Finished in ")
         + fromUtf8(FormatElapsed(m_timer->timer.ReadElapsed())) + QStringLiteral("!")));
     m_host.setMatchLabel(QStringLiteral("FINISHED!"), RunColours::kFinishedGreen);
+    m_outcome.end = RunOutcome::End::Finished;
     commonEnding();
 }
 
@@ -464,6 +479,7 @@ void MatchRun::abortRun()
         + fromUtf8(FormatElapsed(m_timer->timer.ReadElapsed())) + QStringLiteral("!")));
     m_state.AbortRequested = true;
     m_host.setMatchLabel(QStringLiteral("ABORTED!"), RunColours::kRed);
+    m_outcome.end = RunOutcome::End::Aborted;
     commonEnding();
 }
 
@@ -476,6 +492,9 @@ void MatchRun::commonEnding()
         + QStringLiteral("\t   > Textures Matched: ") + QString::number(m_state.MatchCount) + crlf()
         + QStringLiteral("\t   > Errors: ") + QString::number(m_state.ErrorCount) + crlf()
         + QString(96, QLatin1Char('-')) + crlf());
+    m_outcome.scanned = m_state.ScannedCount;
+    m_outcome.matches = m_state.MatchCount;
+    m_outcome.errors = m_state.ErrorCount;
 
     m_matchList.forEachEntry([](TextureEntry& entry) {
         if (entry.ImageKey() == StateKey::Img)

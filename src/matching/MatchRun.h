@@ -3,6 +3,7 @@
 #include "matching/FastRun.h"
 #include "matching/RunHost.h"
 #include "matching/RunOptions.h"
+#include "matching/RunOutcome.h"
 #include "matching/RunState.h"
 #include "platform/Surface.h"
 
@@ -29,10 +30,10 @@ public:
     MatchRun(const MatchRun&) = delete;
     MatchRun& operator=(const MatchRun&) = delete;
 
-    // The Start button. Idle: checks, prepares and runs a whole run, returning when it has ended. While a
-    // run is in progress, paused or not: asks whether to abort it. Clicks while a run is already ending
+    // The Start button. Idle: checks, prepares and runs a whole run, returning how it ended once it has. While
+    // a run is in progress, paused or not: asks whether to abort it. Clicks while a run is already ending
     // are ignored.
-    void cmdStart_Click(const RunOptions& options);
+    RunOutcome cmdStart_Click(const RunOptions& options);
 
     // The Pause button: pauses a running run or resumes a paused one. Does nothing outside a run.
     void cmdPause_Click();
@@ -51,9 +52,11 @@ private:
         Aborted,
     };
 
-    // Start: the checks (nothing changes until all pass) and the running state.
-    [[nodiscard]] bool startChecks(const RunOptions& options);
-    [[nodiscard]] bool validateFolder(const std::string& path, const QString& caption, RunControl target);
+    // Start: the checks (nothing changes until all pass; None when they do) and the running state.
+    [[nodiscard]] RunRefusal startChecks(const RunOptions& options);
+    [[nodiscard]] bool validateFolder(
+        const std::string& path, const QString& caption, RunControl target, RunRefusal refusal);
+    void refuse(RunRefusal refusal, const QString& text, const QString& title, RunControl focus);
     void prepareWindow();
 
     // The loop, in the small steps that every pair goes through.
@@ -96,6 +99,8 @@ private:
     bool m_stopSource = false;
     // The common ending is under way.
     bool m_ending = false;
+    // What the click that started the run will return.
+    RunOutcome m_outcome;
     // The run's own comparison surfaces: 0 the Source texture, 1 the Match candidate.
     std::array<Surface, 2> m_compare;
 };

@@ -96,6 +96,10 @@ TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
     EXPECT_EQ(host.report, expected);
     EXPECT_EQ(keys(source), "MATCH,ERROR,MISMATCH");
     EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH,ERROR");
+    EXPECT_EQ(outcome.end, RunOutcome::End::Finished);
+    EXPECT_EQ(outcome.scanned, 8);
+    EXPECT_EQ(outcome.matches, 1);
+    EXPECT_EQ(outcome.errors, 2);
     // 8 of 12 pairs before the finish writes its own text.
     EXPECT_EQ(host.callsStartingWith(QStringLiteral("panel SCANNED")).join(QLatin1Char('/')),
         QStringLiteral("panel SCANNED: Scanned: 8.3%/panel SCANNED: Scanned: 16.7%/panel SCANNED: Scanned: 33.3%/"
@@ -460,6 +464,7 @@ struct RefusalCase
     OperationKind operation;
     const char* output; // relative to the test folder; "" empty, "-" missing folder
     bool mirror; // Apply to Mirror checked and enabled with a missing folder
+    RunRefusal refusal;
     QStringList calls;
 };
 
@@ -491,6 +496,14 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
     start();
 
     EXPECT_EQ(host.callLog, c.calls);
+    EXPECT_EQ(outcome.end, RunOutcome::End::Refused);
+    EXPECT_EQ(outcome.refusal, c.refusal);
+    // The message as the box showed it.
+    ASSERT_FALSE(c.calls.isEmpty());
+    const QString shown = c.calls.front();
+    const qsizetype from = shown.indexOf(QStringLiteral(": ")) + 2;
+    EXPECT_EQ(QString::fromStdString(outcome.refusalMessage),
+        shown.mid(from, shown.indexOf(QStringLiteral(" [exclamation]")) - from));
     EXPECT_TRUE(host.report.isEmpty());
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().StatesDirty);
@@ -505,21 +518,26 @@ const QStringList kInvalidOutput = {
 INSTANTIATE_TEST_SUITE_P(Cases, StartRefusal,
     ::testing::Values(
         RefusalCase{"EmptySource", true, false, OperationKind::Report, "", false,
+            RunRefusal::NoSourceTextures,
             {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "focus cmdAdd0"}},
         RefusalCase{"EmptyBoth", true, true, OperationKind::Report, "", false,
+            RunRefusal::NoSourceTextures,
             {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "focus cmdAdd0"}},
         RefusalCase{"EmptyMatch", false, true, OperationKind::Report, "", false,
-            {"message Textures missing: Please add textures to match against [exclamation] -> Ok", "focus cmdAdd1"}},
-        RefusalCase{"CopyWithEmptyOutputText", false, false, OperationKind::Copy, "", false, kInvalidOutput},
-        RefusalCase{"CopyWithMissingOutput", false, false, OperationKind::Copy, "-", false, kInvalidOutput},
-        RefusalCase{"ConvertWithMissingOutput", false, false, OperationKind::Convert, "-", false, kInvalidOutput},
+            RunRefusal::NoMatchTextures, {"message Textures missing: Please add textures to match against [exclamation] -> Ok", "focus cmdAdd1"}},
+        RefusalCase{"CopyWithEmptyOutputText", false, false, OperationKind::Copy, "", false, RunRefusal::InvalidOutputFolder,
+            kInvalidOutput},
+        RefusalCase{"CopyWithMissingOutput", false, false, OperationKind::Copy, "-", false, RunRefusal::InvalidOutputFolder,
+            kInvalidOutput},
+        RefusalCase{"ConvertWithMissingOutput", false, false, OperationKind::Convert, "-", false, RunRefusal::InvalidOutputFolder,
+            kInvalidOutput},
         RefusalCase{"MissingMirror", false, false, OperationKind::Convert, "", true,
-            {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
+            RunRefusal::InvalidMirrorFolder, {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
              "Ok",
                 "focus cmdBrowseMirror"}},
         // The mirror is checked first, so a bad mirror and a bad output folder show only the mirror's message.
         RefusalCase{"MirrorBeforeOutput", false, false, OperationKind::Copy, "-", true,
-            {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
+            RunRefusal::InvalidMirrorFolder, {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
              "Ok",
                 "focus cmdBrowseMirror"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
@@ -619,6 +637,7 @@ TEST_F(RunFixture, AbortedRunWritesAbortLineThenSummaryAndMarksUnreachedMatches)
             + QStringLiteral("\\n"),
     } + kCommonEndingCalls;
     EXPECT_EQ(fromQuestion, expected);
+    EXPECT_EQ(outcome.end, RunOutcome::End::Aborted);
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().AbortRequested);
 }
@@ -650,6 +669,10 @@ TEST_F(RunFixture, StopDuringComparisonLetsTheStepFinishOnZeroedCounters)
     EXPECT_EQ(host.matchLabel, QStringLiteral("MATCH")); // the verdict replaces "ABORTED!"
     EXPECT_EQ(keys(match), "MISMATCH,MATCH,MISMATCH");
     EXPECT_EQ(host.thumbnailCount, 3); // m3 is never loaded
+    // The outcome gives the counts of the summary, not of the step that finished after it.
+    EXPECT_EQ(outcome.end, RunOutcome::End::Aborted);
+    EXPECT_EQ(outcome.scanned, 1);
+    EXPECT_EQ(outcome.matches, 0);
     EXPECT_EQ(run.state().MatchCount, 0);
     EXPECT_EQ(run.state().ScannedCount, 0);
     EXPECT_FALSE(run.state().RunInProgress);

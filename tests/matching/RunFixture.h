@@ -128,7 +128,7 @@ protected:
 
     bool exists(const QString& relative) const { return QFile::exists(dir.filePath(relative)); }
 
-    void start() { run.cmdStart_Click(options); }
+    void start() { outcome = run.cmdStart_Click(options); }
 
     // The report with every elapsed-time text replaced by <elapsed>.
     QString reportWithoutElapsed() const { return withoutElapsed(host.report); }
@@ -140,6 +140,8 @@ protected:
     FakeRunHost host;
     MatchRun run{host, source, match, decoder};
     RunOptions options;
+    // What the last start() returned.
+    RunOutcome outcome;
 
 private:
     bool m_hadDataHome = false;

@@ -61,10 +61,6 @@ QTime CliRunHost::timeOfDay()
 
 void CliRunHost::setPanelText(StatusPanel panel, const QString& text)
 {
-    if (panel == StatusPanel::Status) {
-        m_started = m_started || text == QStringLiteral("Status: Matching textures...");
-        m_finished = m_finished || text == QStringLiteral("Status: Process finished!");
-    }
     m_panels[panel] = text;
 }
 
@@ -76,20 +72,16 @@ QString CliRunHost::panelText(StatusPanel panel)
 
 void CliRunHost::appendReport(const QString& text)
 {
-    if (m_run != nullptr)
-        m_summaryErrors = m_run->state().ErrorCount; // the summary is the last text before the counters are zeroed
     if (m_report != nullptr)
         *m_report << text.toStdString();
 }
 
-MessageAnswer CliRunHost::showMessage(const QString& text, const QString& title, MessageIcon, MessageButtons buttons)
+MessageAnswer CliRunHost::showMessage(const QString&, const QString& title, MessageIcon, MessageButtons buttons)
 {
-    if (buttons == MessageButtons::YesNo) {
-        if (title == QStringLiteral("Abort?"))
-            return MessageAnswer::Yes; // asked by the Stop that an interrupt clicked
-        return m_overwrite ? MessageAnswer::Yes : MessageAnswer::No; // the replace question of a Copy
-    }
-    endProgressLine();
-    m_errors << text.toStdString() << '\n';
-    return MessageAnswer::Ok;
+    // A refused start's message is written from the run's outcome.
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    if (title == QStringLiteral("Abort?"))
+        return MessageAnswer::Yes; // asked by the Stop that an interrupt clicked
+    return m_overwrite ? MessageAnswer::Yes : MessageAnswer::No; // the replace question of a Copy
 }

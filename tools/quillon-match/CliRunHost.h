@@ -12,8 +12,7 @@
 class MatchRun;
 struct RunOptions;
 
-// The run's window for the command line: the report goes to a stream as it is written, message boxes go
-// to standard error, the replace question of a Copy is answered by --overwrite, and waits take no real
+// The run's window for the command line: the report goes to a stream as it is written, the replace question of a Copy is answered by --overwrite, and waits take no real
 // time (there is nobody to watch). An interrupt request (Ctrl+C) becomes a confirmed Stop.
 class CliRunHost final : public RunHost
 {
@@ -27,10 +26,6 @@ public:
         m_run = run;
         m_options = options;
     }
-    // What the run showed: whether it started, whether it finished, and its errors at the summary.
-    [[nodiscard]] bool started() const { return m_started; }
-    [[nodiscard]] bool finished() const { return m_finished; }
-    [[nodiscard]] int64_t errorsAtSummary() const { return m_summaryErrors; }
     // Set from a signal handler.
     static std::atomic<bool>& interruptRequested();
 
@@ -75,9 +70,6 @@ private:
     bool m_progressShown = false;
     MatchRun* m_run = nullptr;
     const RunOptions* m_options = nullptr;
-    bool m_started = false;
-    bool m_finished = false;
-    int64_t m_summaryErrors = 0;
     std::map<StatusPanel, QString> m_panels;
     int m_progressValue = 0;
     int m_progressMaximum = 0;

@@ -13,6 +13,25 @@
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/CliTextureAdder.h"
 
+namespace {
+
+// 0 finished without errors, 1 finished with errors, 2 refused, 130 stopped by an interrupt.
+int exitStatusOf(const RunOutcome& outcome)
+{
+    switch (outcome.end) {
+    case RunOutcome::End::Refused:
+        return 2;
+    case RunOutcome::End::Finished:
+        return outcome.errors > 0 ? 1 : 0;
+    case RunOutcome::End::Aborted:
+    case RunOutcome::End::StopClick:
+        break;
+    }
+    return 130;
+}
+
+} // namespace
+
 int quillonMatchMain(const std::vector<std::string>& args, const std::string& workingFolder, std::ostream& out,
     std::ostream& err, bool errIsTerminal, const std::function<void(int)>& endProgram)
 {
@@ -89,17 +108,13 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     run.useFastRun(fastOptions);
     const RunOptions options = runOptionsFor(arguments);
     host.attach(&run, &options);
-    run.cmdStart_Click(options);
+    const RunOutcome outcome = run.cmdStart_Click(options);
     host.attach(nullptr, nullptr);
     host.endProgressLine();
+    if (outcome.end == RunOutcome::End::Refused)
+        err << outcome.refusalMessage << '\n';
     out.flush();
-    int status = 0;
-    if (!host.started())
-        status = 2; // a start check refused, with its message on standard error
-    else if (!host.finished())
-        status = 130; // stopped by an interrupt
-    else if (host.errorsAtSummary() > 0)
-        status = 1;
+    const int status = exitStatusOf(outcome);
     if (endProgram)
         endProgram(status);
     return status;
