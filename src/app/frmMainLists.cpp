@@ -11,6 +11,7 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
+#include "matching/ReportLine.h"
 #include "matching/modCompareImage.h"
 
 #include <QApplication>
@@ -252,8 +253,7 @@ void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
         m_list[Index].imgNotFound->show();
         // The verdict that stands is about a texture that is gone from view.
         setMatchLabel(QString(), kButtonTextColour);
-        appendReport(QStringLiteral("\r\n[!] Error: Can't open file '") + QString::fromUtf8(Node->Tag())
-            + QStringLiteral("'!\r\n"));
+        appendReport(QStringLiteral("\r\n") + CantOpenLine(Node->Tag()));
     }
 }
 
@@ -261,8 +261,7 @@ bool frmMain::LoadTextureFile(int ListIndex, TextureEntry& Entry, bool ShowThumb
 {
     const int result = TextureDecoder.LoadPNGFile(Entry.Tag());
     if (result != 0) {
-        appendReport(reportLine(
-            QStringLiteral("] [!] Error loading file'") + QString::fromUtf8(Entry.Text()) + QStringLiteral("'!")));
+        appendReport(reportLine(LoadErrorMessage(Entry.Text())));
         return false;
     }
     if (ShowThumbnail)

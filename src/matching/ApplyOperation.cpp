@@ -1,11 +1,8 @@
 #include "matching/ApplyOperation.h"
 
 #include "files/modFiles.h"
-#include "lists/TextColor.h"
-#include "lists/TextureEntry.h"
 #include "matching/ReportLine.h"
 #include "matching/RunHost.h"
-#include "matching/RunState.h"
 
 namespace {
 
@@ -64,25 +61,4 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan)
     }
     host.appendReport(block + QLatin1String(kCrLf));
     return ok;
-}
-
-bool SettleOperationOutcome(TextureEntry* source, int32_t i, bool ok, RunState& state)
-{
-    if (!ok) {
-        if (source != nullptr)
-            source->setImageKey(StateKey::Error);
-        ++state.ErrorCount;
-        if (state.MultipleMatchesOn)
-            state.ScannedCount = int64_t{state.M} * i - 1;
-        return true;
-    }
-    if (source == nullptr)
-        return false;
-    if (state.Operation == OperationKind::Convert)
-        source->setForeColor(state.MirrorFolder.empty() ? kConvertedColor : kMirrorConvertedColor);
-    else if (state.Operation == OperationKind::Delete)
-        source->setForeColor(kDeletedColor);
-    if (!state.OutputFolder.empty())
-        source->setBold(true);
-    return false;
 }

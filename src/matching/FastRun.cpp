@@ -7,7 +7,7 @@ using namespace fastrun;
 bool FastRun::Impl::letEventsRun()
 {
     lastEvents = Clock::now();
-    updateProgress();
+    effects.showProgress();
     host.processEvents();
     if (!state.RunActive && !state.AbortRequested)
         PauseWait(host, state);
@@ -24,17 +24,6 @@ bool FastRun::Impl::pollPhase()
     if (!eventsDue())
         return true;
     return letEventsRun();
-}
-
-void FastRun::Impl::updateProgress()
-{
-    host.setProgressValue(ProgressValue(state.ScannedCount, state.TotalPairs));
-    host.setProgressValueAndMaximum(host.progressValue(), host.progressMaximum());
-    host.setPanelText(StatusPanel::Matches, QStringLiteral("Matches: ") + QString::number(state.MatchCount));
-    host.setPanelText(StatusPanel::Scanned,
-        QStringLiteral("Scanned: ") + ScannedPercentText(state.ScannedCount, state.TotalPairs) + QStringLiteral("%"));
-    host.setProgressTooltip(QStringLiteral("Scanned: ") + GroupedCountText(state.ScannedCount) + QStringLiteral(" of ")
-        + GroupedCountText(state.TotalPairs));
 }
 
 // --- Public face ----------------------------------------------------------------------------------------------

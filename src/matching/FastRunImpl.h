@@ -14,7 +14,9 @@
 #include "matching/ProgressText.h"
 #include "matching/ReportLine.h"
 #include "matching/RunHost.h"
+#include "matching/RunEffects.h"
 #include "matching/RunState.h"
+#include "matching/TextureLoader.h"
 #include "png/cPNG.h"
 
 #include <algorithm>
@@ -104,6 +106,7 @@ public:
         , matchList(matchList)
         , state(state)
         , options(options)
+        , effects(host, sourceList, matchList, state)
         , store(options.pixelBudget, options.decodingBytes)
         , sourceIndex(state.Tolerance, state.IgnoreStretch)
         , matchIndex(state.Tolerance, state.IgnoreStretch)
@@ -116,6 +119,7 @@ public:
     TextureList& matchList;
     RunState& state;
     FastRunOptions options;
+    RunEffects effects;
 
     TextureStore store;
     std::unique_ptr<DecodePool> pool;
@@ -159,8 +163,6 @@ public:
     std::optional<FastRunStats> finalStats; // taken before the run lets go of what it knew
 
     // Per Source turn.
-    int32_t sourceMatches = 0;
-    bool stopSource = false;
     int64_t turnStartCount = 0;
     std::shared_ptr<const FastDigest> turnDigest;
     std::shared_ptr<const Surface> turnPixels;
@@ -185,7 +187,6 @@ public:
     {
         return std::max(std::chrono::milliseconds(1), options.eventInterval / 4);
     }
-    void updateProgress();
 
     // --- Preparation --------------------------------------------------------------------------------------
     [[nodiscard]] bool prepare();
@@ -222,12 +223,10 @@ public:
     // settle it when the digests cannot (-1: none, no match then).
     [[nodiscard]] bool turnMatches(const FastDigest& match, int pixelsId);
     [[nodiscard]] const Surface* turnSurface();
-    void reportOpenError(const TextureEntry& entry);
     void matchOpenFailed(int32_t j);
     // A changed Match path at position j: decodes it as it is now. True when it matches the turn's Source;
     // false for a mismatch or after reporting that it cannot be opened.
     [[nodiscard]] bool judgeChanged(int32_t j);
-    void recordMatch(int32_t i, int32_t j);
     void applyOperation(int32_t i, int32_t j);
     void forgetTouched(const std::vector<std::string>& paths);
     void markChanged(int id);

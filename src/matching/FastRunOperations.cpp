@@ -4,21 +4,6 @@ using namespace fastrun;
 
 // --- What a match does --------------------------------------------------------------------------------------
 
-void FastRun::Impl::recordMatch(int32_t i, int32_t j)
-{
-    if (TextureEntry* candidate = matchList.EntryAt(j))
-        candidate->setImageKey(StateKey::Match);
-    TextureEntry* source = sourceList.EntryAt(i);
-    if (state.MultipleMatchesOn) {
-        source->setImageKey(sourceMatches == 0 ? StateKey::NextMatch : StateKey::NextMMatch);
-    } else {
-        source->setImageKey(StateKey::Match);
-        state.ScannedCount = int64_t{state.M} * i - 1;
-    }
-    ++state.MatchCount;
-    ++sourceMatches;
-}
-
 void FastRun::Impl::markChanged(int id)
 {
     if (id < 0 || changed[static_cast<std::size_t>(id)])
@@ -52,22 +37,16 @@ void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
 
 void FastRun::Impl::applyOperation(int32_t i, int32_t j)
 {
-    const std::string sourcePath = sourceList.EntryAt(i)->Tag();
-    const std::string matchPath = matchList.EntryAt(j)->Tag();
-    const OperationPlan plan
-        = PlanOperation(state.Operation, sourcePath, matchPath, {state.MirrorFolder, state.OutputFolder});
+    const OperationPlan plan = effects.planFor(i, j);
     if (!plan.touchedPaths.empty()) {
         // Later comparisons of this turn still see the Source picture as it was loaded.
         if (state.MultipleMatchesOn && state.Tolerance > 0)
             (void)turnSurface();
         forgetTouched(plan.touchedPaths); // the files as they stand before the operation
     }
-    const bool ok = ApplyOperation(host, plan);
+    const bool ok = effects.carryOut(i, plan);
     if (!plan.touchedPaths.empty())
         forgetTouched(plan.touchedPaths); // and after it
     if (options.onMatch)
-        options.onMatch(sourcePath, matchPath, ok);
-
-    if (SettleOperationOutcome(sourceList.EntryAt(i), i, ok, state))
-        stopSource = true;
+        options.onMatch(sourceList.EntryAt(i)->Tag(), matchList.EntryAt(j)->Tag(), ok);
 }

@@ -22,23 +22,13 @@ int32_t FastRun::Impl::firstLive(MatchClass& matchClass)
     return INT32_MAX;
 }
 
-void FastRun::Impl::reportOpenError(const TextureEntry& entry)
-{
-    // What loading writes, then the loop's own line.
-    host.appendReport(ReportLine(host.timeOfDay(),
-        QStringLiteral("] [!] Error loading file'") + displayText(entry.Text()) + QStringLiteral("'!")));
-    host.appendReport(
-        QStringLiteral("[!] Error: Can't open file '") + displayText(entry.Tag()) + QStringLiteral("'!") + crlf());
-}
-
 void FastRun::Impl::matchOpenFailed(int32_t j)
 {
     TextureEntry* entry = matchList.EntryAt(j);
     if (entry == nullptr)
         return;
-    entry->setImageKey(StateKey::Error);
-    ++state.ErrorCount;
-    reportOpenError(*entry);
+    ReportLoadError(host, *entry);
+    effects.openFailed(*entry);
 }
 
 bool FastRun::Impl::loadTurnSource(int32_t i)
@@ -51,9 +41,8 @@ bool FastRun::Impl::loadTurnSource(int32_t i)
     if (changed[static_cast<std::size_t>(id)] || store.state(id) == TextureStore::State::Unknown)
         turnPixels = store.decode(id, runDecoder(), false);
     if (store.state(id) != TextureStore::State::Ready) {
-        entry->setImageKey(StateKey::Error);
-        ++state.ErrorCount;
-        reportOpenError(*entry);
+        ReportLoadError(host, *entry);
+        effects.openFailed(*entry);
         return false;
     }
     turnDigest = store.digest(id);
@@ -127,10 +116,7 @@ bool FastRun::Impl::judgeChanged(int32_t j)
 
 void FastRun::Impl::endTurn(int32_t i)
 {
-    TextureEntry* source = sourceList.EntryAt(i);
-    SettleSourceTurnKey(*source);
-    sourceMatches = 0;
-    stopSource = false;
+    effects.endTurn(i);
     turnDigest.reset();
     turnPixels.reset();
     turnSourceId = -1;
@@ -184,7 +170,7 @@ bool FastRun::Impl::fastTurn(int32_t i)
                     matchOpenFailed(j);
                 continue;
             }
-            recordMatch(i, j);
+            effects.recordMatch(i, j);
             applyOperation(i, j);
             leftEarly = true;
             break;
@@ -216,10 +202,10 @@ bool FastRun::Impl::fastTurn(int32_t i)
             }
             if (!matched)
                 continue;
-            recordMatch(i, j);
+            effects.recordMatch(i, j);
             const std::size_t changedBefore = changedPositions.size();
             applyOperation(i, j);
-            if (stopSource) {
+            if (effects.turnStopped()) {
                 leftEarly = true;
                 break;
             }
@@ -247,9 +233,7 @@ bool FastRun::Impl::pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn)
         for (int32_t j = 1; j <= state.M && source != nullptr; ++j) {
             const TextureEntry* entry = matchList.EntryAt(j);
             if (before[static_cast<std::size_t>(j - 1)] && entry != nullptr && entry->ImageKey() == StateKey::Match)
-                forgetTouched(PlanOperation(state.Operation, source->Tag(), entry->Tag(),
-                    {state.MirrorFolder, state.OutputFolder})
-                        .touchedPaths);
+                forgetTouched(effects.planFor(i, j).touchedPaths);
         }
     }
     lastEvents = Clock::now();
@@ -278,7 +262,7 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
         if (!fastTurn(i))
             return false;
     }
-    updateProgress();
+    effects.showProgress();
     if (!prepared)
         return true;
     phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - walkStart).count();

@@ -1,9 +1,7 @@
 #include "matching/MatchRun.h"
-#include "matching/SourceTurnEnd.h"
 
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
-#include "matching/ApplyOperation.h"
 #include "matching/Clock.h"
 #include "matching/ComparisonSurfaces.h"
 #include "matching/ElapsedTimer.h"
@@ -100,6 +98,7 @@ MatchRun::MatchRun(RunHost& host, TextureList& sourceList, TextureList& matchLis
     , m_matchList(matchList)
     , m_decoder(decoder)
     , m_timer(std::make_unique<RunTimer>(host))
+    , m_effects(host, sourceList, matchList, m_state)
 { }
 
 MatchRun::~MatchRun() = default;
@@ -234,8 +233,7 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
     m_state.CurrentSourceEntry = 0;
-    m_sourceMatches = 0;
-    m_stopSource = false;
+    m_effects.forgetTurn();
     return RunRefusal::None;
 }
 
@@ -305,14 +303,11 @@ bool MatchRun::sourceTurn(int32_t i)
         for (int32_t j = 1; j <= m_state.M; ++j) {
             if (!matchStep(i, j))
                 return false;
-            if (m_sourceMatches > 0 && (m_stopSource || !m_state.MultipleMatchesOn)) {
-                m_stopSource = false;
+            if (m_effects.turnMatches() > 0 && (m_effects.turnStopped() || !m_state.MultipleMatchesOn))
                 break;
-            }
         }
     }
-    endSourceTurn(i);
-    m_sourceMatches = 0;
+    m_effects.endTurn(i);
     return true;
 }
 
@@ -320,10 +315,7 @@ bool MatchRun::loadSource(int32_t i)
 {
     TextureEntry* source = m_sourceList.EntryAt(i);
     if (!LoadTextureFile(m_host, m_decoder, 0, *source, !m_host.turboMode())) {
-        source->setImageKey(StateKey::Error);
-        ++m_state.ErrorCount;
-        m_host.appendReport(QStringLiteral("[!] Error: Can't open file '") + displayText(source->Tag())
-            + QStringLiteral("'!") + crlf());
+        m_effects.openFailed(*source);
         return false;
     }
     m_state.CurrentSourceEntry = i;
@@ -348,8 +340,9 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
     if (eligible && loadMatchCandidate(j)) {
         const bool matched = compareCandidate();
         if (matched) {
-            recordMatch(i, j);
-            applyOperationToMatch(i, j);
+            m_effects.recordMatch(i, j);
+            // Entries are looked up again: the comparison let events through.
+            (void)m_effects.carryOut(i, m_effects.planFor(i, j));
         }
         showVerdict(matched);
         m_host.processEvents();
@@ -360,7 +353,7 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
     if (takeAbortRequest())
         return false;
     ++m_state.ScannedCount;
-    updateProgress();
+    m_effects.showProgress();
     return true;
 }
 
@@ -369,10 +362,7 @@ bool MatchRun::loadMatchCandidate(int32_t j)
     TextureEntry* candidate = m_matchList.EntryAt(j);
     if (LoadTextureFile(m_host, m_decoder, 1, *candidate, !m_host.turboMode()))
         return true;
-    candidate->setImageKey(StateKey::Error);
-    ++m_state.ErrorCount;
-    m_host.appendReport(
-        QStringLiteral("[!] Error: Can't open file '") + displayText(candidate->Tag()) + QStringLiteral("'!") + crlf());
+    m_effects.openFailed(*candidate);
     return false;
 }
 
@@ -383,66 +373,12 @@ bool MatchRun::compareCandidate()
         m_compare[0], m_compare[1], m_state.Tolerance, m_state.IgnoreStretch, [this] { m_host.processEvents(); });
 }
 
-void MatchRun::recordMatch(int32_t i, int32_t j)
-{
-    // Entries are looked up again: the comparison let events through.
-    if (TextureEntry* candidate = m_matchList.EntryAt(j))
-        candidate->setImageKey(StateKey::Match);
-    TextureEntry* source = m_sourceList.EntryAt(i);
-    if (m_state.MultipleMatchesOn) {
-        if (source != nullptr)
-            source->setImageKey(m_sourceMatches == 0 ? StateKey::NextMatch : StateKey::NextMMatch);
-    } else {
-        if (source != nullptr)
-            source->setImageKey(StateKey::Match);
-        m_state.ScannedCount = int64_t{m_state.M} * i - 1;
-    }
-    ++m_state.MatchCount;
-    ++m_sourceMatches;
-}
-
-void MatchRun::applyOperationToMatch(int32_t i, int32_t j)
-{
-    const TextureEntry* source = m_sourceList.EntryAt(i);
-    const TextureEntry* candidate = m_matchList.EntryAt(j);
-    if (source == nullptr || candidate == nullptr)
-        return;
-    // Copies: the replace question is a message box, which lets events through.
-    const std::string sourcePath = source->Tag();
-    const std::string matchPath = candidate->Tag();
-    const bool ok = ApplyOperation(m_host,
-        PlanOperation(m_state.Operation, sourcePath, matchPath, {m_state.MirrorFolder, m_state.OutputFolder}));
-
-    if (SettleOperationOutcome(m_sourceList.EntryAt(i), i, ok, m_state))
-        m_stopSource = true;
-}
-
 void MatchRun::showVerdict(bool matched)
 {
     if (m_host.turboMode())
         return;
     const MatchVerdict verdict = verdictFor(matched);
     m_host.setMatchLabel(fromUtf8(verdict.caption), verdict.colour);
-}
-
-void MatchRun::updateProgress()
-{
-    m_host.setProgressValue(ProgressValue(m_state.ScannedCount, m_state.TotalPairs));
-    m_host.setProgressValueAndMaximum(m_host.progressValue(), m_host.progressMaximum());
-    m_host.setPanelText(StatusPanel::Matches, QStringLiteral("Matches: ") + QString::number(m_state.MatchCount));
-    m_host.setPanelText(StatusPanel::Scanned,
-        QStringLiteral("Scanned: ") + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs)
-            + QStringLiteral("%"));
-    m_host.setProgressTooltip(QStringLiteral("Scanned: ") + GroupedCountText(m_state.ScannedCount)
-        + QStringLiteral(" of ") + GroupedCountText(m_state.TotalPairs));
-}
-
-void MatchRun::endSourceTurn(int32_t i)
-{
-    TextureEntry* source = m_sourceList.EntryAt(i);
-    if (source == nullptr)
-        return;
-    SettleSourceTurnKey(*source);
 }
 
 bool MatchRun::takeAbortRequest()

@@ -3,6 +3,7 @@
 #include "matching/FastRun.h"
 #include "matching/RunHost.h"
 #include "matching/RunOptions.h"
+#include "matching/RunEffects.h"
 #include "matching/RunOutcome.h"
 #include "matching/RunState.h"
 #include "platform/Surface.h"
@@ -68,11 +69,7 @@ private:
     [[nodiscard]] bool matchStep(int32_t i, int32_t j);
     [[nodiscard]] bool loadMatchCandidate(int32_t j);
     [[nodiscard]] bool compareCandidate();
-    void recordMatch(int32_t i, int32_t j);
-    void applyOperationToMatch(int32_t i, int32_t j);
     void showVerdict(bool matched);
-    void updateProgress();
-    void endSourceTurn(int32_t i);
     // True, clearing the request, when an abort has been confirmed.
     [[nodiscard]] bool takeAbortRequest();
 
@@ -94,9 +91,7 @@ private:
     std::unique_ptr<FastRun> m_keptFastRun;
 
     RunState m_state;
-    // Per Source turn.
-    int32_t m_sourceMatches = 0;
-    bool m_stopSource = false;
+    RunEffects m_effects;
     // The common ending is under way.
     bool m_ending = false;
     // What the click that started the run will return.

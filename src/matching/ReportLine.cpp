@@ -25,3 +25,14 @@ QString displayText(const std::string& nativeBytes)
 {
     return QString::fromUtf8(nativeBytes.data(), static_cast<qsizetype>(nativeBytes.size()));
 }
+
+QString CantOpenLine(const std::string& nativePath)
+{
+    return QStringLiteral("[!] Error: Can't open file '") + displayText(nativePath) + QStringLiteral("'!")
+        + QLatin1String(kCrLf);
+}
+
+QString LoadErrorMessage(const std::string& entryText)
+{
+    return QStringLiteral("] [!] Error loading file'") + displayText(entryText) + QStringLiteral("'!");
+}

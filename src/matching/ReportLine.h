@@ -16,3 +16,11 @@ inline constexpr char kCrLf[] = "\r\n";
 
 // Display text of a native path or name; the bytes themselves are never converted back.
 [[nodiscard]] QString displayText(const std::string& nativeBytes);
+
+// What the loader reports of an entry whose file it cannot decode, before its time stamp:
+// "] [!] Error loading file'<entry text>'!".
+[[nodiscard]] QString LoadErrorMessage(const std::string& entryText);
+
+// The run's line for an entry whose file cannot be opened, after the loader's own: "[!] Error: Can't open
+// file '<path>'!" CR LF.
+[[nodiscard]] QString CantOpenLine(const std::string& nativePath);

@@ -5,11 +5,15 @@
 #include "matching/RunHost.h"
 #include "png/cPNG.h"
 
+void ReportLoadError(RunHost& host, const TextureEntry& entry)
+{
+    host.appendReport(ReportLine(host.timeOfDay(), LoadErrorMessage(entry.Text())));
+}
+
 bool LoadTextureFile(RunHost& host, cPNG& decoder, int listIndex, const TextureEntry& entry, bool showThumbnail)
 {
     if (decoder.LoadPNGFile(entry.Tag()) != 0) {
-        host.appendReport(ReportLine(host.timeOfDay(),
-            QStringLiteral("] [!] Error loading file'") + displayText(entry.Text()) + QStringLiteral("'!")));
+        ReportLoadError(host, entry);
         return false;
     }
     if (showThumbnail)

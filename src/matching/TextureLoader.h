@@ -9,3 +9,6 @@ class cPNG;
 // showThumbnail, it shows the texture in the thumbnail of list listIndex; returns true.
 [[nodiscard]] bool LoadTextureFile(
     RunHost& host, cPNG& decoder, int listIndex, const TextureEntry& entry, bool showThumbnail);
+
+// The time-stamped line of LoadTextureFile's failure, for a loop that decoded the file elsewhere.
+void ReportLoadError(RunHost& host, const TextureEntry& entry);

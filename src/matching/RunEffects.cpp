@@ -1,0 +1,101 @@
+#include "matching/RunEffects.h"
+
+#include "lists/TextColor.h"
+#include "lists/TextureList.h"
+#include "matching/ApplyOperation.h"
+#include "matching/ProgressText.h"
+#include "matching/ReportLine.h"
+#include "matching/RunHost.h"
+#include "matching/RunState.h"
+#include "matching/SourceTurnEnd.h"
+
+RunEffects::RunEffects(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state)
+    : m_host(host)
+    , m_sourceList(sourceList)
+    , m_matchList(matchList)
+    , m_state(state)
+{ }
+
+void RunEffects::recordMatch(int32_t i, int32_t j)
+{
+    if (TextureEntry* candidate = m_matchList.EntryAt(j))
+        candidate->setImageKey(StateKey::Match);
+    TextureEntry* source = m_sourceList.EntryAt(i);
+    if (m_state.MultipleMatchesOn) {
+        if (source != nullptr)
+            source->setImageKey(m_turnMatches == 0 ? StateKey::NextMatch : StateKey::NextMMatch);
+    } else {
+        if (source != nullptr)
+            source->setImageKey(StateKey::Match);
+        m_state.ScannedCount = int64_t{m_state.M} * i - 1;
+    }
+    ++m_state.MatchCount;
+    ++m_turnMatches;
+}
+
+OperationPlan RunEffects::planFor(int32_t i, int32_t j) const
+{
+    const TextureEntry* source = m_sourceList.EntryAt(i);
+    const TextureEntry* candidate = m_matchList.EntryAt(j);
+    if (source == nullptr || candidate == nullptr)
+        return {};
+    return PlanOperation(
+        m_state.Operation, source->Tag(), candidate->Tag(), {m_state.MirrorFolder, m_state.OutputFolder});
+}
+
+bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)
+{
+    // A Copy's replace question is a message box, which lets events through.
+    const bool ok = ApplyOperation(m_host, plan);
+    TextureEntry* source = m_sourceList.EntryAt(i);
+    if (!ok) {
+        if (source != nullptr)
+            source->setImageKey(StateKey::Error);
+        ++m_state.ErrorCount;
+        if (m_state.MultipleMatchesOn)
+            m_state.ScannedCount = int64_t{m_state.M} * i - 1;
+        m_turnStopped = true;
+        return false;
+    }
+    if (source == nullptr)
+        return true;
+    if (m_state.Operation == OperationKind::Convert)
+        source->setForeColor(m_state.MirrorFolder.empty() ? kConvertedColor : kMirrorConvertedColor);
+    else if (m_state.Operation == OperationKind::Delete)
+        source->setForeColor(kDeletedColor);
+    if (!m_state.OutputFolder.empty())
+        source->setBold(true);
+    return true;
+}
+
+void RunEffects::openFailed(TextureEntry& entry)
+{
+    entry.setImageKey(StateKey::Error);
+    ++m_state.ErrorCount;
+    m_host.appendReport(CantOpenLine(entry.Tag()));
+}
+
+void RunEffects::showProgress()
+{
+    m_host.setProgressValue(ProgressValue(m_state.ScannedCount, m_state.TotalPairs));
+    m_host.setProgressValueAndMaximum(m_host.progressValue(), m_host.progressMaximum());
+    m_host.setPanelText(StatusPanel::Matches, QStringLiteral("Matches: ") + QString::number(m_state.MatchCount));
+    m_host.setPanelText(StatusPanel::Scanned,
+        QStringLiteral("Scanned: ") + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs)
+            + QStringLiteral("%"));
+    m_host.setProgressTooltip(QStringLiteral("Scanned: ") + GroupedCountText(m_state.ScannedCount)
+        + QStringLiteral(" of ") + GroupedCountText(m_state.TotalPairs));
+}
+
+void RunEffects::endTurn(int32_t i)
+{
+    if (TextureEntry* source = m_sourceList.EntryAt(i))
+        SettleSourceTurnKey(*source);
+    forgetTurn();
+}
+
+void RunEffects::forgetTurn()
+{
+    m_turnMatches = 0;
+    m_turnStopped = false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "matching/OperationPlan.h"
+
+#include <cstdint>
+
+class RunHost;
+class TextureEntry;
+class TextureList;
+struct RunState;
+
+// What a match and a Source turn do that the user sees, written once for the paced loop and the fast run:
+// the entries' keys and styles, the counts, the operation carried out, the report lines and the progress.
+// Entries are looked up by position every time: the host may have let events through since the last look.
+class RunEffects final
+{
+public:
+    RunEffects(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state);
+
+    // Matches recorded in the current Source turn.
+    [[nodiscard]] int32_t turnMatches() const { return m_turnMatches; }
+    // The current turn must end now: its operation failed.
+    [[nodiscard]] bool turnStopped() const { return m_turnStopped; }
+
+    // The pair (i, j) matched: keys and counts. Without Multiple Matches the rest of the row counts as scanned.
+    void recordMatch(int32_t i, int32_t j);
+    // The plan of the run's operation for the pair (i, j); it plans nothing when either entry is gone.
+    [[nodiscard]] OperationPlan planFor(int32_t i, int32_t j) const;
+    // Carries out the plan for a pair of Source row i and settles its outcome: a failure marks the entry,
+    // counts an error, stops the turn and, with Multiple Matches, counts the rest of the row as scanned; a
+    // success styles the entry for the operation. Returns whether the operation succeeded.
+    bool carryOut(int32_t i, const OperationPlan& plan);
+    // An entry's file cannot be opened: its key, an error, and the loop's report line.
+    void openFailed(TextureEntry& entry);
+    // The progress bar, its tooltip and the Matches and Scanned panels, from the counts.
+    void showProgress();
+    // The end of Source row i's turn: its final key, and the next turn starts afresh.
+    void endTurn(int32_t i);
+    // The next turn starts afresh (a run that left in the middle of a turn does not end it).
+    void forgetTurn();
+
+private:
+    RunHost& m_host;
+    TextureList& m_sourceList;
+    TextureList& m_matchList;
+    RunState& m_state;
+    int32_t m_turnMatches = 0;
+    bool m_turnStopped = false;
+};
