@@ -7,7 +7,6 @@
 #include "app/frmMain.h"
 #include "matching/Clock.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -68,141 +67,110 @@ QString WindowRunHost::panelText(StatusPanel panel)
     return m_window.staStatus->panelText(panel);
 }
 
-void WindowRunHost::setProgressValue(int value)
-{
-    m_window.prgStatus->setValue(value);
-}
-
-void WindowRunHost::setProgressMaximum(int maximum)
-{
-    m_window.prgStatus->setMaximum(maximum);
-}
-
-int WindowRunHost::progressValue()
-{
-    return m_window.prgStatus->value();
-}
-
-int WindowRunHost::progressMaximum()
-{
-    return m_window.prgStatus->maximum();
-}
-
-void WindowRunHost::setProgressValueAndMaximum(int value, int maximum)
-{
-    m_window.prgStatus->setValueAndMaximum(value, maximum);
-}
-
-void WindowRunHost::setProgressState(ProgressState state)
-{
-    m_window.prgStatus->setState(static_cast<StateProgressBar::State>(static_cast<int>(state)));
-}
-
-void WindowRunHost::setProgressTooltip(const QString& text)
-{
-    m_window.prgStatus->setToolTip(text);
-}
-
 void WindowRunHost::appendReport(const QString& text)
 {
     m_window.appendReport(text);
 }
 
-MessageAnswer WindowRunHost::showMessage(
-    const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons)
+void WindowRunHost::showProgress(const RunProgress& progress)
+{
+    StateProgressBar* bar = m_window.prgStatus;
+    bar->setValue(progress.value);
+    bar->setValueAndMaximum(bar->value(), bar->maximum());
+    m_window.staStatus->setPanelText(StatusPanel::Matches, progress.matchesText);
+    m_window.staStatus->setPanelText(StatusPanel::Scanned, progress.scannedText);
+    bar->setToolTip(progress.tooltip);
+}
+
+bool WindowRunHost::ask(RunQuestion /*question*/, const QString& text, const QString& title)
 {
     // A close during a run stops the run through its own abort path, without asking twice.
-    if (m_window.m_silentAbort && buttons == MessageButtons::YesNo)
-        return MessageAnswer::Yes;
-    const PromptAnswer answer
-        = m_window.ask(text, title, icon == MessageIcon::Question ? PromptIcon::Question : PromptIcon::Exclamation,
-            buttons == MessageButtons::YesNo ? PromptButtons::YesNo : PromptButtons::Ok);
-    switch (answer) {
-    case PromptAnswer::Yes:
-        return MessageAnswer::Yes;
-    case PromptAnswer::No:
-        return MessageAnswer::No;
-    case PromptAnswer::Ok:
+    if (m_window.m_silentAbort)
+        return true;
+    return m_window.ask(text, title, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+void WindowRunHost::showRefusal(RunRefusal refusal, const QString& text, const QString& title)
+{
+    (void)m_window.ask(text, title, PromptIcon::Exclamation, PromptButtons::Ok);
+    QWidget* focus = nullptr;
+    switch (refusal) {
+    case RunRefusal::NoSourceTextures:
+        focus = m_window.m_list[0].cmdAdd;
+        break;
+    case RunRefusal::NoMatchTextures:
+        focus = m_window.m_list[1].cmdAdd;
+        break;
+    case RunRefusal::InvalidMirrorFolder:
+        focus = m_window.cmdBrowseMirror;
+        break;
+    case RunRefusal::InvalidOutputFolder:
+        focus = m_window.cmdBrowseOutput;
+        break;
+    case RunRefusal::None:
         break;
     }
-    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    if (focus != nullptr)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* WindowRunHost::widget(RunControl control) const
+void WindowRunHost::setFramesEnabled(bool enabled)
 {
-    switch (control) {
-    case RunControl::fraTextures0:
-        return m_window.m_list[0].fraTextures;
-    case RunControl::fraTextures1:
-        return m_window.m_list[1].fraTextures;
-    case RunControl::fraSettings:
-        return m_window.fraSettings;
-    case RunControl::cmdStart:
-        return m_window.cmdStart;
-    case RunControl::cmdPause:
-        return m_window.cmdPause;
-    case RunControl::cmdAdd0:
-        return m_window.m_list[0].cmdAdd;
-    case RunControl::cmdAdd1:
-        return m_window.m_list[1].cmdAdd;
-    case RunControl::cmdBrowseMirror:
-        return m_window.cmdBrowseMirror;
-    case RunControl::cmdBrowseOutput:
-        return m_window.cmdBrowseOutput;
-    case RunControl::prgStatus:
-        return m_window.prgStatus;
-    case RunControl::imgNotFound0:
-        return m_window.m_list[0].imgNotFound;
-    case RunControl::imgNotFound1:
-        return m_window.m_list[1].imgNotFound;
-    case RunControl::picGIF:
-        return m_window.picGIF;
-    case RunControl::tmrAnim:
-        return nullptr;
-    }
-    return nullptr;
+    m_window.m_list[0].fraTextures->setEnabled(enabled);
+    m_window.m_list[1].fraTextures->setEnabled(enabled);
+    m_window.fraSettings->setEnabled(enabled);
 }
 
-void WindowRunHost::setFocus(RunControl control)
+void WindowRunHost::showRunStarting(int progressMaximum)
 {
-    if (QWidget* w = widget(control))
-        w->setFocus(Qt::OtherFocusReason);
+    StateProgressBar* bar = m_window.prgStatus;
+    bar->setValue(0);
+    bar->setMaximum(progressMaximum);
+    bar->setVisible(true);
+    bar->setState(StateProgressBar::State::Normal);
+    bar->setValueAndMaximum(0, progressMaximum);
+    setFramesEnabled(false);
 }
 
-void WindowRunHost::setEnabled(RunControl control, bool enabled)
+void WindowRunHost::showRunStarted()
 {
-    if (control == RunControl::tmrAnim) {
-        if (enabled)
-            m_window.tmrAnim->start();
-        else
-            m_window.tmrAnim->stop();
-        return;
-    }
-    if (QWidget* w = widget(control))
-        w->setEnabled(enabled);
+    m_window.cmdStart->setText(QStringLiteral("Stop"));
+    m_window.cmdStart->setToolTip(QStringLiteral("Abort the operation"));
+    m_window.cmdPause->setEnabled(true);
+    exchangeTurboPictures();
+    m_window.RefreshTurboState();
+    m_window.tmrAnim->start();
 }
 
-void WindowRunHost::setVisible(RunControl control, bool visible)
+void WindowRunHost::showPaused(bool paused)
 {
-    if (QWidget* w = widget(control))
-        w->setVisible(visible);
+    m_window.cmdPause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_window.cmdPause->setToolTip(
+        paused ? QStringLiteral("Resume the operation.") : QStringLiteral("Pause the operation."));
+    m_window.prgStatus->setState(paused ? StateProgressBar::State::Paused : StateProgressBar::State::Normal);
 }
 
-void WindowRunHost::setCaptionAndTooltip(RunControl control, const QString& caption, const QString& tooltip)
+void WindowRunHost::showRunEnding()
 {
-    QWidget* w = widget(control);
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(caption);
-    else if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(caption);
-    if (w)
-        w->setToolTip(tooltip);
+    m_window.prgStatus->setVisible(false);
+    m_window.prgStatus->setState(StateProgressBar::State::None);
 }
 
-QString WindowRunHost::tagText(RunControl control)
+void WindowRunHost::showRunEnded()
 {
-    QWidget* w = widget(control);
-    return w ? w->property("Tag").toString() : QString();
+    setFramesEnabled(true);
+    m_window.cmdStart->setText(QStringLiteral("Start"));
+    m_window.cmdStart->setToolTip(m_window.cmdStart->property("Tag").toString());
+    m_window.cmdPause->setEnabled(false);
+    // A run that ended while paused would otherwise leave the next run's Pause button reading "Resume".
+    m_window.cmdPause->setText(QStringLiteral("Pause"));
+    m_window.cmdPause->setToolTip(QStringLiteral("Pause the operation."));
+    exchangeTurboPictures();
+    m_window.m_list[0].imgNotFound->setVisible(false);
+    m_window.m_list[1].imgNotFound->setVisible(false);
+    m_window.AnimStarted = false;
+    m_window.tmrAnim->stop();
+    m_window.picGIF->setVisible(false);
 }
 
 void WindowRunHost::exchangeTurboPictures()
@@ -213,16 +181,6 @@ void WindowRunHost::exchangeTurboPictures()
     notFound0->setPixmap(turbo->pixmap());
     turbo->setPixmap(notFound1->pixmap());
     notFound1->setPixmap(notFound0->pixmap());
-}
-
-void WindowRunHost::refreshTurboState()
-{
-    m_window.RefreshTurboState();
-}
-
-void WindowRunHost::clearAnimationStarted()
-{
-    m_window.AnimStarted = false;
 }
 
 void WindowRunHost::flashWindow()

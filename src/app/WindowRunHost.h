@@ -5,9 +5,8 @@
 
 class Clock;
 class frmMain;
-class QWidget;
 
-// The run's interface to its window, on the widgets of frmMain.
+// The run's interface to its window, on the widgets of frmMain under their design names.
 class WindowRunHost final : public RunHost
 {
 public:
@@ -21,33 +20,28 @@ public:
     [[nodiscard]] std::chrono::steady_clock::time_point steadyNow() override;
     [[nodiscard]] QTime timeOfDay() override;
     [[nodiscard]] bool turboMode() override;
-    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
-    void setMatchLabel(const QString& text, uint32_t colour) override;
     void setPanelText(StatusPanel panel, const QString& text) override;
     [[nodiscard]] QString panelText(StatusPanel panel) override;
-    void setProgressValue(int value) override;
-    void setProgressMaximum(int maximum) override;
-    [[nodiscard]] int progressValue() override;
-    [[nodiscard]] int progressMaximum() override;
-    void setProgressValueAndMaximum(int value, int maximum) override;
-    void setProgressState(ProgressState state) override;
-    void setProgressTooltip(const QString& text) override;
     void appendReport(const QString& text) override;
-    [[nodiscard]] MessageAnswer showMessage(
-        const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons) override;
-    void setFocus(RunControl control) override;
-    void setEnabled(RunControl control, bool enabled) override;
-    void setVisible(RunControl control, bool visible) override;
-    void setCaptionAndTooltip(RunControl control, const QString& caption, const QString& tooltip) override;
-    [[nodiscard]] QString tagText(RunControl control) override;
-    void exchangeTurboPictures() override;
-    void refreshTurboState() override;
-    void clearAnimationStarted() override;
+    void showProgress(const RunProgress& progress) override;
+    [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
+    void showRefusal(RunRefusal refusal, const QString& text, const QString& title) override;
+    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
+    void setMatchLabel(const QString& text, uint32_t colour) override;
+    void showRunStarting(int progressMaximum) override;
+    void showRunStarted() override;
+    void showPaused(bool paused) override;
+    void showRunEnding() override;
     void flashWindow() override;
+    void showRunEnded() override;
     void setBusyPointer(bool busy) override;
 
 private:
-    [[nodiscard]] QWidget* widget(RunControl control) const;
+    // The lists' and the settings' frames.
+    void setFramesEnabled(bool enabled);
+    // imgNotFound(0) takes imgTurbo's picture, imgTurbo takes imgNotFound(1)'s, imgNotFound(1) takes
+    // imgNotFound(0)'s new one: the exchange done at the start and at the end of every run.
+    void exchangeTurboPictures();
 
     frmMain& m_window;
     Clock* m_clock = nullptr;

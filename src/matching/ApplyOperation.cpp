@@ -18,9 +18,7 @@ public:
     {
         const QString text = QStringLiteral("This folder already contains a file named '")
             + displayText(modFiles::GetFileName(target)) + QStringLiteral("'. Do you want to replace it?");
-        return m_host.showMessage(
-                   text, QStringLiteral("Confirm File Replace"), MessageIcon::Question, MessageButtons::YesNo)
-            == MessageAnswer::Yes;
+        return m_host.ask(RunQuestion::Replace, text, QStringLiteral("Confirm File Replace"));
     }
 
 private:

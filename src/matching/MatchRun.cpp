@@ -141,36 +141,25 @@ void MatchRun::cmdPause_Click()
 {
     if (!m_state.RunInProgress || closing())
         return;
-    if (m_state.RunActive) {
-        m_state.RunActive = false;
-        m_host.setCaptionAndTooltip(
-            RunControl::cmdPause, QStringLiteral("Resume"), QStringLiteral("Resume the operation."));
-        m_host.setProgressState(ProgressState::Paused);
-    } else {
-        m_state.RunActive = true;
-        m_host.setCaptionAndTooltip(
-            RunControl::cmdPause, QStringLiteral("Pause"), QStringLiteral("Pause the operation."));
-        m_host.setProgressState(ProgressState::Normal);
-    }
+    m_state.RunActive = !m_state.RunActive;
+    m_host.showPaused(!m_state.RunActive);
 }
 
 // --- Start ----------------------------------------------------------------------------------------------------
 
-void MatchRun::refuse(RunRefusal refusal, const QString& text, const QString& title, RunControl focus)
+void MatchRun::refuse(RunRefusal refusal, const QString& text, const QString& title)
 {
-    (void)m_host.showMessage(text, title, MessageIcon::Exclamation, MessageButtons::Ok);
-    m_host.setFocus(focus);
+    m_host.showRefusal(refusal, text, title);
     m_outcome.refusalMessage = text.toStdString();
     m_outcome.refusal = refusal;
 }
 
-bool MatchRun::validateFolder(
-    const std::string& path, const QString& caption, RunControl target, RunRefusal refusal)
+bool MatchRun::validateFolder(const std::string& path, const QString& caption, RunRefusal refusal)
 {
     if (modFiles::FolderExists(path))
         return true;
     refuse(refusal, QStringLiteral("Please select a valid ") + caption + QStringLiteral(" folder"),
-        QStringLiteral("Invalid ") + caption + QStringLiteral(" Folder"), target);
+        QStringLiteral("Invalid ") + caption + QStringLiteral(" Folder"));
     return false;
 }
 
@@ -178,19 +167,18 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
 {
     if (m_sourceList.EntryCount() == 0) {
         refuse(RunRefusal::NoSourceTextures, QStringLiteral("Please add textures to attempt matching"),
-            QStringLiteral("Textures missing"), RunControl::cmdAdd0);
+            QStringLiteral("Textures missing"));
         return m_outcome.refusal;
     }
     if (m_matchList.EntryCount() == 0) {
         refuse(RunRefusal::NoMatchTextures, QStringLiteral("Please add textures to match against"),
-            QStringLiteral("Textures missing"), RunControl::cmdAdd1);
+            QStringLiteral("Textures missing"));
         return m_outcome.refusal;
     }
 
     std::string mirrorFolder;
     if (options.applyMirrorChecked && options.applyMirrorEnabled) {
-        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunControl::cmdBrowseMirror,
-                RunRefusal::InvalidMirrorFolder))
+        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunRefusal::InvalidMirrorFolder))
             return m_outcome.refusal;
         mirrorFolder = options.mirrorFolderText;
     }
@@ -199,15 +187,13 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
     switch (options.operation) {
     case OperationKind::Convert:
         if (!options.outputFolderText.empty()
-            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput,
-                RunRefusal::InvalidOutputFolder))
+            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
             return m_outcome.refusal;
         outputFolder = options.outputFolderText;
         break;
     case OperationKind::Copy:
         // Checked even when empty, so a Copy never runs without a destination.
-        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunControl::cmdBrowseOutput,
-                RunRefusal::InvalidOutputFolder))
+        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
             return m_outcome.refusal;
         outputFolder = options.outputFolderText;
         break;
@@ -239,16 +225,7 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
 
 void MatchRun::prepareWindow()
 {
-    const int maximum = ProgressMaximum(m_state.TotalPairs);
-    m_host.setProgressValue(0);
-    m_host.setProgressMaximum(maximum);
-    m_host.setVisible(RunControl::prgStatus, true);
-    m_host.setProgressState(ProgressState::Normal);
-    m_host.setProgressValueAndMaximum(0, maximum);
-
-    m_host.setEnabled(RunControl::fraTextures0, false);
-    m_host.setEnabled(RunControl::fraTextures1, false);
-    m_host.setEnabled(RunControl::fraSettings, false);
+    m_host.showRunStarting(ProgressMaximum(m_state.TotalPairs));
 
     m_host.appendReport(stampedLine(QStringLiteral("] >> Starting operation: ") + operationName(m_state.Operation))
         + QStringLiteral("\t   > Items to match: ") + QString::number(m_state.N) + crlf()
@@ -263,12 +240,9 @@ void MatchRun::prepareWindow()
     }
 
     m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Matching textures..."));
-    m_host.setCaptionAndTooltip(RunControl::cmdStart, QStringLiteral("Stop"), QStringLiteral("Abort the operation"));
-    m_host.setEnabled(RunControl::cmdPause, true);
-    m_host.exchangeTurboPictures();
-    m_host.refreshTurboState();
+    // Set first: the animation that the window starts plays only while the run is active.
     m_state.RunActive = true;
-    m_host.setEnabled(RunControl::tmrAnim, true);
+    m_host.showRunStarted();
 }
 
 // --- The loop -------------------------------------------------------------------------------------------------
@@ -404,10 +378,10 @@ void MatchRun::finish()
 
 void MatchRun::abortRun()
 {
-    const MessageAnswer answer = m_host.showMessage(QStringLiteral("Are you sure you wish to abort the process?"),
-        QStringLiteral("Abort?"), MessageIcon::Question, MessageButtons::YesNo);
+    const bool yes = m_host.ask(
+        RunQuestion::Abort, QStringLiteral("Are you sure you wish to abort the process?"), QStringLiteral("Abort?"));
     // The box let events through: the run may have moved on to its end meanwhile.
-    if (answer != MessageAnswer::Yes || !m_state.RunInProgress || closing())
+    if (!yes || !m_state.RunInProgress || closing())
         return;
 
     m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Aborted!"));
@@ -422,7 +396,6 @@ void MatchRun::abortRun()
 void MatchRun::commonEnding()
 {
     m_ending = true;
-    const bool paused = !m_state.RunActive;
 
     m_host.appendReport(QStringLiteral("\t   > Textures Scanned: ") + QString::number(m_state.ScannedCount) + crlf()
         + QStringLiteral("\t   > Textures Matched: ") + QString::number(m_state.MatchCount) + crlf()
@@ -437,32 +410,16 @@ void MatchRun::commonEnding()
             entry.setImageKey(StateKey::Mismatch);
     });
 
-    m_host.setVisible(RunControl::prgStatus, false);
     m_state.RunActive = false;
-    m_host.setProgressState(ProgressState::None);
+    m_host.showRunEnding();
 
     m_host.flashWindow();
     m_host.processEvents();
     m_host.flashWindow();
 
-    m_host.setEnabled(RunControl::fraTextures0, true);
-    m_host.setEnabled(RunControl::fraTextures1, true);
-    m_host.setEnabled(RunControl::fraSettings, true);
-    m_host.setCaptionAndTooltip(RunControl::cmdStart, QStringLiteral("Start"), m_host.tagText(RunControl::cmdStart));
-    m_host.setEnabled(RunControl::cmdPause, false);
-    // A run that ended while paused would otherwise leave the next run's Pause button reading "Resume".
-    if (paused)
-        m_host.setCaptionAndTooltip(
-            RunControl::cmdPause, QStringLiteral("Pause"), QStringLiteral("Pause the operation."));
-
-    m_host.exchangeTurboPictures();
-    m_host.setVisible(RunControl::imgNotFound0, false);
-    m_host.setVisible(RunControl::imgNotFound1, false);
-    m_host.clearAnimationStarted();
-    m_host.setEnabled(RunControl::tmrAnim, false);
     m_state.MultipleMatchesOn = false;
     m_state.RunActive = false;
-    m_host.setVisible(RunControl::picGIF, false);
+    m_host.showRunEnded();
     m_state.CurrentSourceEntry = 0;
     m_state.ErrorCount = 0;
     m_state.MatchCount = 0;

@@ -55,9 +55,8 @@ private:
 
     // Start: the checks (nothing changes until all pass; None when they do) and the running state.
     [[nodiscard]] RunRefusal startChecks(const RunOptions& options);
-    [[nodiscard]] bool validateFolder(
-        const std::string& path, const QString& caption, RunControl target, RunRefusal refusal);
-    void refuse(RunRefusal refusal, const QString& text, const QString& title, RunControl focus);
+    [[nodiscard]] bool validateFolder(const std::string& path, const QString& caption, RunRefusal refusal);
+    void refuse(RunRefusal refusal, const QString& text, const QString& title);
     void prepareWindow();
 
     // The loop, in the small steps that every pair goes through.

@@ -77,14 +77,12 @@ void RunEffects::openFailed(TextureEntry& entry)
 
 void RunEffects::showProgress()
 {
-    m_host.setProgressValue(ProgressValue(m_state.ScannedCount, m_state.TotalPairs));
-    m_host.setProgressValueAndMaximum(m_host.progressValue(), m_host.progressMaximum());
-    m_host.setPanelText(StatusPanel::Matches, QStringLiteral("Matches: ") + QString::number(m_state.MatchCount));
-    m_host.setPanelText(StatusPanel::Scanned,
+    m_host.showProgress(RunProgress{ProgressValue(m_state.ScannedCount, m_state.TotalPairs),
+        QStringLiteral("Matches: ") + QString::number(m_state.MatchCount),
         QStringLiteral("Scanned: ") + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs)
-            + QStringLiteral("%"));
-    m_host.setProgressTooltip(QStringLiteral("Scanned: ") + GroupedCountText(m_state.ScannedCount)
-        + QStringLiteral(" of ") + GroupedCountText(m_state.TotalPairs));
+            + QStringLiteral("%"),
+        QStringLiteral("Scanned: ") + GroupedCountText(m_state.ScannedCount) + QStringLiteral(" of ")
+            + GroupedCountText(m_state.TotalPairs)});
 }
 
 void RunEffects::endTurn(int32_t i)

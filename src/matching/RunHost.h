@@ -1,5 +1,7 @@
 #pragma once
 
+#include "matching/RunOutcome.h"
+
 #include <QString>
 #include <QTime>
 
@@ -22,52 +24,21 @@ enum class StatusPanel
 // The panel's key as the status bar knows it.
 [[nodiscard]] const char* statusPanelKey(StatusPanel panel);
 
-// Progress states of prgStatus, by their numeric values.
-enum class ProgressState : int
+// A Yes/No question the run asks.
+enum class RunQuestion
 {
-    None = 0,
-    Indeterminate = 1,
-    Normal = 2,
-    Paused = 8,
+    Abort, // the confirmation of a click on Stop
+    Replace, // a Copy finds a file of the name in the output folder
 };
 
-// The window's controls that the run enables, shows, captions or focuses, under their design names
-// (a trailing digit is the list index of a control array: fraTextures0 is fraTextures(0)).
-enum class RunControl
+// What the progress shows after a Match step: the bar's value (in the bar's own int range, the run scales
+// its 64-bit counts into it), the "MATCHES" and "SCANNED" panels and the bar's tooltip.
+struct RunProgress
 {
-    fraTextures0,
-    fraTextures1,
-    fraSettings,
-    cmdStart,
-    cmdPause,
-    cmdAdd0,
-    cmdAdd1,
-    cmdBrowseMirror,
-    cmdBrowseOutput,
-    prgStatus,
-    imgNotFound0,
-    imgNotFound1,
-    picGIF,
-    tmrAnim,
-};
-
-enum class MessageIcon
-{
-    Exclamation,
-    Question,
-};
-
-enum class MessageButtons
-{
-    Ok,
-    YesNo,
-};
-
-enum class MessageAnswer
-{
-    Ok,
-    Yes,
-    No,
+    int value = 0;
+    QString matchesText;
+    QString scannedText;
+    QString tooltip;
 };
 
 // Colours as 0x00BBGGRR.
@@ -78,10 +49,11 @@ inline constexpr uint32_t kRed = 0x0000FF; // RGB(255, 0, 0)
 inline constexpr uint32_t kBlue = 0xFF0000; // RGB(0, 0, 255)
 } // namespace RunColours
 
-// Everything the run asks of its window, and nothing more: the main window, the tests and the command-line
-// tool each implement it. The run calls it in the order in which the user must see the effects.
+// Everything the run asks of its window, in the run's own terms: the main window, the tests and the
+// command-line tool each implement it. The run calls it in the order in which the user must see the effects.
+// What only a window shows has an empty default, so a host without a window leaves it out.
 //
-// Re-entrancy: processEvents() and showMessage() may run any handler of the window, including the run's own
+// Re-entrancy: processEvents() and ask() may run any handler of the window, including the run's own
 // cmdStart_Click (Stop) and cmdPause_Click. No other call may let events through.
 class RunHost
 {
@@ -101,50 +73,38 @@ public:
     // chkTurboMode is checked; read afresh wherever it matters, so it can change during a run.
     [[nodiscard]] virtual bool turboMode() = 0;
 
-    // Clears picThumbnail(listIndex), draws the texture centred at its own size, writes lblImgSize and
-    // lblImgTitle (with its tooltip) from the texture's size and the entry's text, and repaints the box.
-    virtual void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) = 0;
-    // Sets lblMatch's text colour (0x00BBGGRR), then its caption.
-    virtual void setMatchLabel(const QString& text, uint32_t colour) = 0;
-
     virtual void setPanelText(StatusPanel panel, const QString& text) = 0;
     [[nodiscard]] virtual QString panelText(StatusPanel panel) = 0;
-
-    // prgStatus. Values are in the bar's own int range; the run scales 64-bit counts into it.
-    virtual void setProgressValue(int value) = 0;
-    virtual void setProgressMaximum(int maximum) = 0;
-    [[nodiscard]] virtual int progressValue() = 0;
-    [[nodiscard]] virtual int progressMaximum() = 0;
-    // The bar's operation that takes the value and the maximum together (the taskbar progress on Windows).
-    virtual void setProgressValueAndMaximum(int value, int maximum) = 0;
-    virtual void setProgressState(ProgressState state) = 0;
-    virtual void setProgressTooltip(const QString& text) = 0;
-
     // Adds text at the end of the report pane, as given (line ends included).
     virtual void appendReport(const QString& text) = 0;
+    // The progress after a Match step.
+    virtual void showProgress(const RunProgress& progress) = 0;
+    // A modal Yes/No box with a question icon; true for Yes (No when the box is closed otherwise).
+    [[nodiscard]] virtual bool ask(RunQuestion question, const QString& text, const QString& title) = 0;
 
-    // A modal message box; returns the button pressed (No when a Yes/No box is closed otherwise).
-    [[nodiscard]] virtual MessageAnswer showMessage(
-        const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons)
-        = 0;
-
-    virtual void setFocus(RunControl control) = 0;
-    // For tmrAnim: start or stop the timer.
-    virtual void setEnabled(RunControl control, bool enabled) = 0;
-    virtual void setVisible(RunControl control, bool visible) = 0;
-    virtual void setCaptionAndTooltip(RunControl control, const QString& caption, const QString& tooltip) = 0;
-    // The control's tag text (cmdStart's holds its idle tooltip).
-    [[nodiscard]] virtual QString tagText(RunControl control) = 0;
-
-    // imgNotFound(0) takes imgTurbo's picture, imgTurbo takes imgNotFound(1)'s, imgNotFound(1) takes
-    // imgNotFound(0)'s new one: the exchange done at the start and at the end of every run.
-    virtual void exchangeTurboPictures() = 0;
-    // RefreshTurboState: the turbo display on or off after chkTurboMode.
-    virtual void refreshTurboState() = 0;
-    // AnimStarted = false.
-    virtual void clearAnimationStarted() = 0;
+    // What a window shows.
+    // A start check refused the run: a message box with an exclamation icon and an OK button, then the focus
+    // on the control that fixes it (the list's Add button, the folder's Browse button).
+    virtual void showRefusal(RunRefusal /*refusal*/, const QString& /*text*/, const QString& /*title*/) { }
+    // The texture in the thumbnail of list listIndex with its size and the entry's text.
+    virtual void showThumbnail(int /*listIndex*/, const cPNG& /*texture*/, const QString& /*entryText*/) { }
+    // lblMatch: its text colour (0x00BBGGRR), then its caption.
+    virtual void setMatchLabel(const QString& /*text*/, uint32_t /*colour*/) { }
+    // The run is about to begin: the progress bar at 0 of progressMaximum, shown, in its normal state; the
+    // lists and the settings locked.
+    virtual void showRunStarting(int /*progressMaximum*/) { }
+    // The run has begun: Start reads "Stop", Pause is enabled, the turbo pictures are exchanged and the turbo
+    // display refreshed, the animation runs.
+    virtual void showRunStarted() { }
+    // Pause's caption and the progress bar's state for a paused or a resumed run.
+    virtual void showPaused(bool /*paused*/) { }
+    // The run is ending: the progress bar hidden, in no state.
+    virtual void showRunEnding() { }
     // Inverts the window's caption once (call twice for one flash).
-    virtual void flashWindow() = 0;
+    virtual void flashWindow() { }
+    // The window given back: lists and settings unlocked, Start and Pause as when idle, the turbo pictures
+    // exchanged back, the placeholders, the animation and its picture gone.
+    virtual void showRunEnded() { }
     // The screen-wide busy pointer on or off.
-    virtual void setBusyPointer(bool busy) = 0;
+    virtual void setBusyPointer(bool /*busy*/) { }
 };

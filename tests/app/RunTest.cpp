@@ -221,6 +221,30 @@ TEST_F(RunTest, PacedRunPausesResumesAndStops)
     EXPECT_GE(m_clock.slept(), std::chrono::milliseconds(1200));
 }
 
+TEST_F(RunTest, StopWhilePausedGivesTheWindowBackWithPauseReadingPause)
+{
+    m_prompter->answers = {PromptAnswer::Yes};
+    Script script({
+        [&]() {
+            if (!state().RunActive)
+                return false;
+            click(QStringLiteral("cmdPause"));
+            return true;
+        },
+        [&]() {
+            if (button(QStringLiteral("cmdPause"))->text() != QStringLiteral("Resume"))
+                return false;
+            click(QStringLiteral("cmdStart")); // Stop, still paused
+            return true;
+        },
+    });
+    click(QStringLiteral("cmdStart"));
+    EXPECT_EQ(script.done(), 2u);
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Aborted!"));
+    EXPECT_EQ(button(QStringLiteral("cmdPause"))->toolTip(), QStringLiteral("Pause the operation."));
+    expectIdleAgain();
+}
+
 TEST_F(RunTest, TurboModeSwitchedOffDuringARunShowsTheCurrentSourceTextureAgain)
 {
     clickBox(QStringLiteral("chkTurboMode"));

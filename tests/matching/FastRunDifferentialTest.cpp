@@ -305,6 +305,14 @@ struct World
                 addFolder(match, QStringLiteral("out"));
             if (o.applyMirrorChecked)
                 addFolder(match, QStringLiteral("mirror"));
+            // Files that are not there yet, of Match names in the folder where the renames land: a rename can
+            // bring one into being before its turn.
+            const QString landing = o.outputFolderText.empty() ? QStringLiteral("mirror/") : QStringLiteral("out/");
+            for (int k = 1; k < 40 && o.operation == OperationKind::Convert; k += 2) {
+                const QString path = dir.filePath(landing + QStringLiteral("m%1.png").arg(k, 2, 10, QLatin1Char('0')));
+                if (!QFile::exists(path))
+                    match.AddEntry(0, EntryKind::Texture, QFileInfo(path).fileName().toStdString(), native(path));
+            }
         }
     }
 

@@ -13,21 +13,10 @@ const QString kRule96 = QString(96, QLatin1Char('-'));
 
 // What the common ending of every run, finished or aborted, tells the window, in order.
 const QStringList kCommonEndingCalls = {
-    "visible prgStatus 0",
-    "progress state 0",
+    "run ending",
     "flash",
     "flash",
-    "enabled fraTextures0 1",
-    "enabled fraTextures1 1",
-    "enabled fraSettings 1",
-    "caption cmdStart Start | Start Matching Textures! *fingers crossed*",
-    "enabled cmdPause 0",
-    "exchange turbo pictures",
-    "visible imgNotFound0 0",
-    "visible imgNotFound1 0",
-    "clear AnimStarted",
-    "enabled tmrAnim 0",
-    "visible picGIF 0",
+    "run ended",
 };
 
 QString header(const QString& operation, int n, int m, const QString& flags = QStringLiteral("Flags: IGNORE"))
@@ -101,12 +90,12 @@ TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
     EXPECT_EQ(outcome.matches, 1);
     EXPECT_EQ(outcome.errors, 2);
     // 8 of 12 pairs before the finish writes its own text.
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("panel SCANNED")).join(QLatin1Char('/')),
-        QStringLiteral("panel SCANNED: Scanned: 8.3%/panel SCANNED: Scanned: 16.7%/panel SCANNED: Scanned: 33.3%/"
-                       "panel SCANNED: Scanned: 41.7%/panel SCANNED: Scanned: 50.0%/panel SCANNED: Scanned: 58.3%/"
-                       "panel SCANNED: Scanned: 66.7%/panel SCANNED: Scanned: 100%"));
+    EXPECT_EQ(host.scannedTexts.join(QLatin1Char('/')),
+        QStringLiteral("Scanned: 8.3%/Scanned: 16.7%/Scanned: 33.3%/Scanned: 41.7%/Scanned: 50.0%/Scanned: 58.3%/"
+                       "Scanned: 66.7%"));
+    EXPECT_EQ(host.panels[StatusPanel::Scanned], QStringLiteral("Scanned: 100%"));
     EXPECT_EQ(host.panels[StatusPanel::Matches], QStringLiteral("Matches: 1"));
-    EXPECT_EQ(host.progressTooltipNow, QStringLiteral("Scanned: 8 of 12"));
+    EXPECT_EQ(host.progressNow.tooltip, QStringLiteral("Scanned: 8 of 12"));
     EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_EQ(run.state().ScannedCount, 0);
@@ -121,32 +110,17 @@ TEST_F(RunFixture, WindowIsToldEverythingInOrder)
     start();
 
     const QStringList expected = QStringList{
-        "progress value 0",
-        "progress maximum 1",
-        "visible prgStatus 1",
-        "progress state 2",
-        "progress value-and-maximum 0 1",
-        "enabled fraTextures0 0",
-        "enabled fraTextures1 0",
-        "enabled fraSettings 0",
+        "run starting 1",
         QStringLiteral("report [10:20:30] >> Starting operation: Report\\n\t   > Items to match: 1\\n\t   > Items to "
                        "scan: 1\\n\t   > Flags: IGNORE\\n")
             + kRule48 + QStringLiteral("\\n"),
         "panel STATUS: Status: Matching textures...",
-        "caption cmdStart Stop | Abort the operation",
-        "enabled cmdPause 1",
-        "exchange turbo pictures",
-        "refresh turbo state",
-        "enabled tmrAnim 1",
+        "run started",
         "thumbnail 0 4x4 a.png",
         "thumbnail 1 4x4 m.png",
         "report [10:20:30] Successfully matched 'a.png' to 'm.png'!\\n\\n",
         "label MATCH #00c800",
-        "progress value 1",
-        "progress value-and-maximum 1 1",
-        "panel MATCHES: Matches: 1",
-        "panel SCANNED: Scanned: 100.0%",
-        "progress tooltip Scanned: 1 of 1",
+        "progress 1 | Matches: 1 | Scanned: 100.0% | Scanned: 1 of 1",
         "panel SCANNED: Scanned: 100%",
         "panel STATUS: Status: Process finished!",
         QStringLiteral("report [10:20:30] >> Process Finished in 00:00:00, 201 ms, 0 µs!\\n"),
@@ -171,11 +145,10 @@ TEST_F(RunFixture, FolderEntryInMatchListIsPassedOverAndCounted)
 
     start();
 
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress value ")),
-        QStringList({"progress value 0", "progress value 1", "progress value 2", "progress value 3"}));
+    EXPECT_EQ(host.barValues, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(keys(source), "MATCH");
     EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH");
-    EXPECT_TRUE(host.callLog.contains(QStringLiteral("panel SCANNED: Scanned: 100.0%")));
+    EXPECT_EQ(host.scannedTexts.back(), QStringLiteral("Scanned: 100.0%"));
     EXPECT_EQ(host.panels[StatusPanel::Scanned], QStringLiteral("Scanned: 100%"));
     EXPECT_TRUE(host.report.contains(summary(3, 1, 0)));
 }
@@ -211,8 +184,7 @@ TEST_F(RunFixture, MultipleMatchesWalkTheSourceThroughItsKeys)
     EXPECT_EQ(recorder.changes,
         (std::vector<std::string>{"a.png:NEXT", "a.png:NEXTMATCH", "a.png:NEXT_M_MATCH", "a.png:M_MATCH"}));
     EXPECT_EQ(keys(match), "MATCH,MISMATCH,MATCH,MATCH");
-    EXPECT_EQ(
-        host.callsStartingWith(QStringLiteral("panel MATCHES")).back(), QStringLiteral("panel MATCHES: Matches: 3"));
+    EXPECT_EQ(host.progressNow.matchesText, QStringLiteral("Matches: 3"));
     EXPECT_TRUE(host.report.contains(summary(4, 3, 0)));
 }
 
@@ -238,7 +210,8 @@ TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
     EXPECT_TRUE(exists("src/m1.png"));
     EXPECT_TRUE(exists("src/b.png"));
     // Row 1 stands at M x 1 = 3; b.png adds its one eligible pair and two passed-over ones.
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress value "))[2], QStringLiteral("progress value 3"));
+    ASSERT_GE(host.barValues.size(), 3u);
+    EXPECT_EQ(host.barValues[2], 3);
     EXPECT_TRUE(host.report.contains(summary(6, 2, 1)));
 }
 
@@ -254,8 +227,7 @@ TEST_F(RunFixture, SourceFolderEntryAddsARowThenItsChildrenRun)
 
     EXPECT_EQ(keys(source), "DIR,MATCH,MATCH");
     EXPECT_EQ(keys(match), "MATCH,MATCH");
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress value ")),
-        QStringList({"progress value 0", "progress value 4", "progress value 5", "progress value 6"}));
+    EXPECT_EQ(host.barValues, (std::vector<int>{0, 4, 5, 6}));
     EXPECT_TRUE(host.report.contains(summary(6, 2, 0)));
 }
 
@@ -272,7 +244,7 @@ TEST_F(RunFixture, SourceThatCannotBeOpenedIsOneErrorAndScansNothing)
     EXPECT_EQ(
         host.report.count(QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")), 1);
     EXPECT_EQ(host.report.count(QStringLiteral("] [!] Error loading file'bad.png'!\r\n")), 1);
-    EXPECT_TRUE(host.callsStartingWith(QStringLiteral("progress value 1")).isEmpty());
+    EXPECT_EQ(host.barValues, std::vector<int>{0});
     EXPECT_TRUE(host.report.contains(summary(0, 0, 1)));
 }
 
@@ -513,18 +485,18 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
 }
 
 const QStringList kInvalidOutput = {
-    "message Invalid Output Folder: Please select a valid Output folder [exclamation] -> Ok", "focus cmdBrowseOutput"};
+    "message Invalid Output Folder: Please select a valid Output folder [exclamation] -> Ok", "refused InvalidOutputFolder"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartRefusal,
     ::testing::Values(
         RefusalCase{"EmptySource", true, false, OperationKind::Report, "", false,
             RunRefusal::NoSourceTextures,
-            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "focus cmdAdd0"}},
+            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "refused NoSourceTextures"}},
         RefusalCase{"EmptyBoth", true, true, OperationKind::Report, "", false,
             RunRefusal::NoSourceTextures,
-            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "focus cmdAdd0"}},
+            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "refused NoSourceTextures"}},
         RefusalCase{"EmptyMatch", false, true, OperationKind::Report, "", false,
-            RunRefusal::NoMatchTextures, {"message Textures missing: Please add textures to match against [exclamation] -> Ok", "focus cmdAdd1"}},
+            RunRefusal::NoMatchTextures, {"message Textures missing: Please add textures to match against [exclamation] -> Ok", "refused NoMatchTextures"}},
         RefusalCase{"CopyWithEmptyOutputText", false, false, OperationKind::Copy, "", false, RunRefusal::InvalidOutputFolder,
             kInvalidOutput},
         RefusalCase{"CopyWithMissingOutput", false, false, OperationKind::Copy, "-", false, RunRefusal::InvalidOutputFolder,
@@ -534,12 +506,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartRefusal,
         RefusalCase{"MissingMirror", false, false, OperationKind::Convert, "", true,
             RunRefusal::InvalidMirrorFolder, {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
              "Ok",
-                "focus cmdBrowseMirror"}},
+                "refused InvalidMirrorFolder"}},
         // The mirror is checked first, so a bad mirror and a bad output folder show only the mirror's message.
         RefusalCase{"MirrorBeforeOutput", false, false, OperationKind::Copy, "-", true,
             RunRefusal::InvalidMirrorFolder, {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
              "Ok",
-                "focus cmdBrowseMirror"}}),
+                "refused InvalidMirrorFolder"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunFixture, ReportAndDeleteIgnoreTheOutputText)
@@ -697,7 +669,7 @@ TEST_F(RunFixture, ClicksWhileTheRunUnwindsAreIgnored)
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 1);
     EXPECT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("caption cmdPause")).size(), 0);
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")).size(), 0);
     EXPECT_FALSE(run.state().RunInProgress);
 
     // Once unwound, Start starts a new run.
@@ -728,11 +700,7 @@ TEST_F(RunFixture, PauseDuringOpeningWaitHoldsAtTheFirstMatchStep)
     EXPECT_EQ(sourceKeyWhilePaused, "NEXT");
     EXPECT_EQ(thumbnailsWhilePaused, 1);
     EXPECT_EQ(openingSleeps, 1001); // the opening wait ran out first
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("caption cmdPause")),
-        QStringList(
-            {"caption cmdPause Resume | Resume the operation.", "caption cmdPause Pause | Pause the operation."}));
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("progress state")),
-        QStringList({"progress state 2", "progress state 8", "progress state 2", "progress state 0"}));
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")), QStringList({"paused 1", "paused 0"}));
     EXPECT_EQ(keys(source), "MATCH");
     EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(50 + kWaitMs))));
 }
@@ -773,9 +741,9 @@ TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
         host.report, header(QStringLiteral("Report"), 1, 2) + abortedLine(elapsedMs(kWaitMs + 30)) + summary(1, 0, 0));
     EXPECT_EQ(host.thumbnailCount, 2); // m2 is never loaded
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
-    // The Pause button reads "Pause" again for the next run.
-    EXPECT_EQ(host.captions[RunControl::cmdPause], QStringLiteral("Pause"));
-    EXPECT_FALSE(host.enabled[RunControl::cmdPause]);
+    // Stopped while paused: the window is told the run ended, and never that it resumed.
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")), QStringList({"paused 1"}));
+    EXPECT_EQ(host.lastCall(), QStringLiteral("run ended"));
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().RunActive);
 }
@@ -989,8 +957,8 @@ TEST_F(RunFixture, FinishWhilePausedRestoresThePauseButton)
     start();
 
     EXPECT_TRUE(host.report.contains(QStringLiteral("Process Finished")));
-    EXPECT_EQ(host.captions[RunControl::cmdPause], QStringLiteral("Pause"));
-    EXPECT_EQ(host.tooltips[RunControl::cmdPause], QStringLiteral("Pause the operation."));
+    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")), QStringList({"paused 1"}));
+    EXPECT_EQ(host.lastCall(), QStringLiteral("run ended"));
     EXPECT_FALSE(run.state().RunActive);
 }
 

@@ -25,37 +25,19 @@ QString escaped(QString text)
 
 } // namespace
 
-QString runControlName(RunControl control)
+QString runRefusalName(RunRefusal refusal)
 {
-    switch (control) {
-    case RunControl::fraTextures0:
-        return QStringLiteral("fraTextures0");
-    case RunControl::fraTextures1:
-        return QStringLiteral("fraTextures1");
-    case RunControl::fraSettings:
-        return QStringLiteral("fraSettings");
-    case RunControl::cmdStart:
-        return QStringLiteral("cmdStart");
-    case RunControl::cmdPause:
-        return QStringLiteral("cmdPause");
-    case RunControl::cmdAdd0:
-        return QStringLiteral("cmdAdd0");
-    case RunControl::cmdAdd1:
-        return QStringLiteral("cmdAdd1");
-    case RunControl::cmdBrowseMirror:
-        return QStringLiteral("cmdBrowseMirror");
-    case RunControl::cmdBrowseOutput:
-        return QStringLiteral("cmdBrowseOutput");
-    case RunControl::prgStatus:
-        return QStringLiteral("prgStatus");
-    case RunControl::imgNotFound0:
-        return QStringLiteral("imgNotFound0");
-    case RunControl::imgNotFound1:
-        return QStringLiteral("imgNotFound1");
-    case RunControl::picGIF:
-        return QStringLiteral("picGIF");
-    case RunControl::tmrAnim:
-        return QStringLiteral("tmrAnim");
+    switch (refusal) {
+    case RunRefusal::None:
+        return QStringLiteral("None");
+    case RunRefusal::NoSourceTextures:
+        return QStringLiteral("NoSourceTextures");
+    case RunRefusal::NoMatchTextures:
+        return QStringLiteral("NoMatchTextures");
+    case RunRefusal::InvalidMirrorFolder:
+        return QStringLiteral("InvalidMirrorFolder");
+    case RunRefusal::InvalidOutputFolder:
+        return QStringLiteral("InvalidOutputFolder");
     }
     return QStringLiteral("?");
 }
@@ -143,108 +125,78 @@ QString FakeRunHost::panelText(StatusPanel panel)
     return panel == StatusPanel::Flags ? QStringLiteral("Flags: IGNORE") : QString();
 }
 
-void FakeRunHost::setProgressValue(int value)
-{
-    progressValueNow = value;
-    callLog.append(QStringLiteral("progress value %1").arg(value));
-}
-
-void FakeRunHost::setProgressMaximum(int maximum)
-{
-    progressMaximumNow = maximum;
-    callLog.append(QStringLiteral("progress maximum %1").arg(maximum));
-}
-
-void FakeRunHost::setProgressValueAndMaximum(int value, int maximum)
-{
-    callLog.append(QStringLiteral("progress value-and-maximum %1 %2").arg(value).arg(maximum));
-}
-
-void FakeRunHost::setProgressState(ProgressState state)
-{
-    progressStateNow = state;
-    callLog.append(QStringLiteral("progress state %1").arg(static_cast<int>(state)));
-}
-
-void FakeRunHost::setProgressTooltip(const QString& text)
-{
-    progressTooltipNow = text;
-    callLog.append(QStringLiteral("progress tooltip ") + text);
-}
-
 void FakeRunHost::appendReport(const QString& text)
 {
     report += text;
     callLog.append(QStringLiteral("report ") + escaped(text));
 }
 
-MessageAnswer FakeRunHost::showMessage(
-    const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons)
+void FakeRunHost::showProgress(const RunProgress& progress)
+{
+    progressNow = progress;
+    barValues.push_back(progress.value);
+    scannedTexts.append(progress.scannedText);
+    panels[StatusPanel::Matches] = progress.matchesText;
+    panels[StatusPanel::Scanned] = progress.scannedText;
+    callLog.append(QStringLiteral("progress %1 | ").arg(progress.value) + progress.matchesText
+        + QStringLiteral(" | ") + progress.scannedText + QStringLiteral(" | ") + progress.tooltip);
+}
+
+void FakeRunHost::recordMessage(const QString& text, const QString& title, const QString& kindAndAnswer)
 {
     messages.push_back(title + QLatin1Char('|') + text);
-    MessageAnswer answer = MessageAnswer::Ok;
-    if (buttons == MessageButtons::YesNo) {
-        if (yesNoAnswers.empty()) {
-            answer = defaultYesNo;
-        } else {
-            answer = yesNoAnswers.front();
-            yesNoAnswers.pop_front();
-        }
-    }
-    const QString answerText = answer == MessageAnswer::Ok ? QStringLiteral("Ok")
-        : answer == MessageAnswer::Yes                     ? QStringLiteral("Yes")
-                                                           : QStringLiteral("No");
-    callLog.append(QStringLiteral("message ") + title + QStringLiteral(": ") + escaped(text) + QStringLiteral(" [")
-        + (icon == MessageIcon::Question ? QStringLiteral("question") : QStringLiteral("exclamation"))
-        + QStringLiteral("] -> ") + answerText);
+    callLog.append(QStringLiteral("message ") + title + QStringLiteral(": ") + escaped(text) + kindAndAnswer);
     if (onMessage)
         onMessage(text);
-    return answer;
 }
 
-void FakeRunHost::setFocus(RunControl control)
+bool FakeRunHost::ask(RunQuestion /*question*/, const QString& text, const QString& title)
 {
-    callLog.append(QStringLiteral("focus ") + runControlName(control));
+    MessageAnswer answer = defaultYesNo;
+    if (!yesNoAnswers.empty()) {
+        answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+    }
+    recordMessage(text, title,
+        answer == MessageAnswer::Yes ? QStringLiteral(" [question] -> Yes") : QStringLiteral(" [question] -> No"));
+    return answer == MessageAnswer::Yes;
 }
 
-void FakeRunHost::setEnabled(RunControl control, bool on)
+void FakeRunHost::showRefusal(RunRefusal refusal, const QString& text, const QString& title)
 {
-    enabled[control] = on;
-    callLog.append(QStringLiteral("enabled ") + runControlName(control) + QLatin1Char(' ') + onOff(on));
+    recordMessage(text, title, QStringLiteral(" [exclamation] -> Ok"));
+    callLog.append(QStringLiteral("refused ") + runRefusalName(refusal));
 }
 
-void FakeRunHost::setVisible(RunControl control, bool on)
+void FakeRunHost::showRunStarting(int progressMaximum)
 {
-    visible[control] = on;
-    callLog.append(QStringLiteral("visible ") + runControlName(control) + QLatin1Char(' ') + onOff(on));
+    running = true;
+    progressNow = RunProgress{};
+    barValues.push_back(0);
+    callLog.append(QStringLiteral("run starting %1").arg(progressMaximum));
 }
 
-void FakeRunHost::setCaptionAndTooltip(RunControl control, const QString& caption, const QString& tooltip)
+void FakeRunHost::showRunStarted()
 {
-    captions[control] = caption;
-    tooltips[control] = tooltip;
-    callLog.append(QStringLiteral("caption ") + runControlName(control) + QLatin1Char(' ') + caption
-        + QStringLiteral(" | ") + tooltip);
+    callLog.append(QStringLiteral("run started"));
 }
 
-QString FakeRunHost::tagText(RunControl control)
+void FakeRunHost::showPaused(bool on)
 {
-    return control == RunControl::cmdStart ? startTag : QString();
+    paused = on;
+    callLog.append(QStringLiteral("paused ") + onOff(on));
 }
 
-void FakeRunHost::exchangeTurboPictures()
+void FakeRunHost::showRunEnding()
 {
-    callLog.append(QStringLiteral("exchange turbo pictures"));
+    callLog.append(QStringLiteral("run ending"));
 }
 
-void FakeRunHost::refreshTurboState()
+void FakeRunHost::showRunEnded()
 {
-    callLog.append(QStringLiteral("refresh turbo state"));
-}
-
-void FakeRunHost::clearAnimationStarted()
-{
-    callLog.append(QStringLiteral("clear AnimStarted"));
+    running = false;
+    paused = false;
+    callLog.append(QStringLiteral("run ended"));
 }
 
 void FakeRunHost::flashWindow()

@@ -17,6 +17,13 @@
 // them; processEvents and sleeps are counted, not logged), keeps what a window would show, answers message
 // boxes from a script, and runs scheduled actions at the event points the run gives it. Its clock stands still
 // except when the run sleeps, so no test waits for real time.
+// The answer a scripted Yes/No box gives.
+enum class MessageAnswer
+{
+    Yes,
+    No,
+};
+
 class FakeRunHost final : public RunHost
 {
 public:
@@ -63,17 +70,16 @@ public:
     TimePoint now = TimePoint(std::chrono::hours(1000));
 
     std::map<StatusPanel, QString> panels;
-    int progressValueNow = 0;
-    int progressMaximumNow = 0;
-    ProgressState progressStateNow = ProgressState::None;
-    QString progressTooltipNow;
+    RunProgress progressNow;
+    // The bar's values in order: 0 at every start, then each progress shown.
+    std::vector<int> barValues;
+    // The "SCANNED" texts of the progress shown, in order.
+    QStringList scannedTexts;
     QString matchLabel;
     uint32_t matchLabelColour = 0;
-    std::map<RunControl, bool> enabled;
-    std::map<RunControl, bool> visible;
-    std::map<RunControl, QString> captions;
-    std::map<RunControl, QString> tooltips;
-    QString startTag = QStringLiteral("Start Matching Textures! *fingers crossed*");
+    // Whether the window shows a run going, and a paused one.
+    bool running = false;
+    bool paused = false;
     std::vector<QString> messages; // "title|text" of every box shown
 
     // The lines of callLog that begin with prefix.
@@ -86,34 +92,27 @@ public:
     [[nodiscard]] TimePoint steadyNow() override { return now; }
     [[nodiscard]] QTime timeOfDay() override { return wallTime; }
     [[nodiscard]] bool turboMode() override { return turbo; }
-    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
-    void setMatchLabel(const QString& text, uint32_t colour) override;
     void setPanelText(StatusPanel panel, const QString& text) override;
     [[nodiscard]] QString panelText(StatusPanel panel) override;
-    void setProgressValue(int value) override;
-    void setProgressMaximum(int maximum) override;
-    [[nodiscard]] int progressValue() override { return progressValueNow; }
-    [[nodiscard]] int progressMaximum() override { return progressMaximumNow; }
-    void setProgressValueAndMaximum(int value, int maximum) override;
-    void setProgressState(ProgressState state) override;
-    void setProgressTooltip(const QString& text) override;
     void appendReport(const QString& text) override;
-    [[nodiscard]] MessageAnswer showMessage(
-        const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons) override;
-    void setFocus(RunControl control) override;
-    void setEnabled(RunControl control, bool on) override;
-    void setVisible(RunControl control, bool on) override;
-    void setCaptionAndTooltip(RunControl control, const QString& caption, const QString& tooltip) override;
-    [[nodiscard]] QString tagText(RunControl control) override;
-    void exchangeTurboPictures() override;
-    void refreshTurboState() override;
-    void clearAnimationStarted() override;
+    void showProgress(const RunProgress& progress) override;
+    [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
+    void showRefusal(RunRefusal refusal, const QString& text, const QString& title) override;
+    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
+    void setMatchLabel(const QString& text, uint32_t colour) override;
+    void showRunStarting(int progressMaximum) override;
+    void showRunStarted() override;
+    void showPaused(bool paused) override;
+    void showRunEnding() override;
     void flashWindow() override;
+    void showRunEnded() override;
     void setBusyPointer(bool busy) override;
 
 private:
+    void recordMessage(const QString& text, const QString& title, const QString& kindAndAnswer);
+
     std::vector<ScheduledAction> m_actions;
 };
 
-// The control's design name ("fraTextures0", "cmdStart", ...).
-[[nodiscard]] QString runControlName(RunControl control);
+// The refusal's name ("NoSourceTextures", ...).
+[[nodiscard]] QString runRefusalName(RunRefusal refusal);

@@ -76,12 +76,19 @@ void CliRunHost::appendReport(const QString& text)
         *m_report << text.toStdString();
 }
 
-MessageAnswer CliRunHost::showMessage(const QString&, const QString& title, MessageIcon, MessageButtons buttons)
+void CliRunHost::showProgress(const RunProgress& progress)
 {
-    // A refused start's message is written from the run's outcome.
-    if (buttons == MessageButtons::Ok)
-        return MessageAnswer::Ok;
-    if (title == QStringLiteral("Abort?"))
-        return MessageAnswer::Yes; // asked by the Stop that an interrupt clicked
-    return m_overwrite ? MessageAnswer::Yes : MessageAnswer::No; // the replace question of a Copy
+    m_panels[StatusPanel::Matches] = progress.matchesText;
+    m_panels[StatusPanel::Scanned] = progress.scannedText;
+}
+
+bool CliRunHost::ask(RunQuestion question, const QString&, const QString&)
+{
+    switch (question) {
+    case RunQuestion::Abort:
+        return true; // asked by the Stop that an interrupt clicked
+    case RunQuestion::Replace:
+        break;
+    }
+    return m_overwrite;
 }

@@ -12,8 +12,9 @@
 class MatchRun;
 struct RunOptions;
 
-// The run's window for the command line: the report goes to a stream as it is written, the replace question of a Copy is answered by --overwrite, and waits take no real
-// time (there is nobody to watch). An interrupt request (Ctrl+C) becomes a confirmed Stop.
+// The run's window for the command line: the report goes to a stream as it is written, the replace question
+// of a Copy is answered by --overwrite, and waits take no real time (there is nobody to watch). An interrupt
+// request (Ctrl+C) becomes a confirmed Stop. What only a window shows is left out.
 class CliRunHost final : public RunHost
 {
 public:
@@ -34,30 +35,11 @@ public:
     [[nodiscard]] std::chrono::steady_clock::time_point steadyNow() override;
     [[nodiscard]] QTime timeOfDay() override;
     [[nodiscard]] bool turboMode() override { return true; }
-    void showThumbnail(int, const cPNG&, const QString&) override { }
-    void setMatchLabel(const QString&, uint32_t) override { }
     void setPanelText(StatusPanel panel, const QString& text) override;
     [[nodiscard]] QString panelText(StatusPanel panel) override;
-    void setProgressValue(int value) override { m_progressValue = value; }
-    void setProgressMaximum(int maximum) override { m_progressMaximum = maximum; }
-    [[nodiscard]] int progressValue() override { return m_progressValue; }
-    [[nodiscard]] int progressMaximum() override { return m_progressMaximum; }
-    void setProgressValueAndMaximum(int, int) override { }
-    void setProgressState(ProgressState) override { }
-    void setProgressTooltip(const QString&) override { }
     void appendReport(const QString& text) override;
-    [[nodiscard]] MessageAnswer showMessage(
-        const QString& text, const QString& title, MessageIcon icon, MessageButtons buttons) override;
-    void setFocus(RunControl) override { }
-    void setEnabled(RunControl, bool) override { }
-    void setVisible(RunControl, bool) override { }
-    void setCaptionAndTooltip(RunControl, const QString&, const QString&) override { }
-    [[nodiscard]] QString tagText(RunControl) override { return {}; }
-    void exchangeTurboPictures() override { }
-    void refreshTurboState() override { }
-    void clearAnimationStarted() override { }
-    void flashWindow() override { }
-    void setBusyPointer(bool) override { }
+    void showProgress(const RunProgress& progress) override;
+    [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
 
     // Ends the progress line, if one is showing.
     void endProgressLine();
@@ -71,8 +53,6 @@ private:
     MatchRun* m_run = nullptr;
     const RunOptions* m_options = nullptr;
     std::map<StatusPanel, QString> m_panels;
-    int m_progressValue = 0;
-    int m_progressMaximum = 0;
     std::chrono::milliseconds m_skipped{0};
     std::chrono::steady_clock::time_point m_lastProgress;
     TimeOfDay m_timeOfDay;
