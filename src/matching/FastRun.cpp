@@ -45,7 +45,7 @@ bool FastRun::run(const PacedTurn& pacedTurn)
 
 FastRunStats FastRun::stats() const
 {
-    return m_impl->finalStats ? *m_impl->finalStats : m_impl->collectStats();
+    return m_impl->figures.final ? *m_impl->figures.final : m_impl->collectStats();
 }
 
 FastRunStats FastRun::Impl::collectStats() const
@@ -53,11 +53,11 @@ FastRunStats FastRun::Impl::collectStats() const
     FastRunStats stats;
     stats.decodes = store.decodeCount();
     stats.distinctFiles = static_cast<std::size_t>(store.size());
-    stats.pixelComparisons = pixelComparisons;
+    stats.pixelComparisons = figures.pixelComparisons;
     stats.peakKeptBytes = store.peakKeptBytes();
-    stats.sourceSeconds = phaseSeconds[0];
-    stats.matchSeconds = phaseSeconds[1];
-    stats.pairSeconds = phaseSeconds[2];
-    stats.walkSeconds = phaseSeconds[3];
+    stats.sourceSeconds = figures.phaseSeconds[0];
+    stats.matchSeconds = figures.phaseSeconds[1];
+    stats.pairSeconds = figures.phaseSeconds[2];
+    stats.walkSeconds = figures.phaseSeconds[3];
     return stats;
 }

@@ -90,8 +90,97 @@ inline QString crlf()
     return QLatin1String(kCrLf);
 }
 
+// What the run knows of one path (a file listed in either list, under one spelling), by path id.
+struct PathRecord
+{
+    std::vector<int32_t> matchPositions; // the Match list positions that list it, ascending
+    int sourceClass = -1; // -1 when none
+    int matchClass = -1;
+    bool changed = false; // touched by the run's own operation since it was decoded
+};
+
+// The lists in path ids: stage one's result, which every later stage reads.
+struct PathLists
+{
+    std::vector<int> sourceIdAt; // by Source position - 1; -1 for folder entries
+    std::vector<int> matchIdAt; // by Match position - 1
+    std::vector<PathRecord> records; // by path id
+};
+
+// The decode workers and what each keeps from file to file.
+struct Workers
+{
+    std::unique_ptr<DecodePool> pool;
+    std::vector<std::unique_ptr<cPNG>> decoders; // one per worker, then one for the run's thread
+    std::vector<Surface> surfaces; // by worker, while the files are decoded
+    std::vector<Surface> sourceSurfaces;
+};
+
+// Identical pictures of each list, and the indexes that find the classes a picture may match.
+struct PictureClasses
+{
+    PictureClasses(uint8_t tolerance, bool ignoreStretch)
+        : sourceIndex(tolerance, ignoreStretch)
+        , matchIndex(tolerance, ignoreStretch)
+    { }
+
+    std::vector<SourceClass> source;
+    std::vector<MatchClass> match;
+    FastMatchIndex sourceIndex;
+    FastMatchIndex matchIndex;
+};
+
+// What the run's thread files while the workers decode: Match positions into classes and the paths'
+// identities, as their decodes finish.
+struct Filing
+{
+    std::unique_ptr<std::atomic<uint8_t>[]> decodeOver; // by path id: its decode task has finished
+    std::vector<std::optional<modFiles::FileIdentity>> identities; // by path id, until indexed
+    std::unordered_map<ClassKey, int, ClassKeyHasher> matchClassByKey;
+    int32_t matchPositionsFiled = 0;
+    std::size_t identitiesIndexed = 0;
+};
+
+// What the Match decode found for each path it decoded (by worker), so that the pairs need no second query:
+// the decode's result, which finding the pairs takes.
+struct Lookups
+{
+    std::vector<std::vector<PathHit>> pathHits;
+    std::vector<char> queried; // by path id
+};
+
+// What the walk keeps across turns besides the classes.
+struct WalkState
+{
+    std::map<modFiles::FileIdentity, std::vector<int>> idsByIdentity;
+    std::set<int32_t> failedPositions; // Match positions of unchanged paths that cannot be opened
+    std::set<int32_t> changedPositions; // Match positions of changed paths, judged one by one
+};
+
+// The Source turn under way.
+struct Turn
+{
+    int64_t startCount = 0;
+    std::shared_ptr<const FastDigest> digest;
+    std::shared_ptr<const Surface> pixels;
+    int sourceId = -1;
+};
+
+// The work figures as the run goes.
+struct Figures
+{
+    std::size_t pixelComparisons = 0;
+    double phaseSeconds[4] = {0, 0, 0, 0};
+    std::chrono::steady_clock::time_point decodeStart;
+    std::chrono::steady_clock::time_point walkStart;
+    std::optional<FastRunStats> final; // taken before the run lets go of what it knew
+};
+
 } // namespace fastrun
 
+// The stages hand their results on: the lists in path ids (buildLists), the decoded files filed into classes
+// and looked up (decodeLists, fileTheRest), the pairs of classes (findPairs), then the walk in the loop's
+// order (fastTurn).
 class FastRun::Impl
 {
 public:
@@ -108,8 +197,7 @@ public:
         , options(options)
         , effects(host, sourceList, matchList, state)
         , store(options.pixelBudget, options.decodingBytes)
-        , sourceIndex(state.Tolerance, state.IgnoreStretch)
-        , matchIndex(state.Tolerance, state.IgnoreStretch)
+        , classes(state.Tolerance, state.IgnoreStretch)
     { }
 
     bool run(const PacedTurn& pacedTurn);
@@ -122,54 +210,19 @@ public:
     RunEffects effects;
 
     TextureStore store;
-    std::unique_ptr<DecodePool> pool;
-    std::vector<std::unique_ptr<cPNG>> decoders; // one per worker, then one for the run's thread
-    std::vector<Surface> workerSurfaces; // by worker, while the files are decoded
-    std::vector<Surface> workerSourceSurfaces;
     bool prepared = false;
-
-    std::vector<int> sourceIdAt; // by Source position - 1; -1 for folder entries
-    std::vector<int> matchIdAt; // by Match position - 1
-    std::vector<std::vector<int32_t>> matchPositionsOf; // by path id
-    std::vector<int> sourceClassOf; // by path id, -1 when none
-    std::vector<int> matchClassOf;
-    std::vector<char> changed; // by path id: touched by the run's own operation since it was decoded
-    std::map<modFiles::FileIdentity, std::vector<int>> idsByIdentity;
-    std::vector<std::optional<modFiles::FileIdentity>> identities; // by path id, until indexed
-
-    std::vector<SourceClass> sourceClasses;
-    std::vector<MatchClass> matchClasses;
-    // The run's thread files Match positions and identities as their files are decoded, while the workers
-    // decode the rest.
-    std::unique_ptr<std::atomic<uint8_t>[]> decodeOver; // by path id: its decode task has finished
-    std::unordered_map<fastrun::ClassKey, int, fastrun::ClassKeyHasher> matchClassByKey;
-    int32_t matchPositionsFiled = 0;
-    std::size_t identitiesIndexed = 0;
-    FastMatchIndex sourceIndex;
-    FastMatchIndex matchIndex;
-
-    // What the Match decode found for each path it decoded (by worker), so the pairs need no second query.
-    std::vector<std::vector<PathHit>> pathHits;
-    std::vector<char> queried; // by path id
-
-    std::set<int32_t> failedPositions; // Match positions of unchanged paths that cannot be opened
-    std::set<int32_t> changedPositions; // Match positions of changed paths, judged one by one
-
+    fastrun::PathLists lists;
+    fastrun::Workers workers;
+    fastrun::PictureClasses classes;
+    fastrun::Filing filing;
+    fastrun::WalkState walk;
+    fastrun::Turn turn;
+    fastrun::Figures figures;
     Clock::time_point lastEvents = Clock::now();
-    std::size_t pixelComparisons = 0;
-    double phaseSeconds[4] = {0, 0, 0, 0};
-    Clock::time_point decodeStart;
-    Clock::time_point walkStart;
-    std::optional<FastRunStats> finalStats; // taken before the run lets go of what it knew
 
-    // Per Source turn.
-    int64_t turnStartCount = 0;
-    std::shared_ptr<const FastDigest> turnDigest;
-    std::shared_ptr<const Surface> turnPixels;
-    int turnSourceId = -1;
-
-    cPNG& runDecoder() { return *decoders.back(); }
-
+    cPNG& runDecoder() { return *workers.decoders.back(); }
+    fastrun::PathRecord& record(int id) { return lists.records[static_cast<std::size_t>(id)]; }
+    [[nodiscard]] const fastrun::PathRecord& record(int id) const { return lists.records[static_cast<std::size_t>(id)]; }
     // --- Events -------------------------------------------------------------------------------------------
     // Lets the window's events run when due; false when an abort was confirmed (the flag is then cleared).
     [[nodiscard]] bool eventsDue() const { return Clock::now() - lastEvents >= options.eventInterval; }
@@ -197,24 +250,41 @@ public:
     std::size_t fileMatchPositions(std::size_t steps, bool decodedOnly);
     // What the workers left to file, with the events let in between.
     [[nodiscard]] bool fileTheRest();
-    [[nodiscard]] bool decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds);
+    // Decodes every path once, on the workers; found takes what the Match lookups found.
+    [[nodiscard]] bool decodeLists(
+        const std::vector<int>& sourceIds, const std::vector<int>& matchIds, fastrun::Lookups& found);
     // Decodes a path not yet decoded into the worker's surface; true when it could be.
     [[nodiscard]] bool decodeOne(int id, int worker);
     // Looks a decoded Match path up in the Source index (on a worker), with its picture when still at hand
     // (else null: decoded again if a comparison needs it); the pixel comparisons made.
-    std::size_t lookUpMatch(int id, const Surface* surface, int worker);
+    std::size_t lookUpMatch(int id, const Surface* surface, int worker, fastrun::Lookups& found);
     // The lookups the workers put off (by worker) and did not get back to, on all workers; comparisons made
     // are added to comparisons (by worker).
-    [[nodiscard]] bool lookUpLeftOver(
-        const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons);
+    [[nodiscard]] bool lookUpLeftOver(const std::vector<std::vector<int>>& deferred,
+        std::vector<std::size_t>& comparisons, fastrun::Lookups& found);
     void buildSourceClasses();
-    [[nodiscard]] bool findPairs();
+    // Which Match classes match each Source class, into the classes; takes the decode's lookups.
+    [[nodiscard]] bool findPairs(fastrun::Lookups found);
+    // The pairs (by Source class, the Match classes) that the digests could not settle, by their pixels.
+    [[nodiscard]] bool settleByPixels(const std::vector<std::vector<int>>& pending);
     [[nodiscard]] bool releaseWorkers();
     [[nodiscard]] bool releaseAll();
     [[nodiscard]] FastRunStats collectStats() const;
 
     // --- The walk -----------------------------------------------------------------------------------------
     [[nodiscard]] bool fastTurn(int32_t i);
+    // How a turn's walk over the Match positions ended.
+    enum class WalkEnd
+    {
+        Through, // every position accounted for
+        LeftEarly, // the turn ended at a match
+        Aborted,
+    };
+    // The turn of Source row i against the Match classes that match it, without and with Multiple Matches.
+    [[nodiscard]] WalkEnd walkToFirstMatch(int32_t i, const std::vector<int>& matching);
+    [[nodiscard]] WalkEnd walkAllMatches(int32_t i, const std::vector<int>& matching);
+    // Lets the events run when due, with the counts as the loop has them before Match step j.
+    [[nodiscard]] bool eventsBefore(int32_t j);
     [[nodiscard]] bool pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn);
     [[nodiscard]] bool loadTurnSource(int32_t i);
     [[nodiscard]] std::vector<int> freshMatchClasses();

@@ -6,12 +6,12 @@ using namespace fastrun;
 
 void FastRun::Impl::markChanged(int id)
 {
-    if (id < 0 || changed[static_cast<std::size_t>(id)])
+    if (id < 0 || record(id).changed)
         return;
-    changed[static_cast<std::size_t>(id)] = 1;
-    for (const int32_t j : matchPositionsOf[static_cast<std::size_t>(id)]) {
-        failedPositions.erase(j);
-        changedPositions.insert(j);
+    record(id).changed = 1;
+    for (const int32_t j : record(id).matchPositions) {
+        walk.failedPositions.erase(j);
+        walk.changedPositions.insert(j);
     }
 }
 
@@ -24,8 +24,8 @@ void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
         }
         // The same file under another spelling (before the operation, or the file that now stands there).
         if (const auto identity = modFiles::fileIdentity(path)) {
-            const auto it = idsByIdentity.find(*identity);
-            if (it != idsByIdentity.end()) {
+            const auto it = walk.idsByIdentity.find(*identity);
+            if (it != walk.idsByIdentity.end()) {
                 for (const int other : it->second) {
                     (void)store.invalidate(store.path(other));
                     markChanged(other);

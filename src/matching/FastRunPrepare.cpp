@@ -8,8 +8,8 @@ using namespace fastrun;
 
 bool FastRun::Impl::buildLists()
 {
-    sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
-    matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
+    lists.sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
+    lists.matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
     store.reserve(static_cast<std::size_t>(state.N) + static_cast<std::size_t>(state.M));
     // Each texture's path id, by list position; folder entries have none.
     const auto intern = [this](const TextureList& list, std::vector<int>& idAt) {
@@ -22,20 +22,17 @@ bool FastRun::Impl::buildLists()
         }
         return true;
     };
-    if (!intern(sourceList, sourceIdAt) || !intern(matchList, matchIdAt))
+    if (!intern(sourceList, lists.sourceIdAt) || !intern(matchList, lists.matchIdAt))
         return false;
     const std::size_t ids = static_cast<std::size_t>(store.size());
-    matchPositionsOf.assign(ids, {});
+    lists.records.assign(ids, PathRecord{});
     for (int32_t j = 1; j <= state.M; ++j) {
-        const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
+        const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
         if (id >= 0)
-            matchPositionsOf[static_cast<std::size_t>(id)].push_back(j);
+            record(id).matchPositions.push_back(j);
     }
-    sourceClassOf.assign(ids, -1);
-    matchClassOf.assign(ids, -1);
-    changed.assign(ids, 0);
-    identities.assign(ids, std::nullopt);
-    decodeOver = std::make_unique<std::atomic<uint8_t>[]>(ids);
+    filing.identities.assign(ids, std::nullopt);
+    filing.decodeOver = std::make_unique<std::atomic<uint8_t>[]>(ids);
     return pollPhase();
 }
 
@@ -44,12 +41,12 @@ std::size_t FastRun::Impl::fileIdentities(std::size_t steps, bool decodedOnly)
     // The same file may be listed under different spellings or links; an operation on one of them changes
     // them all. The decode tasks took each path's identity.
     std::size_t filed = 0;
-    for (; filed < steps && identitiesIndexed < identities.size(); ++filed, ++identitiesIndexed) {
-        const std::size_t id = identitiesIndexed;
-        if (decodedOnly && decodeOver[id].load(std::memory_order_acquire) == 0)
+    for (; filed < steps && filing.identitiesIndexed < filing.identities.size(); ++filed, ++filing.identitiesIndexed) {
+        const std::size_t id = filing.identitiesIndexed;
+        if (decodedOnly && filing.decodeOver[id].load(std::memory_order_acquire) == 0)
             break;
-        if (identities[id])
-            idsByIdentity[*identities[id]].push_back(static_cast<int>(id));
+        if (filing.identities[id])
+            walk.idsByIdentity[*filing.identities[id]].push_back(static_cast<int>(id));
     }
     return filed;
 }
@@ -61,37 +58,37 @@ bool FastRun::Impl::fileTheRest()
         if (!pollPhase())
             return false;
     }
-    std::unordered_map<ClassKey, int, ClassKeyHasher>().swap(matchClassByKey);
+    std::unordered_map<ClassKey, int, ClassKeyHasher>().swap(filing.matchClassByKey);
     while (fileIdentities(kSteps, false) > 0) {
         if (!pollPhase())
             return false;
     }
-    identities.clear();
-    decodeOver.reset();
+    filing.identities.clear();
+    filing.decodeOver.reset();
     return true;
 }
 
-bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds)
+bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds, Lookups& found)
 {
     // One batch for both lists, so that no worker idles at the end of the Source list while the others
     // finish their last files: the Match files start at once, and the worker that finishes the last Source
     // file builds the Source index that their lookups need. A Match file decoded before that is looked up
     // later, and decoded again only if its pixels are wanted then.
     const std::size_t sources = sourceIds.size();
-    const auto jobs = static_cast<std::size_t>(pool->jobs());
+    const auto jobs = static_cast<std::size_t>(workers.pool->jobs());
     std::vector<std::size_t> comparisons(jobs, 0);
     std::vector<std::vector<int>> deferred(jobs);
     // Each worker decodes into surfaces of its own, kept for both lists, so most files cost no allocation.
-    workerSurfaces.resize(jobs);
-    workerSourceSurfaces.resize(jobs);
-    pathHits.assign(jobs, {});
-    queried.assign(static_cast<std::size_t>(store.size()), 0);
+    workers.surfaces.resize(jobs);
+    workers.sourceSurfaces.resize(jobs);
+    found.pathHits.assign(jobs, {});
+    found.queried.assign(static_cast<std::size_t>(store.size()), 0);
     std::atomic<std::size_t> sourcesLeft{sources};
     std::atomic<bool> indexReady{false};
     const auto buildIndex = [&] {
         buildSourceClasses();
-        sourceIndex.seal();
-        phaseSeconds[0] = std::chrono::duration<double>(Clock::now() - decodeStart).count();
+        classes.sourceIndex.seal();
+        figures.phaseSeconds[0] = std::chrono::duration<double>(Clock::now() - figures.decodeStart).count();
         indexReady.store(true, std::memory_order_release);
     };
     if (sources == 0)
@@ -99,14 +96,14 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
     const auto lookUpDeferred = [&](int worker) {
         auto& ids = deferred[static_cast<std::size_t>(worker)];
         for (const int id : ids)
-            comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, nullptr, worker);
+            comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, nullptr, worker, found);
         ids.clear();
     };
     const std::function<void(std::size_t, int)> task = [&](std::size_t k, int worker) {
         const bool matchSide = k >= sources;
         const int id = matchSide ? matchIds[k - sources] : sourceIds[k];
         const bool decoded = decodeOne(id, worker);
-        Surface& surface = workerSurfaces[static_cast<std::size_t>(worker)];
+        Surface& surface = workers.surfaces[static_cast<std::size_t>(worker)];
         if (!matchSide) {
             if (sourcesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 buildIndex();
@@ -115,12 +112,12 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
                 deferred[static_cast<std::size_t>(worker)].push_back(id);
         } else {
             if (decoded)
-                comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, &surface, worker);
+                comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, &surface, worker, found);
             lookUpDeferred(worker);
         }
         // A worker keeps its surfaces from file to file, but not those of very large pictures: held on every
         // core, they would add up to gigabytes.
-        for (Surface* kept : {&surface, &workerSourceSurfaces[static_cast<std::size_t>(worker)]}) {
+        for (Surface* kept : {&surface, &workers.sourceSurfaces[static_cast<std::size_t>(worker)]}) {
             if (kept->byteCount() > kKeptSurfaceBytes)
                 *kept = Surface();
         }
@@ -130,23 +127,24 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         constexpr std::size_t kSteps = 256;
         return fileMatchPositions(kSteps, true) + fileIdentities(kSteps, true) > 0;
     };
-    const bool done = pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome)
-        && lookUpLeftOver(deferred, comparisons);
+    const bool done = workers.pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome)
+        && lookUpLeftOver(deferred, comparisons, found);
     for (const std::size_t n : comparisons)
-        pixelComparisons += n;
+        figures.pixelComparisons += n;
     return done;
 }
 
-bool FastRun::Impl::lookUpLeftOver(const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons)
+bool FastRun::Impl::lookUpLeftOver(
+    const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons, Lookups& found)
 {
     // What a worker put off and had no later Match file to look up with; the index is whole by now.
     std::vector<int> left;
     for (const auto& ids : deferred)
         left.insert(left.end(), ids.begin(), ids.end());
     const std::function<void(std::size_t, int)> lookUp = [&](std::size_t k, int worker) {
-        comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(left[k], nullptr, worker);
+        comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(left[k], nullptr, worker, found);
     };
-    return pool->forEach(
+    return workers.pool->forEach(
         left.size(), lookUp, [this] { return pollPhase(); }, pollSlice());
 }
 
@@ -154,16 +152,16 @@ bool FastRun::Impl::decodeOne(int id, int worker)
 {
     bool decoded = false;
     if (store.state(id) == TextureStore::State::Unknown) {
-        cPNG& decoder = *decoders[static_cast<std::size_t>(worker)];
-        decoded = store.decodeInto(id, decoder, workerSurfaces[static_cast<std::size_t>(worker)]);
+        cPNG& decoder = *workers.decoders[static_cast<std::size_t>(worker)];
+        decoded = store.decodeInto(id, decoder, workers.surfaces[static_cast<std::size_t>(worker)]);
         if (const auto& fileId = decoder.lastFileId())
-            identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+            filing.identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
     }
-    decodeOver[static_cast<std::size_t>(id)].store(1, std::memory_order_release);
+    filing.decodeOver[static_cast<std::size_t>(id)].store(1, std::memory_order_release);
     return decoded;
 }
 
-std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worker)
+std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worker, Lookups& found)
 {
     const auto digest = store.digest(id);
     if (!digest)
@@ -173,21 +171,21 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
     // a second one has), and so is this side when its picture is no longer at hand.
     std::size_t comparisons = 0;
     const auto w = static_cast<std::size_t>(worker);
-    cPNG& decoder = *decoders[w];
+    cPNG& decoder = *workers.decoders[w];
     bool pixelsLost = false;
-    auto& hits = pathHits[w];
-    sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
+    auto& hits = found.pathHits[w];
+    classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
         if (!matched && state.Tolerance > 0) {
             if (surface == nullptr && !pixelsLost) {
-                pixelsLost = !store.decodeAgainInto(id, decoder, workerSurfaces[w]);
-                surface = &workerSurfaces[w];
+                pixelsLost = !store.decodeAgainInto(id, decoder, workers.surfaces[w]);
+                surface = &workers.surfaces[w];
             }
             std::shared_ptr<const Surface> holder;
             const Surface* sourcePixels = pixelsLost
                 ? nullptr
-                : store.comparisonPixels(sourceClasses[static_cast<std::size_t>(sc)].members.front(), decoder,
-                    workerSourceSurfaces[w], holder);
+                : store.comparisonPixels(classes.source[static_cast<std::size_t>(sc)].members.front(), decoder,
+                    workers.sourceSurfaces[w], holder);
             ++comparisons;
             matched = sourcePixels != nullptr
                 && CompareImage(*sourcePixels, *surface, state.Tolerance, state.IgnoreStretch);
@@ -195,7 +193,7 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
         if (matched)
             hits.push_back(PathHit{id, sc});
     });
-    queried[static_cast<std::size_t>(id)] = 1;
+    found.queried[static_cast<std::size_t>(id)] = 1;
     return comparisons;
 }
 
@@ -203,55 +201,55 @@ void FastRun::Impl::buildSourceClasses()
 {
     std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
     // Taken in one go: the workers are busy with the store while this runs.
-    const auto digests = store.digests(sourceIdAt);
-    for (std::size_t k = 0; k < sourceIdAt.size(); ++k) {
-        const int id = sourceIdAt[k];
-        if (id < 0 || sourceClassOf[static_cast<std::size_t>(id)] >= 0)
+    const auto digests = store.digests(lists.sourceIdAt);
+    for (std::size_t k = 0; k < lists.sourceIdAt.size(); ++k) {
+        const int id = lists.sourceIdAt[k];
+        if (id < 0 || record(id).sourceClass >= 0)
             continue;
         const auto& digest = digests[k];
         if (!digest)
             continue;
-        const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(sourceClasses.size()));
+        const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.source.size()));
         if (added) {
-            sourceClasses.push_back(SourceClass{digest, {}, {}});
-            sourceIndex.add(it->second, digest);
+            classes.source.push_back(SourceClass{digest, {}, {}});
+            classes.sourceIndex.add(it->second, digest);
         }
-        sourceClasses[static_cast<std::size_t>(it->second)].members.push_back(id);
-        sourceClassOf[static_cast<std::size_t>(id)] = it->second;
+        classes.source[static_cast<std::size_t>(it->second)].members.push_back(id);
+        record(id).sourceClass = it->second;
     }
 }
 
 std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnly)
 {
     std::size_t filed = 0;
-    for (; filed < steps && matchPositionsFiled < state.M; ++filed) {
-        const int32_t j = matchPositionsFiled + 1;
-        const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
-        if (id >= 0 && decodedOnly && decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
+    for (; filed < steps && filing.matchPositionsFiled < state.M; ++filed) {
+        const int32_t j = filing.matchPositionsFiled + 1;
+        const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
+        if (id >= 0 && decodedOnly && filing.decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
             break;
-        matchPositionsFiled = j;
+        filing.matchPositionsFiled = j;
         if (id < 0)
             continue;
         if (store.state(id) == TextureStore::State::Failed) {
-            failedPositions.insert(j);
+            walk.failedPositions.insert(j);
             continue;
         }
-        int cls = matchClassOf[static_cast<std::size_t>(id)];
+        int cls = record(id).matchClass;
         if (cls < 0) {
             const auto digest = store.digest(id);
             if (!digest)
                 continue;
             const auto [it, added]
-                = matchClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(matchClasses.size()));
+                = filing.matchClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.match.size()));
             if (added) {
-                matchClasses.push_back(MatchClass{digest, {}, {}, 0});
-                matchIndex.add(it->second, digest);
+                classes.match.push_back(MatchClass{digest, {}, {}, 0});
+                classes.matchIndex.add(it->second, digest);
             }
             cls = it->second;
-            matchClasses[static_cast<std::size_t>(cls)].members.push_back(id);
-            matchClassOf[static_cast<std::size_t>(id)] = cls;
+            classes.match[static_cast<std::size_t>(cls)].members.push_back(id);
+            record(id).matchClass = cls;
         }
-        matchClasses[static_cast<std::size_t>(cls)].positions.push_back(j);
+        classes.match[static_cast<std::size_t>(cls)].positions.push_back(j);
     }
     return filed;
 }
@@ -259,9 +257,9 @@ std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnl
 bool FastRun::Impl::prepare()
 {
     prepared = true;
-    pool = std::make_unique<DecodePool>(options.jobs);
-    for (int w = 0; w <= pool->jobs(); ++w)
-        decoders.push_back(std::make_unique<cPNG>());
+    workers.pool = std::make_unique<DecodePool>(options.jobs);
+    for (int w = 0; w <= workers.pool->jobs(); ++w)
+        workers.decoders.push_back(std::make_unique<cPNG>());
     if (!buildLists())
         return false;
 
@@ -269,13 +267,13 @@ bool FastRun::Impl::prepare()
     std::vector<int> matchIds;
     {
         std::vector<char> seen(static_cast<std::size_t>(store.size()), 0);
-        for (const int id : sourceIdAt) {
+        for (const int id : lists.sourceIdAt) {
             if (id >= 0 && !seen[static_cast<std::size_t>(id)]) {
                 seen[static_cast<std::size_t>(id)] = 1;
                 sourceIds.push_back(id);
             }
         }
-        for (const int id : matchIdAt) {
+        for (const int id : lists.matchIdAt) {
             if (id >= 0 && !seen[static_cast<std::size_t>(id)]) {
                 seen[static_cast<std::size_t>(id)] = 1;
                 matchIds.push_back(id);
@@ -284,20 +282,21 @@ bool FastRun::Impl::prepare()
     }
     const auto seconds
         = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
-    decodeStart = Clock::now();
-    if (!decodeLists(sourceIds, matchIds) || !fileTheRest())
+    figures.decodeStart = Clock::now();
+    Lookups found;
+    if (!decodeLists(sourceIds, matchIds, found) || !fileTheRest())
         return false;
     // Sealing a large index takes a while in one piece: the events come just before it.
     if (!letEventsRun())
         return false;
-    matchIndex.seal();
+    classes.matchIndex.seal();
     if (!pollPhase())
         return false;
-    phaseSeconds[1] = seconds(decodeStart) - phaseSeconds[0];
+    figures.phaseSeconds[1] = seconds(figures.decodeStart) - figures.phaseSeconds[0];
     const auto from = Clock::now();
-    if (!findPairs() || (options.releaseMemory && !releaseWorkers()))
+    if (!findPairs(std::move(found)) || (options.releaseMemory && !releaseWorkers()))
         return false;
-    phaseSeconds[2] = seconds(from);
-    walkStart = Clock::now();
+    figures.phaseSeconds[2] = seconds(from);
+    figures.walkStart = Clock::now();
     return true;
 }

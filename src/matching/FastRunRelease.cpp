@@ -34,13 +34,13 @@ bool FastRun::Impl::releaseAll()
     // Hundreds of thousands of classes, digests and paths: they go a few thousand at a time, with the events
     // let in between, so that the window does not stand still at the end of the run. The digests are shared
     // by the classes, the indexes and the store; the store lets go of the last of them.
-    finalStats = collectStats();
+    figures.final = collectStats();
     const std::function<bool()> steps[] = {
-        [this] { return shrinkBy(sourceClasses, kReleaseStep); },
-        [this] { return shrinkBy(matchClasses, kReleaseStep); },
-        [this] { return eraseFirst(idsByIdentity, kReleaseStep); },
-        [this] { return sourceIndex.clearSome(kReleaseStep); },
-        [this] { return matchIndex.clearSome(kReleaseStep); },
+        [this] { return shrinkBy(classes.source, kReleaseStep); },
+        [this] { return shrinkBy(classes.match, kReleaseStep); },
+        [this] { return eraseFirst(walk.idsByIdentity, kReleaseStep); },
+        [this] { return classes.sourceIndex.clearSome(kReleaseStep); },
+        [this] { return classes.matchIndex.clearSome(kReleaseStep); },
         [this] { return store.releaseStep(kReleaseStep); },
     };
     // The allocator settles what was freed when it is next asked for a large block, which the window's
@@ -60,9 +60,9 @@ bool FastRun::Impl::releaseWorkers()
 {
     // What the workers hold (tens of megabytes each) goes now, between passes of the window's events, rather
     // than all at once when the run ends.
-    pool.reset();
-    for (std::size_t w = 0; w + 1 < decoders.size(); ++w) {
-        decoders[w].reset();
+    workers.pool.reset();
+    for (std::size_t w = 0; w + 1 < workers.decoders.size(); ++w) {
+        workers.decoders[w].reset();
         if (!pollPhase())
             return false;
     }

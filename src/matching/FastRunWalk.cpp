@@ -14,8 +14,8 @@ int32_t FastRun::Impl::firstLive(MatchClass& matchClass)
 {
     while (matchClass.firstLive < matchClass.positions.size()) {
         const int32_t j = matchClass.positions[matchClass.firstLive];
-        const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
-        if (positionLive(j) && !changed[static_cast<std::size_t>(id)])
+        const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
+        if (positionLive(j) && !record(id).changed)
             return j;
         ++matchClass.firstLive;
     }
@@ -34,18 +34,18 @@ void FastRun::Impl::matchOpenFailed(int32_t j)
 bool FastRun::Impl::loadTurnSource(int32_t i)
 {
     TextureEntry* entry = sourceList.EntryAt(i);
-    const int id = sourceIdAt[static_cast<std::size_t>(i - 1)];
-    turnSourceId = id;
-    turnPixels.reset();
-    turnDigest.reset();
-    if (changed[static_cast<std::size_t>(id)] || store.state(id) == TextureStore::State::Unknown)
-        turnPixels = store.decode(id, runDecoder(), false);
+    const int id = lists.sourceIdAt[static_cast<std::size_t>(i - 1)];
+    turn.sourceId = id;
+    turn.pixels.reset();
+    turn.digest.reset();
+    if (record(id).changed || store.state(id) == TextureStore::State::Unknown)
+        turn.pixels = store.decode(id, runDecoder(), false);
     if (store.state(id) != TextureStore::State::Ready) {
         ReportLoadError(host, *entry);
         effects.openFailed(*entry);
         return false;
     }
-    turnDigest = store.digest(id);
+    turn.digest = store.digest(id);
     state.CurrentSourceEntry = i;
     entry->setImageKey(StateKey::Next);
     return true;
@@ -53,24 +53,24 @@ bool FastRun::Impl::loadTurnSource(int32_t i)
 
 const Surface* FastRun::Impl::turnSurface()
 {
-    if (!turnPixels)
-        turnPixels = store.pixels(turnSourceId, runDecoder(), false);
-    return turnPixels.get();
+    if (!turn.pixels)
+        turn.pixels = store.pixels(turn.sourceId, runDecoder(), false);
+    return turn.pixels.get();
 }
 
 bool FastRun::Impl::turnMatches(const FastDigest& match, int pixelsId)
 {
-    if (!sizesCanMatch(turnDigest->width, turnDigest->height, match.width, match.height, state.IgnoreStretch))
+    if (!sizesCanMatch(turn.digest->width, turn.digest->height, match.width, match.height, state.IgnoreStretch))
         return false;
-    if (digestsShowEqualRows(*turnDigest, match))
+    if (digestsShowEqualRows(*turn.digest, match))
         return true;
-    if (state.Tolerance == 0 || pixelsId < 0 || !digestsMayMatch(*turnDigest, match, state.Tolerance))
+    if (state.Tolerance == 0 || pixelsId < 0 || !digestsMayMatch(*turn.digest, match, state.Tolerance))
         return false;
     const Surface* source = turnSurface();
     const auto pixels = store.pixels(pixelsId, runDecoder(), true);
     if (source == nullptr || !pixels)
         return false;
-    ++pixelComparisons;
+    ++figures.pixelComparisons;
     return CompareImage(*source, *pixels, state.Tolerance, state.IgnoreStretch);
 }
 
@@ -79,7 +79,7 @@ bool FastRun::Impl::turnMatchesClass(const MatchClass& matchClass)
     // The pixels of a member that the run has not changed.
     int unchanged = -1;
     for (const int member : matchClass.members) {
-        if (!changed[static_cast<std::size_t>(member)]) {
+        if (!record(member).changed) {
             unchanged = member;
             break;
         }
@@ -91,19 +91,19 @@ std::vector<int> FastRun::Impl::freshMatchClasses()
 {
     // The turn's Source file changed during the run: its verdicts are worked out now, against the Match
     // pictures as they were decoded (changed Match paths are judged one by one anyway).
-    std::vector<int> classes;
+    std::vector<int> fresh;
     std::vector<int> candidates;
-    matchIndex.forEachCandidate(*turnDigest, [&](int mc, bool) { candidates.push_back(mc); });
+    classes.matchIndex.forEachCandidate(*turn.digest, [&](int mc, bool) { candidates.push_back(mc); });
     for (const int mc : candidates) {
-        if (turnMatchesClass(matchClasses[static_cast<std::size_t>(mc)]))
-            classes.push_back(mc);
+        if (turnMatchesClass(classes.match[static_cast<std::size_t>(mc)]))
+            fresh.push_back(mc);
     }
-    return classes;
+    return fresh;
 }
 
 bool FastRun::Impl::judgeChanged(int32_t j)
 {
-    const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
+    const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
     if (store.state(id) == TextureStore::State::Unknown)
         (void)store.decode(id, runDecoder(), true);
     const auto digest = store.digest(id);
@@ -117,106 +117,112 @@ bool FastRun::Impl::judgeChanged(int32_t j)
 void FastRun::Impl::endTurn(int32_t i)
 {
     effects.endTurn(i);
-    turnDigest.reset();
-    turnPixels.reset();
-    turnSourceId = -1;
+    turn.digest.reset();
+    turn.pixels.reset();
+    turn.sourceId = -1;
+}
+
+bool FastRun::Impl::eventsBefore(int32_t j)
+{
+    if (!eventsDue())
+        return true;
+    // The loop's state just before Match step j: steps 1 .. j - 1 counted.
+    state.ScannedCount = turn.startCount + (j - 1);
+    return letEventsRun();
+}
+
+FastRun::Impl::WalkEnd FastRun::Impl::walkToFirstMatch(int32_t i, const std::vector<int>& matching)
+{
+    // The first live member of a matching class, unless a position that fails to open or that the run
+    // changed comes before it.
+    int32_t best = INT32_MAX;
+    for (const int mc : matching)
+        best = std::min(best, firstLive(classes.match[static_cast<std::size_t>(mc)]));
+    auto failedIt = walk.failedPositions.begin();
+    auto changedIt = walk.changedPositions.begin();
+    for (;;) {
+        const int32_t nextFailed = failedIt == walk.failedPositions.end() ? INT32_MAX : *failedIt;
+        const int32_t nextChanged = changedIt == walk.changedPositions.end() ? INT32_MAX : *changedIt;
+        const int32_t j = std::min({best, nextFailed, nextChanged});
+        if (j == INT32_MAX)
+            return WalkEnd::Through;
+        if (!eventsBefore(j))
+            return WalkEnd::Aborted;
+        if (j == nextChanged && j != best) {
+            ++changedIt;
+            if (!positionLive(j) || !judgeChanged(j))
+                continue;
+        } else if (j == nextFailed && j != best) {
+            ++failedIt;
+            if (positionLive(j))
+                matchOpenFailed(j);
+            continue;
+        }
+        effects.recordMatch(i, j);
+        applyOperation(i, j);
+        return WalkEnd::LeftEarly;
+    }
+}
+
+FastRun::Impl::WalkEnd FastRun::Impl::walkAllMatches(int32_t i, const std::vector<int>& matching)
+{
+    std::set<int32_t> pending(walk.failedPositions.begin(), walk.failedPositions.end());
+    pending.insert(walk.changedPositions.begin(), walk.changedPositions.end());
+    for (const int mc : matching) {
+        MatchClass& matchClass = classes.match[static_cast<std::size_t>(mc)];
+        (void)firstLive(matchClass);
+        for (std::size_t k = matchClass.firstLive; k < matchClass.positions.size(); ++k)
+            pending.insert(matchClass.positions[k]);
+    }
+    while (!pending.empty()) {
+        const int32_t j = *pending.begin();
+        pending.erase(pending.begin());
+        if (!positionLive(j))
+            continue;
+        if (!eventsBefore(j))
+            return WalkEnd::Aborted;
+        const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
+        bool matched = false;
+        if (record(id).changed) {
+            matched = judgeChanged(j);
+        } else if (store.state(id) == TextureStore::State::Failed) {
+            matchOpenFailed(j);
+        } else {
+            matched = true; // a member of a class that matches this picture
+        }
+        if (!matched)
+            continue;
+        effects.recordMatch(i, j);
+        const std::size_t changedBefore = walk.changedPositions.size();
+        applyOperation(i, j);
+        if (effects.turnStopped())
+            return WalkEnd::LeftEarly;
+        // Positions the operation changed further on are judged in their turn.
+        if (walk.changedPositions.size() != changedBefore) {
+            for (auto it = walk.changedPositions.upper_bound(j); it != walk.changedPositions.end(); ++it)
+                pending.insert(*it);
+        }
+    }
+    return WalkEnd::Through;
 }
 
 bool FastRun::Impl::fastTurn(int32_t i)
 {
-    const int32_t M = state.M;
     if (!loadTurnSource(i)) {
         endTurn(i);
         return true;
     }
-    turnStartCount = state.ScannedCount;
-    const int sourceId = sourceIdAt[static_cast<std::size_t>(i - 1)];
-    const int sc = sourceClassOf[static_cast<std::size_t>(sourceId)];
-    std::vector<int> classes = (changed[static_cast<std::size_t>(sourceId)] || sc < 0)
+    turn.startCount = state.ScannedCount;
+    const int sourceId = lists.sourceIdAt[static_cast<std::size_t>(i - 1)];
+    const int sc = record(sourceId).sourceClass;
+    const std::vector<int> matching = (record(sourceId).changed || sc < 0)
         ? freshMatchClasses()
-        : sourceClasses[static_cast<std::size_t>(sc)].matchClasses;
+        : classes.source[static_cast<std::size_t>(sc)].matchClasses;
 
-    // The loop's state just before Match step j: steps 1 .. j - 1 counted.
-    const auto eventsBefore = [&](int32_t j) {
-        if (!eventsDue())
-            return true;
-        state.ScannedCount = turnStartCount + (j - 1);
-        const bool goOn = letEventsRun();
-        return goOn;
-    };
-
-    bool leftEarly = false;
-    if (!state.MultipleMatchesOn) {
-        int32_t best = INT32_MAX;
-        for (const int mc : classes)
-            best = std::min(best, firstLive(matchClasses[static_cast<std::size_t>(mc)]));
-        auto failedIt = failedPositions.begin();
-        auto changedIt = changedPositions.begin();
-        for (;;) {
-            const int32_t nextFailed = failedIt == failedPositions.end() ? INT32_MAX : *failedIt;
-            const int32_t nextChanged = changedIt == changedPositions.end() ? INT32_MAX : *changedIt;
-            const int32_t j = std::min({best, nextFailed, nextChanged});
-            if (j == INT32_MAX)
-                break;
-            if (!eventsBefore(j))
-                return false;
-            if (j == nextChanged && j != best) {
-                ++changedIt;
-                if (!positionLive(j) || !judgeChanged(j))
-                    continue;
-            } else if (j == nextFailed && j != best) {
-                ++failedIt;
-                if (positionLive(j))
-                    matchOpenFailed(j);
-                continue;
-            }
-            effects.recordMatch(i, j);
-            applyOperation(i, j);
-            leftEarly = true;
-            break;
-        }
-    } else {
-        std::set<int32_t> pending(failedPositions.begin(), failedPositions.end());
-        pending.insert(changedPositions.begin(), changedPositions.end());
-        for (const int mc : classes) {
-            MatchClass& matchClass = matchClasses[static_cast<std::size_t>(mc)];
-            (void)firstLive(matchClass);
-            for (std::size_t k = matchClass.firstLive; k < matchClass.positions.size(); ++k)
-                pending.insert(matchClass.positions[k]);
-        }
-        while (!pending.empty()) {
-            const int32_t j = *pending.begin();
-            pending.erase(pending.begin());
-            if (!positionLive(j))
-                continue;
-            if (!eventsBefore(j))
-                return false;
-            const int id = matchIdAt[static_cast<std::size_t>(j - 1)];
-            bool matched = false;
-            if (changed[static_cast<std::size_t>(id)]) {
-                matched = judgeChanged(j);
-            } else if (store.state(id) == TextureStore::State::Failed) {
-                matchOpenFailed(j);
-            } else {
-                matched = true; // a member of a class that matches this picture
-            }
-            if (!matched)
-                continue;
-            effects.recordMatch(i, j);
-            const std::size_t changedBefore = changedPositions.size();
-            applyOperation(i, j);
-            if (effects.turnStopped()) {
-                leftEarly = true;
-                break;
-            }
-            if (changedPositions.size() != changedBefore) {
-                for (auto it = changedPositions.upper_bound(j); it != changedPositions.end(); ++it)
-                    pending.insert(*it);
-            }
-        }
-    }
-
-    state.ScannedCount = leftEarly ? int64_t{M} * i : turnStartCount + M;
+    const WalkEnd end = state.MultipleMatchesOn ? walkAllMatches(i, matching) : walkToFirstMatch(i, matching);
+    if (end == WalkEnd::Aborted)
+        return false;
+    state.ScannedCount = end == WalkEnd::LeftEarly ? int64_t{state.M} * i : turn.startCount + state.M;
     endTurn(i);
     return true;
 }
@@ -265,6 +271,6 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
     effects.showProgress();
     if (!prepared)
         return true;
-    phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - walkStart).count();
+    figures.phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - figures.walkStart).count();
     return !options.releaseMemory || releaseAll();
 }
