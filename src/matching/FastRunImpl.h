@@ -85,10 +85,6 @@ struct PathHit
     int sourceClass;
 };
 
-inline QString crlf()
-{
-    return QLatin1String(kCrLf);
-}
 
 // What the run knows of one path (a file listed in either list, under one spelling), by path id.
 struct PathRecord
