@@ -163,6 +163,33 @@ bool MatchRun::validateFolder(const std::string& path, const QString& caption, R
     return false;
 }
 
+bool MatchRun::checkFolders(const RunOptions& options, OperationFolders& folders)
+{
+    if (options.applyMirrorChecked && options.applyMirrorEnabled) {
+        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunRefusal::InvalidMirrorFolder))
+            return false;
+        folders.mirrorFolder = options.mirrorFolderText;
+    }
+    switch (options.operation) {
+    case OperationKind::Convert:
+        if (!options.outputFolderText.empty()
+            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
+            return false;
+        folders.outputFolder = options.outputFolderText;
+        break;
+    case OperationKind::Copy:
+        // Checked even when empty, so a Copy never runs without a destination.
+        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
+            return false;
+        folders.outputFolder = options.outputFolderText;
+        break;
+    case OperationKind::Report:
+    case OperationKind::Delete:
+        break;
+    }
+    return true;
+}
+
 RunRefusal MatchRun::startChecks(const RunOptions& options)
 {
     if (m_sourceList.EntryCount() == 0) {
@@ -175,34 +202,16 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
             QStringLiteral("Textures missing"));
         return m_outcome.refusal;
     }
+    OperationFolders folders;
+    if (!checkFolders(options, folders))
+        return m_outcome.refusal;
+    enterRun(options, std::move(folders));
+    return RunRefusal::None;
+}
 
-    std::string mirrorFolder;
-    if (options.applyMirrorChecked && options.applyMirrorEnabled) {
-        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunRefusal::InvalidMirrorFolder))
-            return m_outcome.refusal;
-        mirrorFolder = options.mirrorFolderText;
-    }
-
-    std::string outputFolder;
-    switch (options.operation) {
-    case OperationKind::Convert:
-        if (!options.outputFolderText.empty()
-            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
-            return m_outcome.refusal;
-        outputFolder = options.outputFolderText;
-        break;
-    case OperationKind::Copy:
-        // Checked even when empty, so a Copy never runs without a destination.
-        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
-            return m_outcome.refusal;
-        outputFolder = options.outputFolderText;
-        break;
-    case OperationKind::Report:
-    case OperationKind::Delete:
-        break;
-    }
-
-    // Every check passed: from here on the run is in progress and a click on Start is a Stop.
+void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
+{
+    // From here on the run is in progress and a click on Start is a Stop.
     m_state.RunInProgress = true;
     m_state.AbortRequested = false;
     m_state.Operation = options.operation;
@@ -211,8 +220,8 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
     m_state.N = m_sourceList.EntryCount();
     m_state.M = m_matchList.EntryCount();
     m_state.TotalPairs = int64_t{m_state.N} * m_state.M;
-    m_state.MirrorFolder = std::move(mirrorFolder);
-    m_state.OutputFolder = std::move(outputFolder);
+    m_state.MirrorFolder = std::move(folders.mirrorFolder);
+    m_state.OutputFolder = std::move(folders.outputFolder);
     if (options.multipleMatchesEnabled)
         m_state.MultipleMatchesOn = options.multipleMatchesChecked;
     m_state.ErrorCount = 0;
@@ -220,7 +229,6 @@ RunRefusal MatchRun::startChecks(const RunOptions& options)
     m_state.ScannedCount = 0;
     m_state.CurrentSourceEntry = 0;
     m_effects.forgetTurn();
-    return RunRefusal::None;
 }
 
 void MatchRun::prepareWindow()

@@ -55,7 +55,11 @@ private:
 
     // Start: the checks (nothing changes until all pass; None when they do) and the running state.
     [[nodiscard]] RunRefusal startChecks(const RunOptions& options);
+    // The mirror and output folders the options name, checked; false when one is refused.
+    [[nodiscard]] bool checkFolders(const RunOptions& options, OperationFolders& folders);
     [[nodiscard]] bool validateFolder(const std::string& path, const QString& caption, RunRefusal refusal);
+    // Every check passed: the running state.
+    void enterRun(const RunOptions& options, OperationFolders folders);
     void refuse(RunRefusal refusal, const QString& text, const QString& title);
     void prepareWindow();
 
