@@ -99,6 +99,7 @@ TEST_P(QuillonMatchArguments, AreRefusedWithStatusTwo)
     EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: quillon-match"), std::string::npos);
     EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.png")))); // nothing deleted, nothing renamed
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchArguments,
@@ -114,7 +115,42 @@ INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchArguments,
         BadArguments{"UnknownOption", {"--fast", "--source", "a.png", "--match", "a.png"}, "unknown option '--fast'"},
         BadArguments{"PathBeforeAList", {"a.png", "--source", "a.png", "--match", "a.png"},
             "'a.png' is neither an option nor a path"},
-        BadArguments{"JobsZero", {"--jobs", "0", "--source", "a.png", "--match", "a.png"}, "--jobs needs"}),
+        BadArguments{"JobsZero", {"--jobs", "0", "--source", "a.png", "--match", "a.png"}, "--jobs needs"},
+        BadArguments{"EmptySource", {"--operation", "delete", "--source", "", "--match", "a.png"},
+            "an empty path after --source"},
+        BadArguments{"EmptyMatch", {"--source", "a.png", "--match", "a.png", ""}, "an empty path after --match"},
+        BadArguments{"EmptyOutput", {"--operation", "convert", "--output", "", "--source", "a.png", "--match", "a.png"},
+            "--output needs a folder, not an empty path"},
+        BadArguments{"EmptyMirror", {"--mirror", "", "--source", "a.png", "--match", "a.png"},
+            "--mirror needs a folder, not an empty path"},
+        BadArguments{"SourceWithoutPaths", {"--source", "--match", "a.png"}, "--source needs at least one path"},
+        BadArguments{"OptionLikePath", {"--source", "-x", "--match", "a.png"}, "unknown option '-x'"},
+        BadArguments{"RepeatedOption",
+            {"--tolerance", "8", "--source", "a.png", "--match", "a.png", "--tolerance", "9"},
+            "--tolerance is given twice"},
+        BadArguments{
+            "RepeatedList", {"--source", "a.png", "--match", "a.png", "--source", "a.png"}, "--source is given twice"},
+        BadArguments{"ShortAndLongForms", {"-0", "--pairs", "--null", "--source", "a.png", "--match", "a.png"},
+            "--null is given twice"},
+        BadArguments{"OptionsEndedBeforeMatch", {"--source", "a.png", "--", "--match", "a.png"}, "--match is missing"},
+        BadArguments{"DeleteWithMirror",
+            {"--operation", "delete", "--mirror", ".", "--source", "a.png", "--match", "a.png"},
+            "--mirror cannot be used with --operation delete"},
+        BadArguments{"MultipleWithCopy",
+            {"--operation", "copy", "--output", "out", "--multiple", "--source", "a.png", "--match", "a.png"},
+            "--multiple cannot be used with --operation copy"},
+        BadArguments{"MultipleWithDelete",
+            {"--multiple", "--operation", "delete", "--source", "a.png", "--match", "a.png"},
+            "--multiple cannot be used with --operation delete"},
+        BadArguments{"OutputWithReport", {"--output", ".", "--source", "a.png", "--match", "a.png"},
+            "--output cannot be used with --operation report"},
+        BadArguments{"OutputWithDelete",
+            {"--operation", "delete", "--output", ".", "--source", "a.png", "--match", "a.png"},
+            "--output cannot be used with --operation delete"},
+        BadArguments{"OverwriteWithConvert",
+            {"--operation", "convert", "--overwrite", "--source", "a.png", "--match", "a.png"},
+            "--overwrite cannot be used with --operation convert"},
+        BadArguments{"NullWithoutPairs", {"-0", "--source", "a.png", "--match", "a.png"}, "--null needs --pairs"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 struct RefusedStart
@@ -152,6 +188,44 @@ INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchStartChecks,
         RefusedStart{"MissingMirror", {"--mirror", "nowhere", "--source", "src", "--match", "match"},
             "Please select a valid Mirror Textures folder"}),
     [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
+
+struct BadPath
+{
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+class QuillonMatchPaths : public QuillonMatchTest, public ::testing::WithParamInterface<BadPath>
+{ };
+
+// Every path is checked before anything is added or done: one bad path and no file is touched.
+TEST_P(QuillonMatchPaths, AreRefusedByNameBeforeAnythingIsDone)
+{
+    png("a.png", 0xFF0000);
+    png("lists/b.png", 0xFF0000);
+    dir.write(QStringLiteral("lists/l.txt"), "b.png\n\nnope.png\n");
+    std::vector<std::string> args{"--operation", "delete", "--source", "a.png"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, std::string("quillon-match: ") + GetParam().message + "\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.png"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("lists/b.png"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchPaths,
+    ::testing::Values(
+        BadPath{"MissingPath", {"nowhere.png", "--match", "a.png"}, "'nowhere.png': No such file or directory"},
+        BadPath{"MissingMatchPath", {"--match", "a.png", "gone/x.png"}, "'gone/x.png': No such file or directory"},
+        BadPath{
+            "ListFileIsAFolder", {"@lists", "--match", "a.png"}, "cannot read the list file 'lists': Is a directory"},
+        BadPath{"MissingListFile", {"@none.txt", "--match", "a.png"},
+            "cannot read the list file 'none.txt': No such file or directory"},
+        BadPath{"MissingLineOfAList", {"--match", "@lists/l.txt"},
+            "the list file 'lists/l.txt', line 3: 'nope.png': No such file or directory"}),
+    [](const ::testing::TestParamInfo<BadPath>& info) { return std::string(info.param.name); });
 
 // The same lists through the window's run and through quillon-match give the same report.
 TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
@@ -229,7 +303,10 @@ TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
     png("lists/pics/b.png", 0x00FF00);
     png("m/b2.png", 0x00FF00);
     png("m/a2.png", 0xFF0000);
-    dir.write(QStringLiteral("lists/sources.txt"), "a.png\r\n\npics\n");
+    // As an editor on Windows saves it: a byte-order mark and CR LF line ends.
+    dir.write(QStringLiteral("lists/sources.txt"),
+        "\xEF\xBB\xBF"
+        "a.png\r\n\r\npics\r\n");
     const Outcome outcome = run({"--pairs", "--source", "@lists/sources.txt", "--match", path("m/b2.png"), "m"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out,
@@ -238,7 +315,7 @@ TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
 
     const Outcome missing = run({"--source", "@lists/none.txt", "--match", "m"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("cannot read the list file 'lists/none.txt'"), std::string::npos);
+    EXPECT_EQ(missing.err, "quillon-match: cannot read the list file 'lists/none.txt': No such file or directory\n");
 }
 
 // The two lists are added at once, but what the adding says comes out as a one-by-one add would say it.
@@ -260,8 +337,17 @@ TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
     // When both list files are missing, the Source one is named, and nothing of the other.
     const Outcome missing = run({"--source", "@none1.txt", "--match", "m", "@none2.txt"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err.rfind("quillon-match: cannot read the list file 'none1.txt'\n", 0), 0u) << missing.err;
-    EXPECT_EQ(missing.err.find("bad3"), std::string::npos);
+    EXPECT_EQ(missing.err, "quillon-match: cannot read the list file 'none1.txt': No such file or directory\n");
+}
+
+// Names may hold tabs and newlines: --null ends every field with NUL, and "--" lets a name begin with "-".
+TEST_F(QuillonMatchTest, PairsWithNullCarryAnyName)
+{
+    const std::string source = png("s/-a\tb.png", 0xFF0000);
+    const std::string match = png("m/c\nd.png", 0xFF0000);
+    const Outcome outcome = run({"--pairs", "-0", "--match", "m", "--source", "--", "s/-a\tb.png"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, source + '\0' + match + '\0' + "ok" + '\0');
 }
 
 TEST_F(QuillonMatchTest, FoldersWithoutRecursiveTakeOnlyTheirOwnFiles)

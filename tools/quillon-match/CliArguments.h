@@ -22,10 +22,13 @@ struct CliArguments
     bool overwrite = false;
     int jobs = 0;
     bool pairs = false;
+    bool nullSeparated = false; // --pairs fields end with NUL instead of TAB and newline
     bool help = false;
 };
 
-// Reads args (without the program name). Returns an empty text on success, else what is wrong.
+// Reads args (without the program name). Returns an empty text on success, else what is wrong, naming the
+// argument. Besides what cannot be read, it refuses what the window could not be given: a repeated option, an
+// empty path, and an option that the chosen operation greys out.
 [[nodiscard]] std::string parseCliArguments(const std::vector<std::string>& args, CliArguments& out);
 
 // The run options the window would hold with these settings: the check boxes as given, enabled or not by

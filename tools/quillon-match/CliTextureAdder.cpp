@@ -4,7 +4,6 @@
 #include "matching/DecodePool.h"
 
 #include <algorithm>
-#include <fstream>
 
 std::string absoluteFrom(const std::string& path, const std::string& base)
 {
@@ -20,28 +19,6 @@ CliTextureAdder::CliTextureAdder(
     , m_jobs(jobs)
     , m_note(std::move(note))
 { }
-
-bool CliTextureAdder::addArgument(const std::string& argument, const std::string& base)
-{
-    if (argument.size() > 1 && argument.front() == '@') {
-        const std::string listFile = absoluteFrom(argument.substr(1), base);
-        std::ifstream in(listFile, std::ios::binary);
-        if (!in)
-            return false;
-        const std::string listFolder = modFiles::GetParentFolder(listFile);
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.empty())
-                continue;
-            addPath(absoluteFrom(line, listFolder));
-        }
-        return true;
-    }
-    addPath(absoluteFrom(argument, base));
-    return true;
-}
 
 void CliTextureAdder::addPath(const std::string& full)
 {

@@ -13,7 +13,7 @@ class TextureList;
 
 // Fills a texture list from the command line the way the Add button does: a file becomes a top-level
 // texture entry, a folder a folder entry with its PNG files (and, recursively, one folder entry per
-// non-empty subfolder), and @FILE adds each of its lines in turn. The folders are listed first and the PNG
+// non-empty subfolder). The folders are listed first and the PNG
 // signatures of all the files found are then checked on several threads; the entries are added in the
 // Add button's order.
 class CliTextureAdder final
@@ -22,9 +22,8 @@ public:
     // note receives what the window would show on its status bar, with the path it concerns.
     CliTextureAdder(TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note);
 
-    // One command-line PATH. Relative paths are taken from base (the working folder, or the list file's
-    // folder). False when an @FILE cannot be read.
-    bool addArgument(const std::string& argument, const std::string& base);
+    // One absolute path: a PNG file or a folder (list files are read before, see expandPathArguments).
+    void addPath(const std::string& full);
 
     // Adds everything planned so far to the list.
     void finish();
@@ -39,7 +38,6 @@ private:
         bool png = false;
     };
 
-    void addPath(const std::string& full);
     // Lists the folder and (when recursive) its subfolders, level by level on several threads.
     void listAhead(const std::string& folder);
     [[nodiscard]] std::optional<modFiles::FoundList> listing(const std::string& full);

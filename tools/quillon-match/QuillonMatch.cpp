@@ -10,6 +10,7 @@
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "tools/quillon-match/CliArguments.h"
+#include "tools/quillon-match/CliPathArguments.h"
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/CliTextureAdder.h"
 
@@ -46,40 +47,38 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         return 2;
     }
 
+    std::vector<std::string> sourcePaths;
+    std::vector<std::string> matchPaths;
+    for (const auto& [given, paths] :
+        {std::pair{&arguments.sources, &sourcePaths}, std::pair{&arguments.matches, &matchPaths}}) {
+        if (const std::string pathProblem = expandPathArguments(*given, workingFolder, *paths); !pathProblem.empty()) {
+            err << "quillon-match: " << pathProblem << '\n';
+            return 2;
+        }
+    }
+
     // Both lists are filled at once (listing folders and reading signatures is mostly waiting on the file
     // system); what each has to say is written out in the order of a one-by-one add.
     const auto addingStart = std::chrono::steady_clock::now();
     TextureList sourceList(0);
     TextureList matchList(1);
-    struct Added
-    {
-        std::vector<std::string> notes;
-        std::string unreadableListFile;
-    };
     const auto addList = [&](TextureList& list, const std::vector<std::string>& paths) {
-        Added added;
-        CliTextureAdder adder(list, arguments.recursive, arguments.jobs,
-            [&added](const std::string& text) { added.notes.push_back(text); });
-        for (const std::string& path : paths) {
-            if (!adder.addArgument(path, workingFolder)) {
-                added.unreadableListFile = path.substr(1);
-                return added;
-            }
-        }
+        std::vector<std::string> notes;
+        CliTextureAdder adder(
+            list, arguments.recursive, arguments.jobs, [&notes](const std::string& text) { notes.push_back(text); });
+        for (const std::string& path : paths)
+            adder.addPath(path);
         adder.finish();
-        return added;
+        return notes;
     };
-    Added matchAdded;
-    std::thread matchAdding([&] { matchAdded = addList(matchList, arguments.matches); });
-    const Added sourceAdded = addList(sourceList, arguments.sources);
+    std::vector<std::string> matchNotes;
+    std::thread matchAdding([&] { matchNotes = addList(matchList, matchPaths); });
+    const std::vector<std::string> sourceNotes = addList(sourceList, sourcePaths);
     matchAdding.join();
-    for (const Added* added : {&sourceAdded, static_cast<const Added*>(&matchAdded)}) {
-        for (const std::string& text : added->notes)
+    for (const std::vector<std::string>* notes :
+        {&sourceNotes, static_cast<const std::vector<std::string>*>(&matchNotes)}) {
+        for (const std::string& text : *notes)
             err << "quillon-match: " << text << '\n';
-        if (!added->unreadableListFile.empty()) {
-            err << "quillon-match: cannot read the list file '" << added->unreadableListFile << "'\n";
-            return 2;
-        }
     }
 
     const double addingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count();
@@ -89,8 +88,10 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     fastOptions.jobs = arguments.jobs;
     fastOptions.releaseMemory = !endProgram;
     if (arguments.pairs) {
-        fastOptions.onMatch = [&out](const std::string& source, const std::string& match, bool ok) {
-            out << source << '\t' << match << '\t' << (ok ? "ok" : "failed") << '\n';
+        const char separator = arguments.nullSeparated ? '\0' : '\t';
+        const char end = arguments.nullSeparated ? '\0' : '\n';
+        fastOptions.onMatch = [&out, separator, end](const std::string& source, const std::string& match, bool ok) {
+            out << source << separator << match << separator << (ok ? "ok" : "failed") << end;
         };
     }
     if (qEnvironmentVariableIsSet("QUILLON_MATCH_STATS")) {

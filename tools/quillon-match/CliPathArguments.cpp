@@ -1,0 +1,102 @@
+#include "tools/quillon-match/CliPathArguments.h"
+
+#include "files/modFiles.h"
+#include "tools/quillon-match/CliTextureAdder.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+// Why nothing can be reached at full (links followed), or an empty text when something is there.
+std::string missingPathProblem(const std::string& full)
+{
+    std::error_code error;
+    (void)std::filesystem::status(full, error);
+    return error ? error.message() : std::string();
+}
+
+// The whole list file; the cause of a failure otherwise.
+std::error_code readWholeFile(const std::string& file, std::string& text)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error))
+        return std::make_error_code(std::errc::is_a_directory);
+    errno = 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {errno != 0 ? errno : EIO, std::generic_category()};
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    if (in.bad())
+        return std::make_error_code(std::errc::io_error);
+    text = whole.str();
+    return {};
+}
+
+// The list's lines without their line ends and without a leading byte-order mark.
+std::vector<std::string> listLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    const std::size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (std::size_t at = bom; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::string expandListFile(
+    const std::string& argument, const std::string& workingFolder, std::vector<std::string>& paths)
+{
+    const std::string name = argument.substr(1);
+    const std::string listFile = absoluteFrom(name, workingFolder);
+    std::string text;
+    if (const std::error_code error = readWholeFile(listFile, text))
+        return "cannot read the list file " + quoted(name) + ": " + error.message();
+    const std::string listFolder = modFiles::GetParentFolder(listFile);
+    const std::vector<std::string> lines = listLines(text);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].empty())
+            continue;
+        const std::string full = absoluteFrom(lines[k], listFolder);
+        if (const std::string why = missingPathProblem(full); !why.empty())
+            return "the list file " + quoted(name) + ", line " + std::to_string(k + 1) + ": " + quoted(lines[k]) + ": "
+                + why;
+        paths.push_back(full);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string expandPathArguments(
+    const std::vector<std::string>& arguments, const std::string& workingFolder, std::vector<std::string>& paths)
+{
+    for (const std::string& argument : arguments) {
+        if (argument.size() > 1 && argument.front() == '@') {
+            if (std::string problem = expandListFile(argument, workingFolder, paths); !problem.empty())
+                return problem;
+            continue;
+        }
+        const std::string full = absoluteFrom(argument, workingFolder);
+        if (const std::string why = missingPathProblem(full); !why.empty())
+            return quoted(argument) + ": " + why;
+        paths.push_back(full);
+    }
+    return {};
+}
