@@ -13,10 +13,23 @@
 #include "tools/quillon-match/CliPathArguments.h"
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/CliTextureAdder.h"
+#include "tools/quillon-match/FdOutputBuffer.h"
+#include "tools/quillon-match/StopSignals.h"
 
 namespace {
 
-// 0 finished without errors, 1 finished with errors, 2 refused, 130 stopped by an interrupt.
+// A report that did not all reach standard output is an error of its own (a stop signal keeps its status).
+int withWriteCheck(int status, std::ostream& out, std::ostream& err)
+{
+    const std::string failure = writeFailure(out);
+    if (failure.empty())
+        return status;
+    err << "quillon-match: cannot write the report: " << failure << '\n';
+    return stopSignalReceived() && status != 0 ? status : 1;
+}
+
+// 0 finished without errors, 1 finished with errors, 2 refused, 128 + N stopped by signal N (or by a failed
+// write: see withWriteCheck).
 int exitStatusOf(const RunOutcome& outcome)
 {
     switch (outcome.end) {
@@ -28,7 +41,7 @@ int exitStatusOf(const RunOutcome& outcome)
     case RunOutcome::End::StopClick:
         break;
     }
-    return 130;
+    return stoppedStatus();
 }
 
 } // namespace
@@ -40,13 +53,17 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     const std::string problem = parseCliArguments(args, arguments);
     if (arguments.help) {
         out << cliUsage();
-        return 0;
+        return withWriteCheck(0, out, err);
     }
     if (!problem.empty()) {
         err << "quillon-match: " << problem << '\n' << cliUsage();
         return 2;
     }
 
+    if (const std::string failure = writeFailure(out); !failure.empty()) {
+        err << "quillon-match: cannot write the report: " << failure << '\n';
+        return 1; // before anything is done
+    }
     std::vector<std::string> sourcePaths;
     std::vector<std::string> matchPaths;
     for (const auto& [given, paths] :
@@ -91,7 +108,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         const char separator = arguments.nullSeparated ? '\0' : '\t';
         const char end = arguments.nullSeparated ? '\0' : '\n';
         fastOptions.onMatch = [&out, separator, end](const std::string& source, const std::string& match, bool ok) {
-            out << source << separator << match << separator << (ok ? "ok" : "failed") << end;
+            out << (source + separator + match + separator + (ok ? "ok" : "failed") + end); // one write per line
         };
     }
     if (qEnvironmentVariableIsSet("QUILLON_MATCH_STATS")) {
@@ -115,7 +132,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     if (outcome.end == RunOutcome::End::Refused)
         err << outcome.refusalMessage << '\n';
     out.flush();
-    const int status = exitStatusOf(outcome);
+    const int status = withWriteCheck(exitStatusOf(outcome), out, err);
     if (endProgram)
         endProgram(status);
     return status;

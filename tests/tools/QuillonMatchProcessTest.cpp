@@ -1,0 +1,242 @@
+// The quillon-match program itself in a child process: stop signals, a reader that goes away, and standard
+// output that cannot take the report.
+#include "support/PngBuilder.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFiles = 300;
+
+struct Child
+{
+    pid_t pid = -1;
+    int out = -1; // the read end of its standard output, when it is a pipe
+    int err = -1;
+};
+
+// Starts quillon-match with args; its standard output goes to outFd (a new pipe when -1, closed when -2).
+Child start(const std::vector<std::string>& args, int outFd = -1)
+{
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if ((outFd == -1 && ::pipe2(outPipe, O_CLOEXEC) != 0) || ::pipe2(errPipe, O_CLOEXEC) != 0)
+        return {};
+#ifdef F_SETPIPE_SZ
+    // A small pipe: the program cannot run ahead of what the test has read by more than a few lines.
+    if (outFd == -1)
+        (void)::fcntl(outPipe[1], F_SETPIPE_SZ, 4096);
+#endif
+    std::vector<char*> argv;
+    std::string program = QUILLON_MATCH_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (outFd == -2)
+            ::close(STDOUT_FILENO);
+        else
+            ::dup2(outFd == -1 ? outPipe[1] : outFd, STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (outFd == -1)
+        ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    return {pid, outPipe[0], errPipe[0]};
+}
+
+// Reads from fd until its end, or until the text read so far holds until (when given).
+std::string readFrom(int fd, const std::string& until = {})
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        if (!until.empty() && text.find(until) != std::string::npos)
+            return text;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// The exit status, or 1000 + the signal that ended the child.
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+std::size_t count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+class QuillonMatchProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        dir.mkdir(QStringLiteral("out"));
+        for (int k = 0; k < kFiles; ++k) {
+            // kFiles different pictures, each in both folders.
+            std::vector<uint8_t> pixels(4 * 4 * 3, 0x40);
+            pixels[0] = static_cast<uint8_t>(k);
+            pixels[1] = static_cast<uint8_t>(k >> 8);
+            const auto bytes = makeRgb8Png(4, 4, pixels);
+            const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            dir.write(QStringLiteral("src/s%1.png").arg(k, 4, 10, QLatin1Char('0')), data);
+            dir.write(QStringLiteral("m/m%1.png").arg(k, 4, 10, QLatin1Char('0')), data);
+        }
+    }
+
+    std::vector<std::string> copyArgs() const
+    {
+        return {"--operation", "copy", "--output", path("out"), "--source", path("src"), "--match", path("m")};
+    }
+    std::string path(const QString& relative) const { return QFile::encodeName(dir.filePath(relative)).toStdString(); }
+
+    // Checks that every copy in the output folder is whole and that no temporary is left; returns their number.
+    std::size_t wholeCopies() const
+    {
+        const QStringList names
+            = QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
+            EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/") + name)),
+                readWholeFile(dir.filePath(QStringLiteral("src/") + name)))
+                << name.toStdString();
+        }
+        return static_cast<std::size_t>(names.size());
+    }
+
+    void emptyOutput() const
+    {
+        for (const QString& name : QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(QStringLiteral("out/") + name));
+    }
+
+    TempDir dir;
+};
+
+struct StopSignal
+{
+    const char* name;
+    int signal;
+    int status;
+};
+
+class QuillonMatchSignals : public QuillonMatchProcessTest, public ::testing::WithParamInterface<StopSignal>
+{ };
+
+TEST_P(QuillonMatchSignals, StopTheRunBetweenOperationsWithACompleteReport)
+{
+    const Child child = start(copyArgs());
+    ASSERT_GT(child.pid, 0);
+    std::string report = readFrom(child.out, "> Copied file");
+    ASSERT_EQ(::kill(child.pid, GetParam().signal), 0);
+    report += readFrom(child.out);
+    const std::string err = readFrom(child.err);
+    EXPECT_EQ(waitFor(child.pid), GetParam().status) << err;
+    EXPECT_NE(report.find("] >> [!] Process Aborted after "), std::string::npos) << report;
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n"); // the summary is written to its end
+    const std::size_t copied = count(report, "> Copied file");
+    EXPECT_LT(copied, static_cast<std::size_t>(kFiles));
+    EXPECT_EQ(wholeCopies(), copied);
+    ::close(child.out);
+    ::close(child.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchSignals,
+    ::testing::Values(
+        StopSignal{"Term", SIGTERM, 143}, StopSignal{"Hangup", SIGHUP, 129}, StopSignal{"Interrupt", SIGINT, 130}),
+    [](const ::testing::TestParamInfo<StopSignal>& info) { return std::string(info.param.name); });
+
+// `quillon-match ... | head -3`: the run stops at the first line nobody reads, and says why.
+TEST_F(QuillonMatchProcessTest, AReaderThatGoesAwayStopsTheRunWithAMessage)
+{
+    for (const bool pairs : {false, true}) {
+        std::vector<std::string> args = copyArgs();
+        if (pairs)
+            args.insert(args.begin(), "--pairs");
+        const Child child = start(args);
+        ASSERT_GT(child.pid, 0);
+        (void)readFrom(child.out, "\n");
+        ::close(child.out);
+        const std::string err = readFrom(child.err);
+        EXPECT_EQ(waitFor(child.pid), 1) << err; // not killed by SIGPIPE
+        EXPECT_NE(err.find("quillon-match: cannot write the report: Broken pipe\n"), std::string::npos) << err;
+        EXPECT_LT(wholeCopies(), static_cast<std::size_t>(kFiles)) << pairs;
+        ::close(child.err);
+        emptyOutput();
+    }
+}
+
+struct Unwritable
+{
+    const char* name;
+    const char* device; // standard output opened on it; closed when empty
+    const char* cause;
+    bool checkedFirst; // nothing is done when it is found unwritable before the run
+};
+
+class QuillonMatchUnwritable : public QuillonMatchProcessTest, public ::testing::WithParamInterface<Unwritable>
+{ };
+
+TEST_P(QuillonMatchUnwritable, AReportThatCannotBeWrittenIsAnError)
+{
+    for (const bool help : {false, true}) {
+        int outFd = -2;
+        if (GetParam().device[0] != '\0') {
+            outFd = ::open(GetParam().device, O_WRONLY | O_CLOEXEC);
+            if (outFd < 0)
+                GTEST_SKIP() << GetParam().device << " is missing";
+        }
+        const Child child = start(help ? std::vector<std::string>{"--help"} : copyArgs(), outFd);
+        ASSERT_GT(child.pid, 0);
+        if (outFd >= 0)
+            ::close(outFd);
+        const std::string err = readFrom(child.err);
+        EXPECT_EQ(waitFor(child.pid), 1) << err;
+        EXPECT_NE(err.find(std::string("quillon-match: cannot write the report: ") + GetParam().cause + "\n"),
+            std::string::npos)
+            << err;
+        ::close(child.err);
+        if (GetParam().checkedFirst)
+            EXPECT_EQ(wholeCopies(), 0u);
+        else
+            EXPECT_LT(wholeCopies(), static_cast<std::size_t>(kFiles));
+        emptyOutput();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchUnwritable,
+    ::testing::Values(Unwritable{"FullDevice", "/dev/full", "No space left on device", false},
+        Unwritable{"Closed", "", "Bad file descriptor", true}),
+    [](const ::testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
+
+} // namespace
