@@ -25,12 +25,14 @@ FileResult success()
     return {true, {}};
 }
 
-FileResult failure(const QString& action, const std::string& source, const std::string& destination, const QString& why)
+FileResult failure(const QString& action, const std::string& source, const std::string& destination, const QString& why,
+    FailureCause cause)
 {
     if (destination.empty())
-        return {false, QStringLiteral("Cannot %1 \"%2\": %3").arg(action, display(source), why)};
+        return {false, QStringLiteral("Cannot %1 \"%2\": %3").arg(action, display(source), why), cause};
     return {false,
-        QStringLiteral("Cannot %1 \"%2\" to \"%3\": %4").arg(action, display(source), display(destination), why)};
+        QStringLiteral("Cannot %1 \"%2\" to \"%3\": %4").arg(action, display(source), display(destination), why),
+        cause};
 }
 
 // A name for a temporary file beside the target: hidden, short (so a long target name still fits) and
@@ -106,18 +108,21 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
 FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
 {
     const QString action = QStringLiteral("copy");
-    auto fail = [&](const QString& why) { return failure(action, source, destination, why); };
+    auto fail = [&](const QString& why, FailureCause cause = FailureCause::Other) {
+        return failure(action, source, destination, why, cause);
+    };
+    auto failErrno = [&](int error) { return fail(errorText(error), causeOfErrno(error)); };
 
     const auto from = detail::atPath(source);
     if (!from)
-        return fail(errorText(errno));
+        return failErrno(errno);
     // Non-blocking, so that a FIFO in the source's place cannot hold the program up.
     UniqueFd in(::openat(from->dirFd, from->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in.valid())
-        return fail(errorText(errno));
+        return failErrno(errno);
     detail::Stat sourceStat{};
     if (::fstat(in.get(), &sourceStat) != 0)
-        return fail(errorText(errno));
+        return failErrno(errno);
     if (!S_ISREG(sourceStat.st_mode))
         return fail(QStringLiteral("the source is not a file"));
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
@@ -129,35 +134,39 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (detail::statPath(destination, destinationStat, true) && S_ISDIR(destinationStat.st_mode))
         target = AddBackslash(destination) + detail::lastComponent(source);
     else if (!destination.empty() && destination.back() == '/')
-        return fail(QStringLiteral("the destination folder does not exist"));
+        return fail(QStringLiteral("the destination folder does not exist"), FailureCause::Missing);
     if (target == source)
-        return fail(QStringLiteral("source and destination are the same file"));
+        return fail(QStringLiteral("source and destination are the same file"), FailureCause::SameFile);
 
     const std::string leaf = detail::lastComponent(target);
     UniqueFd folder = detail::openFolder(detail::parentOf(target));
-    if (!folder.valid())
-        return fail(QStringLiteral("cannot open the destination folder: %1").arg(errorText(errno)));
+    if (!folder.valid()) {
+        const int error = errno;
+        return fail(
+            QStringLiteral("cannot open the destination folder: %1").arg(errorText(error)), causeOfErrno(error));
+    }
 
     detail::Stat existing{};
     const bool exists = ::fstatat(folder.get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
-        return fail(errorText(errno));
+        return failErrno(errno);
     if (exists) {
         detail::Stat reached{};
         if (::fstatat(folder.get(), leaf.c_str(), &reached, 0) == 0) {
             if (S_ISDIR(reached.st_mode))
-                return fail(QStringLiteral("a folder of that name is in the way"));
+                return fail(QStringLiteral("a folder of that name is in the way"), FailureCause::Exists);
             if (sameFile(reached, sourceStat))
-                return fail(QStringLiteral("source and destination are the same file"));
+                return fail(QStringLiteral("source and destination are the same file"), FailureCause::SameFile);
         }
         if (ask && (question == nullptr || !question->confirmReplace(source, target)))
-            return fail(QStringLiteral("\"%1\" already exists and was not replaced").arg(display(target)));
+            return fail(QStringLiteral("\"%1\" already exists and was not replaced").arg(display(target)),
+                FailureCause::Exists);
     }
 
     std::string temporary;
     UniqueFd out = createTemporary(folder.get(), temporary);
     if (!out.valid())
-        return fail(errorText(errno));
+        return failErrno(errno);
     int error = copyContents(in.get(), out.get());
     if (error == 0 && ::fchmod(out.get(), sourceStat.st_mode & 0777) != 0)
         error = errno;
@@ -178,8 +187,9 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (error != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         if (error == EEXIST)
-            return fail(QStringLiteral("\"%1\" appeared meanwhile and was not replaced").arg(display(target)));
-        return fail(errorText(error));
+            return fail(QStringLiteral("\"%1\" appeared meanwhile and was not replaced").arg(display(target)),
+                FailureCause::Exists);
+        return failErrno(error);
     }
     return success();
 }
@@ -187,19 +197,22 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
 FileResult renamePath(const std::string& source, const std::string& destination)
 {
     const QString action = QStringLiteral("rename");
-    auto fail = [&](const QString& why) { return failure(action, source, destination, why); };
+    auto fail = [&](const QString& why, FailureCause cause = FailureCause::Other) {
+        return failure(action, source, destination, why, cause);
+    };
+    auto failErrno = [&](int error) { return fail(errorText(error), causeOfErrno(error)); };
 
     const std::string fromLeaf = detail::lastComponent(source);
     const std::string toLeaf = detail::lastComponent(destination);
     UniqueFd fromFolder = detail::openFolder(detail::parentOf(source));
     if (!fromFolder.valid())
-        return fail(errorText(errno));
+        return failErrno(errno);
     UniqueFd toFolder = detail::openFolder(detail::parentOf(destination));
     if (!toFolder.valid())
-        return fail(errorText(errno));
+        return failErrno(errno);
     detail::Stat sourceStat{};
     if (::fstatat(fromFolder.get(), fromLeaf.c_str(), &sourceStat, AT_SYMLINK_NOFOLLOW) != 0)
-        return fail(errorText(errno));
+        return failErrno(errno);
 
     int error = detail::renameNoReplace(fromFolder.get(), fromLeaf.c_str(), toFolder.get(), toLeaf.c_str());
     detail::Stat targetStat{};
@@ -217,9 +230,9 @@ FileResult renamePath(const std::string& source, const std::string& destination)
         }
     }
     if (error == EEXIST)
-        return fail(QStringLiteral("a file of that name already exists"));
+        return fail(QStringLiteral("a file of that name already exists"), FailureCause::Exists);
     if (error != 0)
-        return fail(errorText(error));
+        return failErrno(error);
     return success();
 }
 
@@ -227,17 +240,20 @@ FileResult renamePath(const std::string& source, const std::string& destination)
 
 FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 {
+    const auto fail = [&path](int error) -> FileResult {
+        return {false,
+            QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(error)),
+            causeOfErrno(error)};
+    };
     detail::Stat st{};
     if (!detail::statPath(path, st, false))
-        return {
-            false, QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(errno))};
+        return fail(errno);
     // A link has no permissions of its own, and the file it points to is not the one asked about.
     if (S_ISLNK(st.st_mode) || (mask & kAttrReadOnly) == 0 || (st.st_mode & S_IWUSR) != 0)
         return success();
     const auto at = detail::atPath(path);
     if (!at || ::fchmodat(at->dirFd, at->name.c_str(), (st.st_mode & 07777) | S_IWUSR, 0) != 0)
-        return {
-            false, QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(errno))};
+        return fail(errno);
     return success();
 }
 
@@ -248,7 +264,8 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
         : operation == FileOperation::Rename                ? QStringLiteral("rename")
                                                             : QStringLiteral("delete");
     if (source == destination)
-        return failure(action, source, {}, QStringLiteral("source and destination are the same"));
+        return failure(
+            action, source, {}, QStringLiteral("source and destination are the same"), FailureCause::SameFile);
 
     // Remember the permissions a clearing changes, to put them back if the operation fails.
     detail::Stat before{};
@@ -288,7 +305,8 @@ FileResult ShellRenameFile(const std::string& path, const std::string& newName)
 {
     if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos
         || newName.find('\0') != std::string::npos)
-        return failure(QStringLiteral("rename"), path, newName, QStringLiteral("not a valid file name"));
+        return failure(
+            QStringLiteral("rename"), path, newName, QStringLiteral("not a valid file name"), FailureCause::Other);
     // A bare name lies in the current folder; GetParentFolder would give the name itself back.
     const std::string destination
         = path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;

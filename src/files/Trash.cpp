@@ -16,9 +16,14 @@ namespace modFiles::detail {
 
 namespace {
 
-FileResult trashFailure(const std::string& path, const QString& why)
+FileResult trashFailure(const std::string& path, const QString& why, FailureCause cause = FailureCause::Other)
 {
-    return {false, QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(display(path), why)};
+    return {false, QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(display(path), why), cause};
+}
+
+FileResult trashFailure(const std::string& path, int error)
+{
+    return trashFailure(path, errorText(error), causeOfErrno(error));
 }
 
 // The user's data folder as the trash location rules define it; empty when it cannot be told.
@@ -140,23 +145,23 @@ FileResult trashByHand(const std::string& path, const std::string& homeTrash)
     const std::string leaf = lastComponent(path);
     UniqueFd folderFd = openFolder(folder);
     if (!folderFd.valid())
-        return trashFailure(path, errorText(errno));
+        return trashFailure(path, errno);
     Stat st{};
     if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return trashFailure(path, errorText(errno));
+        return trashFailure(path, errno);
     std::string folderReal = realPath(folder);
     // realpath cannot resolve a folder past PATH_MAX; its absolute spelling still says where the file was.
     if (folderReal.empty() && errno == ENAMETOOLONG && !folder.empty() && folder[0] == '/')
         folderReal = folder;
     if (folderReal.empty())
-        return trashFailure(path, errorText(errno));
+        return trashFailure(path, errno);
     const std::string root = trashFor(folderReal, st.st_dev, homeTrash);
     if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
         return trashFailure(path, QStringLiteral("no usable trash folder"));
     UniqueFd filesFd(::open((root + "/files").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     UniqueFd infoFd(::open((root + "/info").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!filesFd.valid() || !infoFd.valid())
-        return trashFailure(path, errorText(errno));
+        return trashFailure(path, errno);
 
     const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
     const std::string info
@@ -165,25 +170,25 @@ FileResult trashByHand(const std::string& path, const std::string& homeTrash)
         const std::string name = n == 1 ? leaf : leaf + "." + std::to_string(n);
         const std::string infoName = name + ".trashinfo";
         if (infoName.size() > NAME_MAX)
-            return trashFailure(path, QStringLiteral("the name is too long for the trash"));
+            return trashFailure(path, QStringLiteral("the name is too long for the trash"), FailureCause::NameTooLong);
         UniqueFd infoFile(::openat(infoFd.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!infoFile.valid()) {
             if (errno == EEXIST)
                 continue;
-            return trashFailure(path, errorText(errno));
+            return trashFailure(path, errno);
         }
         const bool written = writeAll(infoFile.get(), info) && ::fsync(infoFile.get()) == 0 && infoFile.close();
         if (!written) {
             const int error = errno;
             ::unlinkat(infoFd.get(), infoName.c_str(), 0);
-            return trashFailure(path, errorText(error));
+            return trashFailure(path, error);
         }
         const int error = renameNoReplace(folderFd.get(), leaf.c_str(), filesFd.get(), name.c_str());
         if (error == 0)
             return {true, {}};
         ::unlinkat(infoFd.get(), infoName.c_str(), 0);
         if (error != EEXIST)
-            return trashFailure(path, errorText(error));
+            return trashFailure(path, error);
     }
     return trashFailure(path, QStringLiteral("no free name in the trash"));
 }
@@ -214,7 +219,7 @@ FileResult moveToTrash(const std::string& path)
 {
     Stat st{};
     if (!statPath(path, st, false))
-        return trashFailure(path, errorText(errno));
+        return trashFailure(path, errno);
     if (const std::string leaf = lastComponent(path); leaf == "." || leaf == ".." || leaf == "/")
         return trashFailure(path, QStringLiteral("not a file name"));
     const std::string data = dataHome();

@@ -15,11 +15,32 @@
 // them (they need not be valid UTF-8); nothing here keeps state between calls.
 namespace modFiles {
 
+// Why a file operation failed, as far as the system tells: the report names it beside its own line.
+enum class FailureCause
+{
+    None,
+    NoSpace, // the device or the user's quota is full
+    ReadOnly, // the file system is mounted read-only
+    OtherFileSystem, // a rename across file systems
+    SameFile, // source and destination are one file
+    NameTooLong, // a name or a path longer than the file system takes
+    Exists, // the name is taken and was not replaced
+    Missing, // the file, or a folder on its way, does not exist
+    NoPermission,
+    Other, // message says what
+};
+
+// The cause of an errno value.
+[[nodiscard]] FailureCause causeOfErrno(int error);
+// A short text for the cause, fit for the report ("no space left on the device"); empty for None and Other.
+[[nodiscard]] const char* causeText(FailureCause cause);
+
 // The outcome of an operation that can fail; message says why, in words fit for the report.
 struct FileResult
 {
     bool ok = false;
     QString message;
+    FailureCause cause = FailureCause::None;
 
     explicit operator bool() const { return ok; }
 };

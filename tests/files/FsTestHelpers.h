@@ -3,13 +3,17 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Byte-exact file helpers for the file-service tests: names here need not be valid UTF-8.
@@ -71,6 +75,48 @@ inline bool exists(const std::string& path)
 inline bool isRoot()
 {
     return ::geteuid() == 0;
+}
+
+// Runs body in a child process with a mount namespace of its own, so that the mounts it makes (tmpfs, bind,
+// read-only) vanish with it. Returns what body returns (empty when all is well), or a text beginning with
+// "skip:" when no namespace can be made (it takes root, or a user namespace where the system allows one).
+inline std::string inMountNamespace(const std::function<std::string()>& body)
+{
+    int result[2];
+    if (::pipe(result) != 0)
+        return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(result[0]);
+        std::string said;
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            said = "skip: no mount namespace (the mount cases run as root)";
+        else
+            said = body();
+        (void)!::write(result[1], said.data(), said.size());
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    std::string said;
+    char buffer[1024];
+    ssize_t got = 0;
+    while ((got = ::read(result[0], buffer, sizeof buffer)) > 0)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(result[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child process ended abnormally";
+    return said;
+}
+
+// Mounts a small tmpfs at folder (inside inMountNamespace); empty text on success.
+inline std::string mountTmpfs(const std::string& folder, const char* size, unsigned long flags = 0)
+{
+    const std::string options = std::string("size=") + size;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", flags, options.c_str()) != 0)
+        return "cannot mount a tmpfs at " + folder;
+    return {};
 }
 
 // Removes everything below the open folder fd (descriptor-relative, so depth does not matter).
