@@ -1,11 +1,10 @@
+#include "files/Leftovers.h"
 #include "files/NativeFs.h"
 #include "files/Trash.h"
 #include "files/modFiles.h"
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,20 +34,10 @@ FileResult failure(const QString& action, const std::string& source, const std::
         cause};
 }
 
-// A name for a temporary file beside the target: hidden, short (so a long target name still fits) and
-// unlikely to meet anything the user keeps.
-std::string temporaryName()
-{
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    char text[40];
-    std::snprintf(text, sizeof text, ".quillon-%016llx.part", static_cast<unsigned long long>(random()));
-    return text;
-}
-
 UniqueFd createTemporary(int folderFd, std::string& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
+        name = detail::temporaryName(".part");
         const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0)
             return UniqueFd(fd);
@@ -146,6 +135,10 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
             QStringLiteral("cannot open the destination folder: %1").arg(errorText(error)), causeOfErrno(error));
     }
 
+    // What a killed copy left in this folder goes first.
+    detail::forStaleTemporaries(folder.get(), detail::parentOf(target),
+        [&folder](const std::string& name, const struct stat&) { ::unlinkat(folder.get(), name.c_str(), 0); });
+
     detail::Stat existing{};
     const bool exists = ::fstatat(folder.get(), leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
@@ -221,7 +214,7 @@ FileResult renamePath(const std::string& source, const std::string& destination)
         && sameFile(sourceStat, targetStat)) {
         // A file system that ignores letter case sees the new spelling as taken by the file itself: go through
         // a temporary name, and come back if the new name is really someone else's.
-        const std::string temporary = temporaryName();
+        const std::string temporary = detail::temporaryName(".rename");
         error = detail::renameNoReplace(fromFolder.get(), fromLeaf.c_str(), fromFolder.get(), temporary.c_str());
         if (error == 0) {
             error = detail::renameNoReplace(fromFolder.get(), temporary.c_str(), toFolder.get(), toLeaf.c_str());

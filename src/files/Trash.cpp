@@ -1,20 +1,25 @@
 #include "files/Trash.h"
 
+#include "files/Leftovers.h"
 #include "files/NativeFs.h"
+#include "files/TrashFolder.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <ctime>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace modFiles::detail {
 
 namespace {
+
+constexpr const char* kInfoSuffix = ".trashinfo";
+constexpr std::size_t kInfoSuffixSize = 10;
 
 FileResult trashFailure(const std::string& path, const QString& why, FailureCause cause = FailureCause::Other)
 {
@@ -24,92 +29,6 @@ FileResult trashFailure(const std::string& path, const QString& why, FailureCaus
 FileResult trashFailure(const std::string& path, int error)
 {
     return trashFailure(path, errorText(error), causeOfErrno(error));
-}
-
-// The user's data folder as the trash location rules define it; empty when it cannot be told.
-std::string dataHome()
-{
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != '\0')
-        return xdg[0] == '/' ? std::string(xdg) : std::string();
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || home[0] != '/')
-        return {};
-    return std::string(home) + "/.local/share";
-}
-
-// Creates path and its missing parents with mode 0700; true when it is a folder afterwards.
-bool ensureFolder(const std::string& path)
-{
-    Stat st{};
-    if (::stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    for (std::size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
-        const std::string prefix = pos == std::string::npos ? path : path.substr(0, pos);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (pos == std::string::npos)
-            break;
-    }
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string realPath(const std::string& path)
-{
-    char* resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr)
-        return {};
-    std::string result(resolved);
-    std::free(resolved);
-    return result;
-}
-
-std::string uidText()
-{
-    return std::to_string(static_cast<unsigned long>(::getuid()));
-}
-
-// The top folder of the mounted file system that holds folder (an absolute, resolved path).
-std::string mountTop(const std::string& folder, dev_t device)
-{
-    std::string current = folder;
-    while (current != "/") {
-        const std::string up = parentOf(current);
-        Stat st{};
-        if (::stat(up.c_str(), &st) != 0 || st.st_dev != device)
-            break;
-        current = up;
-    }
-    return current;
-}
-
-// The trash that takes files of device: the home trash when it lies on the same file system, else the
-// trash at the top of the file's own file system. Empty when none can be used; a file that belongs in the
-// home trash never goes anywhere else.
-std::string trashFor(const std::string& folderReal, dev_t device, const std::string& homeTrash)
-{
-    Stat st{};
-    if (::stat(homeTrash.c_str(), &st) != 0 && ::stat(parentOf(homeTrash).c_str(), &st) != 0)
-        return {};
-    if (st.st_dev == device)
-        return ensureFolder(homeTrash) ? homeTrash : std::string();
-    const std::string top = mountTop(folderReal, device);
-    const std::string base = top == "/" ? std::string() : top;
-    const std::string shared = base + "/.Trash";
-    if (::lstat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0) {
-        const std::string own = shared + "/" + uidText();
-        if ((::mkdir(own.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(own.c_str(), &st) == 0
-            && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
-            return own;
-    }
-    const std::string own = base + "/.Trash-" + uidText();
-    if ((::mkdir(own.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::getuid())
-        return own;
-    return {};
 }
 
 bool writeAll(int fd, const std::string& text)
@@ -136,61 +55,120 @@ std::string deletionDate()
     return text;
 }
 
-// The trash move itself. Qt's QFile::moveToTrash (6.4) is not used: it retries new record names for ever
-// when the trash's info/ folder cannot be written, puts the file under the working folder when the data
-// folder is missing, and cannot carry names that are not valid UTF-8.
-FileResult trashByHand(const std::string& path, const std::string& homeTrash)
+// Writes a new record file (never replacing one); 0 or an errno value.
+int writeRecord(int infoFd, const std::string& name, const std::string& text)
 {
-    const std::string folder = parentOf(path);
-    const std::string leaf = lastComponent(path);
-    UniqueFd folderFd = openFolder(folder);
-    if (!folderFd.valid())
-        return trashFailure(path, errno);
-    Stat st{};
-    if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return trashFailure(path, errno);
-    std::string folderReal = realPath(folder);
-    // realpath cannot resolve a folder past PATH_MAX; its absolute spelling still says where the file was.
-    if (folderReal.empty() && errno == ENAMETOOLONG && !folder.empty() && folder[0] == '/')
-        folderReal = folder;
-    if (folderReal.empty())
-        return trashFailure(path, errno);
-    const std::string root = trashFor(folderReal, st.st_dev, homeTrash);
-    if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
-        return trashFailure(path, QStringLiteral("no usable trash folder"));
+    UniqueFd file(::openat(infoFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file.valid())
+        return errno;
+    if (writeAll(file.get(), text) && ::fsync(file.get()) == 0 && file.close())
+        return 0;
+    const int error = errno != 0 ? errno : EIO;
+    ::unlinkat(infoFd, name.c_str(), 0);
+    return error;
+}
+
+} // namespace
+
+std::string trashedName(const std::string& leaf, int n)
+{
+    const std::string number = n == 1 ? std::string() : "." + std::to_string(n);
+    if (leaf.size() + number.size() + kInfoSuffixSize <= NAME_MAX)
+        return leaf + number;
+    // The record's name must fit too: keep the extension and as much of the name as fits, cut between two
+    // characters. The record keeps the whole original path.
+    const std::size_t dot = leaf.rfind('.');
+    const std::string extension
+        = dot != std::string::npos && dot > 0 && leaf.size() - dot <= 16 ? leaf.substr(dot) : "";
+    std::size_t keep = NAME_MAX - kInfoSuffixSize - number.size() - extension.size();
+    while (keep > 0 && (static_cast<unsigned char>(leaf[keep]) & 0xC0) == 0x80)
+        --keep;
+    return leaf.substr(0, keep) + number + extension;
+}
+
+namespace {
+
+void removeStaleReservations(int infoFd, int filesFd, const std::string& infoPath)
+{
+    // A reservation left by a killed move is a hard link of its record: when the file never reached files/,
+    // the record goes too, so that no trash client lists a file that is not there.
+    forStaleTemporaries(infoFd, infoPath, [&](const std::string& reservation, const struct stat& st) {
+        if (st.st_nlink > 1) {
+            const int listFd = ::openat(infoFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            DIR* folder = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+            std::vector<std::string> records;
+            while (folder != nullptr) {
+                const dirent* entry = ::readdir(folder);
+                if (entry == nullptr)
+                    break;
+                const std::string name = entry->d_name;
+                Stat record{};
+                if (name != reservation && name.size() > kInfoSuffixSize
+                    && name.compare(name.size() - kInfoSuffixSize, kInfoSuffixSize, kInfoSuffix) == 0
+                    && ::fstatat(infoFd, name.c_str(), &record, AT_SYMLINK_NOFOLLOW) == 0 && record.st_ino == st.st_ino
+                    && record.st_dev == st.st_dev)
+                    records.push_back(name);
+            }
+            if (folder != nullptr)
+                ::closedir(folder);
+            else if (listFd >= 0)
+                ::close(listFd);
+            for (const std::string& record : records) {
+                Stat file{};
+                const std::string trashed = record.substr(0, record.size() - kInfoSuffixSize);
+                if (::fstatat(filesFd, trashed.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+                    ::unlinkat(infoFd, record.c_str(), 0);
+            }
+        }
+        ::unlinkat(infoFd, reservation.c_str(), 0);
+    });
+}
+
+// Moves the file into the trash folder root. The record is first written under a hidden reservation name,
+// then linked to its listed name, then the file is moved, then the reservation goes: a move killed half-way
+// leaves a reservation by which the next move into this trash finds and removes the orphan record.
+FileResult moveIntoTrash(const std::string& path, int folderFd, const std::string& leaf, const std::string& root,
+    const std::string& original)
+{
     UniqueFd filesFd(::open((root + "/files").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     UniqueFd infoFd(::open((root + "/info").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!filesFd.valid() || !infoFd.valid())
         return trashFailure(path, errno);
+    removeStaleReservations(infoFd.get(), filesFd.get(), root + "/info");
 
-    const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
     const std::string info
         = "[Trash Info]\nPath=" + encodeTrashPath(original) + "\nDeletionDate=" + deletionDate() + "\n";
+    const std::string reservation = temporaryName(".part");
+    if (const int error = writeRecord(infoFd.get(), reservation, info); error != 0)
+        return trashFailure(path, error);
+    bool linked = true; // false on file systems without hard links: records are written directly there
+    const auto finish = [&](const FileResult& result) {
+        ::unlinkat(infoFd.get(), reservation.c_str(), 0);
+        return result;
+    };
     for (int n = 1; n < 10000; ++n) {
-        const std::string name = n == 1 ? leaf : leaf + "." + std::to_string(n);
-        const std::string infoName = name + ".trashinfo";
-        if (infoName.size() > NAME_MAX)
-            return trashFailure(path, QStringLiteral("the name is too long for the trash"), FailureCause::NameTooLong);
-        UniqueFd infoFile(::openat(infoFd.get(), infoName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (!infoFile.valid()) {
-            if (errno == EEXIST)
-                continue;
-            return trashFailure(path, errno);
+        const std::string name = trashedName(leaf, n);
+        const std::string infoName = name + kInfoSuffix;
+        int error
+            = linked && ::linkat(infoFd.get(), reservation.c_str(), infoFd.get(), infoName.c_str(), 0) != 0 ? errno : 0;
+        if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS) {
+            linked = false;
+            ::unlinkat(infoFd.get(), reservation.c_str(), 0);
         }
-        const bool written = writeAll(infoFile.get(), info) && ::fsync(infoFile.get()) == 0 && infoFile.close();
-        if (!written) {
-            const int error = errno;
-            ::unlinkat(infoFd.get(), infoName.c_str(), 0);
-            return trashFailure(path, error);
-        }
-        const int error = renameNoReplace(folderFd.get(), leaf.c_str(), filesFd.get(), name.c_str());
+        if (!linked)
+            error = writeRecord(infoFd.get(), infoName, info);
+        if (error == EEXIST)
+            continue;
+        if (error != 0)
+            return finish(trashFailure(path, error));
+        error = renameNoReplace(folderFd, leaf.c_str(), filesFd.get(), name.c_str());
         if (error == 0)
-            return {true, {}};
+            return finish({true, {}});
         ::unlinkat(infoFd.get(), infoName.c_str(), 0);
         if (error != EEXIST)
-            return trashFailure(path, error);
+            return finish(trashFailure(path, error));
     }
-    return trashFailure(path, QStringLiteral("no free name in the trash"));
+    return finish(trashFailure(path, QStringLiteral("no free name in the trash")));
 }
 
 } // namespace
@@ -215,21 +193,39 @@ std::string encodeTrashPath(const std::string& path)
     return encoded;
 }
 
+// The trash move itself. Qt's QFile::moveToTrash (6.4) is not used: it retries new record names for ever
+// when the trash's info/ folder cannot be written, puts the file under the working folder when the data
+// folder is missing, and cannot carry names that are not valid UTF-8.
 FileResult moveToTrash(const std::string& path)
 {
     Stat st{};
     if (!statPath(path, st, false))
         return trashFailure(path, errno);
-    if (const std::string leaf = lastComponent(path); leaf == "." || leaf == ".." || leaf == "/")
+    const std::string leaf = lastComponent(path);
+    if (leaf == "." || leaf == ".." || leaf == "/")
         return trashFailure(path, QStringLiteral("not a file name"));
-    const std::string data = dataHome();
+    std::string why;
+    const std::string data = readyDataHome(why);
     if (data.empty())
-        return trashFailure(path, QStringLiteral("the user's data folder is not known"));
-    if (!ensureFolder(data))
-        return trashFailure(path, QStringLiteral("cannot create the data folder \"%1\"").arg(display(data)));
-    const std::string homeTrash = data + "/Trash";
+        return trashFailure(path, QString::fromStdString(why), FailureCause::Missing);
 
-    return trashByHand(path, homeTrash);
+    const std::string folder = parentOf(path);
+    UniqueFd folderFd = openFolder(folder);
+    if (!folderFd.valid())
+        return trashFailure(path, errno);
+    if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return trashFailure(path, errno);
+    std::string folderReal = realPath(folder);
+    // realpath cannot resolve a folder past PATH_MAX; its absolute spelling still says where the file was.
+    if (folderReal.empty() && errno == ENAMETOOLONG && !folder.empty() && folder[0] == '/')
+        folderReal = folder;
+    if (folderReal.empty())
+        return trashFailure(path, errno);
+    const std::string root = trashFor(folderReal, st.st_dev, data + "/Trash");
+    if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
+        return trashFailure(path, QStringLiteral("no usable trash folder"));
+    const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
+    return moveIntoTrash(path, folderFd.get(), leaf, root, original);
 }
 
 } // namespace modFiles::detail

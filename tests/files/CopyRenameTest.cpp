@@ -38,6 +38,36 @@ protected:
 
 // --- Copy ---
 
+// A copy killed half-way leaves its hidden temporary; the next copy into the folder removes it, and only it.
+TEST_F(OperationsTest, ACopyRemovesTheTemporariesThatKilledCopiesLeft)
+{
+    const pid_t ended = fstest::endedProcess();
+    struct Left
+    {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const std::vector<Left> left{
+        {fstest::temporaryOf(ended, ".part"), true, true},
+        {fstest::temporaryOf(::getppid(), ".part"), true, false}, // its process still runs
+        {fstest::temporaryOf(ended, ".part", "00000000000000ff"), false, false}, // touched a moment ago
+        {fstest::temporaryOf(ended, ".rename"), true, false}, // a file on its way to a new name
+        {".quillon-notes.part", true, false}, // the user's own
+    };
+    for (const Left& item : left) {
+        ASSERT_TRUE(writeFile(out() + "/" + item.name, "left"));
+        if (item.old) {
+            ASSERT_TRUE(fstest::age(out() + "/" + item.name, 120));
+        }
+    }
+    ASSERT_TRUE(writeFile(path("a.png"), "A"));
+    ASSERT_TRUE(ShellCopyFile(path("a.png"), out(), false).ok);
+    for (const Left& item : left)
+        EXPECT_EQ(fstest::exists(out() + "/" + item.name), !item.removed) << item.name;
+    EXPECT_EQ(readFile(out() + "/a.png"), "A");
+}
+
 TEST_F(OperationsTest, CopyIntoAFolderKeepsContentModificationTimeAndPermissions)
 {
     const std::string source = path("a.png");

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -75,6 +76,33 @@ inline bool exists(const std::string& path)
 inline bool isRoot()
 {
     return ::geteuid() == 0;
+}
+
+// The id of a process that has ended (a child that exited and was reaped).
+inline pid_t endedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// Sets the modification time of path to seconds ago.
+inline bool age(const std::string& path, int seconds)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The name of a temporary as the file services make them, for the process pid.
+inline std::string temporaryOf(pid_t pid, const char* suffix, const char* hex = "0123456789abcdef")
+{
+    return ".quillon-" + std::to_string(pid) + "-" + hex + suffix;
 }
 
 // Runs body in a child process with a mount namespace of its own, so that the mounts it makes (tmpfs, bind,

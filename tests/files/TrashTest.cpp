@@ -18,6 +18,7 @@ using fstest::exists;
 using fstest::namesIn;
 using fstest::readFile;
 using fstest::writeFile;
+using modFiles::detail::encodeTrashPath;
 
 namespace {
 
@@ -111,14 +112,65 @@ TEST_F(TrashTest, AMissingDataFolderIsCreatedFirst)
     EXPECT_FALSE(exists(path("a.png")));
 }
 
-TEST_F(TrashTest, ARelativeDataFolderIsRefused)
+struct DataHomeCase
 {
-    useDataHome("relative/share");
+    const char* name;
+    const char* dataHome; // XDG_DATA_HOME below the test folder (or relative); unset when null
+    bool absolute;
+    bool homeExists; // HOME is the test's "home" folder
+    const char* trash; // where the file lands, below the test folder; null when the delete must fail
+};
+
+class TrashDataHomeTest : public TrashTest, public ::testing::WithParamInterface<DataHomeCase>
+{
+protected:
+    void SetUp() override
+    {
+        TrashTest::SetUp();
+        m_oldHome = qgetenv("HOME");
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", m_oldHome);
+        TrashTest::TearDown();
+    }
+    QByteArray m_oldHome;
+};
+
+TEST_P(TrashDataHomeTest, FollowsTheBaseDirectoryRulesAndNeverCreatesTheHomeFolder)
+{
+    const DataHomeCase& c = GetParam();
+    if (c.homeExists) {
+        ASSERT_EQ(::mkdir(path("home").c_str(), 0700), 0);
+    }
+    qputenv("HOME", QByteArray::fromStdString(path("home")));
+    if (c.dataHome == nullptr)
+        qunsetenv("XDG_DATA_HOME");
+    else
+        useDataHome(c.absolute ? path(c.dataHome) : std::string(c.dataHome));
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
-    EXPECT_FALSE(ShellDeleteFile(path("a.png")).ok);
-    EXPECT_EQ(readFile(path("a.png")), "A");
-    EXPECT_TRUE(namesIn(path("work")).empty());
+    const FileResult result = ShellDeleteFile(path("a.png"));
+    if (c.trash != nullptr) {
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(readFile(path(std::string(c.trash) + "/files/a.png")), "A");
+        EXPECT_TRUE(exists(path(std::string(c.trash) + "/info/a.png.trashinfo")));
+    } else {
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_EQ(readFile(path("a.png")), "A");
+        EXPECT_FALSE(exists(path("home")));
+    }
+    EXPECT_TRUE(namesIn(path("work")).empty()); // nothing under the working folder
 }
+
+INSTANTIATE_TEST_SUITE_P(Trash, TrashDataHomeTest,
+    ::testing::Values(
+        DataHomeCase{"RelativeDataHomeIsIgnored", "relative/share", false, true, "home/.local/share/Trash"},
+        DataHomeCase{"UnsetDataHomeIsUnderHome", nullptr, false, true, "home/.local/share/Trash"},
+        DataHomeCase{"AbsoluteDataHome", "data", true, true, "data/Trash"},
+        DataHomeCase{"MissingHomeIsNotCreated", nullptr, false, false, nullptr},
+        DataHomeCase{"DataHomeInAMissingHome", "home/.local/share", true, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TrashBlock
 {
@@ -255,6 +307,113 @@ TEST_F(TrashTest, AFileBeyondPathMaxIsTrashedOrStaysWhereItWas)
         EXPECT_EQ(deep.read("a.png"), "deep");
     }
 }
+
+// A record is named "<name>.trashinfo": for the longest names the name in the trash is shortened, between two
+// characters and keeping the extension, while the record keeps the whole original path.
+TEST_F(TrashTest, NamesUpToNameMaxAreTrashedWithTheirWholePathInTheRecord)
+{
+    for (const std::size_t size : {245u, 246u, 250u, 255u}) {
+        const std::string name = std::string(size - 6, 'n') + "\xC3\xA9.png"; // a two-byte letter where a cut falls
+        ASSERT_EQ(name.size(), size);
+        for (int twice = 0; twice < 2; ++twice) {
+            ASSERT_TRUE(writeFile(path(name), "long"));
+            const FileResult result = ShellDeleteFile(path(name));
+            ASSERT_TRUE(result.ok) << size << ": " << result.message.toStdString();
+            EXPECT_FALSE(exists(path(name)));
+        }
+        const std::vector<std::string> files = namesIn(trash("files"));
+        ASSERT_EQ(files.size(), 2u) << size;
+        for (const std::string& file : files) {
+            EXPECT_LE(file.size() + 10, 255u);
+            EXPECT_EQ(QString::fromUtf8(file.c_str()).toUtf8().toStdString(), file) << "cut inside a letter";
+            EXPECT_EQ(file.substr(file.size() - 4), ".png");
+            EXPECT_EQ(readFile(trash("files/" + file)), "long");
+            expectTrashed(file, encodeTrashPath(path(name)));
+        }
+        fstest::clearFolder(trash(""));
+    }
+}
+
+// Delete on a bind-mounted folder: the device is that of the home trash, yet no rename crosses the mount, so
+// the file goes to the trash at the top of the mount it is in.
+TEST_F(TrashTest, AFileInABindMountGoesToTheTrashAtTheTopOfThatMount)
+{
+    ASSERT_EQ(::mkdir(path("real").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(path("bound here").c_str(), 0755), 0); // a mount point that mountinfo escapes
+    ASSERT_TRUE(writeFile(path("real/a.png"), "bound"));
+    const std::string own = "/.Trash-" + std::to_string(::getuid());
+    const std::string problem = fstest::inMountNamespace([&]() -> std::string {
+        if (::mount(path("real").c_str(), path("bound here").c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return "cannot bind-mount";
+        const FileResult result = ShellDeleteFile(path("bound here/a.png"));
+        if (!result.ok)
+            return "the delete failed: " + result.message.toStdString();
+        if (readFile(path("bound here") + own + "/files/a.png") != "bound")
+            return "not in the trash at the top of the mount";
+        if (!exists(path("bound here") + own + "/info/a.png.trashinfo"))
+            return "no record";
+        return {};
+    });
+    if (problem.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << problem;
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(exists(path("real/a.png")));
+    EXPECT_EQ(readFile(path("real") + own + "/files/a.png"), "bound");
+    EXPECT_TRUE(namesIn(trash("files")).empty());
+}
+
+struct Reservation
+{
+    const char* name;
+    bool makerEnded;
+    bool old;
+    bool linked; // the record had been linked to its listed name
+    bool fileMoved; // the file had reached files/
+    bool reservationRemoved;
+    bool recordKept;
+};
+
+class TrashReservationTest : public TrashTest, public ::testing::WithParamInterface<Reservation>
+{ };
+
+// What a move killed half-way leaves, as the next move into the same trash finds it.
+TEST_P(TrashReservationTest, TheNextMoveRemovesWhatAKilledMoveLeft)
+{
+    const Reservation& c = GetParam();
+    for (const char* folder : {"data", "data/Trash", "data/Trash/files", "data/Trash/info"})
+        ASSERT_EQ(::mkdir(path(folder).c_str(), 0700), 0);
+    const std::string reservation
+        = trash("info/" + fstest::temporaryOf(c.makerEnded ? fstest::endedProcess() : ::getppid(), ".part"));
+    ASSERT_TRUE(writeFile(reservation, "[Trash Info]\nPath=/x/old.png\nDeletionDate=2020-01-01T00:00:00\n"));
+    if (c.linked) {
+        ASSERT_EQ(::link(reservation.c_str(), trash("info/old.png.trashinfo").c_str()), 0);
+    }
+    if (c.fileMoved) {
+        ASSERT_TRUE(writeFile(trash("files/old.png"), "old"));
+    }
+    if (c.old) {
+        ASSERT_TRUE(fstest::age(reservation, 120));
+    }
+
+    ASSERT_TRUE(writeFile(path("new.png"), "new"));
+    ASSERT_TRUE(ShellDeleteFile(path("new.png")).ok);
+    expectTrashed("new.png", path("new.png"));
+    EXPECT_EQ(exists(reservation), !c.reservationRemoved);
+    EXPECT_EQ(exists(trash("info/old.png.trashinfo")), c.linked && c.recordKept);
+    EXPECT_EQ(exists(trash("files/old.png")), c.fileMoved);
+    // Nothing of the move itself is left behind.
+    for (const std::string& name : namesIn(trash("info")))
+        EXPECT_TRUE(name == "new.png.trashinfo" || name == "old.png.trashinfo" || trash("info/" + name) == reservation)
+            << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Trash, TrashReservationTest,
+    ::testing::Values(Reservation{"KilledBeforeTheFileMoved", true, true, true, false, true, false},
+        Reservation{"KilledAfterTheFileMoved", true, true, true, true, true, true},
+        Reservation{"KilledBeforeTheRecordWasListed", true, true, false, false, true, false},
+        Reservation{"MakerStillRuns", false, true, true, false, false, true},
+        Reservation{"TouchedAMomentAgo", true, false, true, false, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrashTest, PathsAreSafelyEncodedInTheInfoFile)
 {
