@@ -27,6 +27,10 @@ std::string workingFolder()
 // its number (the report would be written into it). True when fd was open.
 bool holdStandardDescriptor(int fd)
 {
+#ifdef _WIN32
+    (void)fd;
+    return true;
+#else
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
         return true;
     const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
@@ -35,6 +39,7 @@ bool holdStandardDescriptor(int fd)
         ::close(null);
     }
     return false;
+#endif
 }
 
 } // namespace
