@@ -6,6 +6,7 @@
 #include "app/StatusPanels.h"
 #include "app/frmMain.h"
 #include "matching/Clock.h"
+#include "matching/ReportLine.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,6 +71,11 @@ QString WindowRunHost::panelText(StatusPanel panel)
 void WindowRunHost::appendReport(const QString& text)
 {
     m_window.appendReport(text);
+}
+
+QString WindowRunHost::explainFailure(const QString& cause, const QString& message)
+{
+    return FailureCauseLine(cause, message);
 }
 
 void WindowRunHost::showProgress(const RunProgress& progress)

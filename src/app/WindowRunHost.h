@@ -23,6 +23,7 @@ public:
     void setPanelText(StatusPanel panel, const QString& text) override;
     [[nodiscard]] QString panelText(StatusPanel panel) override;
     void appendReport(const QString& text) override;
+    [[nodiscard]] QString explainFailure(const QString& cause, const QString& message) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
     void showRefusal(RunRefusal refusal, const QString& text, const QString& title) override;

@@ -25,23 +25,22 @@ private:
     RunHost& m_host;
 };
 
-bool carryOut(RunHost& host, const PlannedStep& step)
+modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step)
 {
     switch (step.kind) {
     case PlannedStep::Kind::Copy: {
         if (step.destination.empty())
-            return false;
+            return {};
         HostReplaceQuestion question(host);
         return modFiles::ShellCopyFile(
-            step.path, step.destination, step.replaceWithoutAsking, step.replaceWithoutAsking ? nullptr : &question)
-            .ok;
+            step.path, step.destination, step.replaceWithoutAsking, step.replaceWithoutAsking ? nullptr : &question);
     }
     case PlannedStep::Kind::Rename:
-        return modFiles::ShellRenameFile(step.path, modFiles::GetFileName(step.destination)).ok;
+        return modFiles::ShellRenameFile(step.path, modFiles::GetFileName(step.destination));
     case PlannedStep::Kind::Trash:
-        return modFiles::ShellDeleteFile(step.path).ok;
+        return modFiles::ShellDeleteFile(step.path);
     }
-    return false;
+    return {};
 }
 
 } // namespace
@@ -52,10 +51,14 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan)
     QString block = ReportLine(host.timeOfDay(), plan.matchedMessage);
     bool ok = true;
     for (const PlannedStep& step : plan.steps) {
-        ok = carryOut(host, step);
+        const modFiles::FileResult result = carryOut(host, step);
+        ok = result.ok;
         block += ok ? step.doneLine : step.failedLine;
-        if (!ok)
+        if (!ok) {
+            if (!result.message.isEmpty())
+                block += host.explainFailure(QString::fromUtf8(modFiles::causeText(result.cause)), result.message);
             break;
+        }
     }
     host.appendReport(block + QLatin1String(kCrLf));
     return ok;

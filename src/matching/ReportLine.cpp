@@ -21,6 +21,11 @@ QString ReportLine(const QTime& time, const QString& literalAndMessage)
     return QLatin1Char('[') + ReportTime(time) + literalAndMessage + QLatin1String(kCrLf);
 }
 
+QString FailureCauseLine(const QString& cause, const QString& message)
+{
+    return QStringLiteral("\t   > Cause: ") + (cause.isEmpty() ? message : cause) + QLatin1String(kCrLf);
+}
+
 QString displayText(const std::string& nativeBytes)
 {
     return QString::fromUtf8(nativeBytes.data(), static_cast<qsizetype>(nativeBytes.size()));

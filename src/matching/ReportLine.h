@@ -14,6 +14,10 @@ inline constexpr char kCrLf[] = "\r\n";
 // A time-stamped report line: "[", the time, then literalAndMessage (which begins with "]"), then CR LF.
 [[nodiscard]] QString ReportLine(const QTime& time, const QString& literalAndMessage);
 
+// The line the window's report shows under an operation's error line: "\t   > Cause: ", the cause (the whole
+// message when the system named no cause), CR LF.
+[[nodiscard]] QString FailureCauseLine(const QString& cause, const QString& message);
+
 // Display text of a native path or name; the bytes themselves are never converted back.
 [[nodiscard]] QString displayText(const std::string& nativeBytes);
 

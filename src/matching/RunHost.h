@@ -77,6 +77,15 @@ public:
     [[nodiscard]] virtual QString panelText(StatusPanel panel) = 0;
     // Adds text at the end of the report pane, as given (line ends included).
     virtual void appendReport(const QString& text) = 0;
+    // A file operation of a match failed: message says why in full, cause in short words (empty when the
+    // system named no cause of its own). Returns what goes into the report under the operation's error line
+    // (CR LF included): nothing unless the host shows causes there.
+    [[nodiscard]] virtual QString explainFailure(const QString& cause, const QString& message)
+    {
+        (void)cause;
+        (void)message;
+        return {};
+    }
     // The progress after a Match step.
     virtual void showProgress(const RunProgress& progress) = 0;
     // A modal Yes/No box with a question icon; true for Yes (No when the box is closed otherwise).

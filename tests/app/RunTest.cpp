@@ -306,6 +306,19 @@ TEST_F(RunTest, EmptyListRefusesTheRunWithAMessage)
     EXPECT_TRUE(button(QStringLiteral("cmdAdd1"))->hasFocus());
 }
 
+// A failed operation: the design's error line, then why on a line of its own.
+TEST_F(RunTest, TheReportSaysWhyAnOperationFailed)
+{
+    m_dir.write(QStringLiteral("src/x.png"), "taken");
+    clickBox(QStringLiteral("optOperation1"));
+    clickBox(QStringLiteral("chkTurboMode"));
+    click(QStringLiteral("cmdStart"));
+    EXPECT_TRUE(m_window->reportText().contains(QStringLiteral(
+        "[!] Error Renaming file 'b.png' to 'x.png'.\r\n\t   > Cause: a file of that name already exists\r\n\r\n")))
+        << m_window->reportText().toStdString();
+    EXPECT_EQ(readWholeFile(m_dir.filePath(QStringLiteral("src/x.png"))), QByteArray("taken"));
+}
+
 TEST_F(RunTest, StartReadsTheFoldersFromTheSettings)
 {
     // Copy needs an output folder, even when none was typed.

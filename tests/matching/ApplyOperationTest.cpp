@@ -257,4 +257,44 @@ TEST(ApplyOperationMultiple, ConvertWithOutputMakesOneCopyPerMatch)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
 }
 
+struct CauseCase
+{
+    const char* name;
+    OperationKind operation;
+    QStringList existing;
+    const char* output;
+    const char* failedLine; // <out> is the output folder
+    const char* cause; // what the cause line says
+};
+
+class ApplyOperationCauses : public ::testing::TestWithParam<CauseCase>
+{ };
+
+// The window's report says why an operation failed on a line of its own, under the design's error line.
+TEST_P(ApplyOperationCauses, GoUnderTheErrorLine)
+{
+    const CauseCase& c = GetParam();
+    TempDir dir;
+    FakeRunHost host;
+    host.explainFailures = true;
+    host.wallTime = QTime(1, 2, 3);
+    for (const QString& file : c.existing)
+        dir.write(file, file.toUtf8());
+    const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
+    EXPECT_FALSE(ApplyOperation(host,
+        PlanOperation(c.operation, native(dir.filePath(QStringLiteral("src/a.png"))), "/m/b.png",
+            {std::string(), native(outputText)})));
+    EXPECT_EQ(host.report,
+        QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n")
+            + QString::fromLatin1(c.failedLine).replace(QStringLiteral("<out>"), outputText)
+            + QStringLiteral("\r\n\t   > Cause: ") + QString::fromLatin1(c.cause) + QStringLiteral("\r\n\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCauses,
+    ::testing::Values(CauseCase{"RenameOntoATakenName", OperationKind::Convert, {"src/a.png", "src/b.png"}, "",
+                          "[!] Error Renaming file 'a.png' to 'b.png'.", "a file of that name already exists"},
+        CauseCase{"CopyOfAFileThatHasGone", OperationKind::Copy, {"out/keep.png"}, "out",
+            "[!] Error Copying file 'a.png' to '<out>'.", "the file or its folder does not exist"}),
+    [](const ::testing::TestParamInfo<CauseCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/FakeRunHost.h"
 
+#include "matching/ReportLine.h"
+
 #include "png/cPNG.h"
 
 #include <stdexcept>
@@ -129,6 +131,11 @@ void FakeRunHost::appendReport(const QString& text)
 {
     report += text;
     callLog.append(QStringLiteral("report ") + escaped(text));
+}
+
+QString FakeRunHost::explainFailure(const QString& cause, const QString& message)
+{
+    return explainFailures ? FailureCauseLine(cause, message) : QString();
 }
 
 void FakeRunHost::showProgress(const RunProgress& progress)

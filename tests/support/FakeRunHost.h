@@ -61,6 +61,7 @@ public:
     // --- what the run did ---
     QStringList callLog;
     QString report;
+    bool explainFailures = false;
     int64_t eventCount = 0;
     int64_t sleptMs = 0;
     int64_t sleepCalls = 0;
@@ -95,6 +96,8 @@ public:
     void setPanelText(StatusPanel panel, const QString& text) override;
     [[nodiscard]] QString panelText(StatusPanel panel) override;
     void appendReport(const QString& text) override;
+    // With explainFailures, gives the window's cause line; otherwise nothing, as the base does.
+    [[nodiscard]] QString explainFailure(const QString& cause, const QString& message) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
     void showRefusal(RunRefusal refusal, const QString& text, const QString& title) override;

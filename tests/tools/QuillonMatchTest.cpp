@@ -384,7 +384,12 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
 
     const Outcome kept = run({"--operation", "copy", "--output", out, "--source", "src", "--match", "m"});
     EXPECT_EQ(kept.status, 1);
-    EXPECT_NE(kept.out.find("[!] Error Copying file 'a.png' to '" + out + "'."), std::string::npos) << kept.out;
+    EXPECT_NE(kept.out.find("[!] Error Copying file 'a.png' to '" + out + "'.\r\n\r\n"), std::string::npos) << kept.out;
+    // Why, on standard error: the report stays the design's.
+    EXPECT_NE(kept.err.find("quillon-match: Cannot copy \"" + path("src/a.png") + "\" to \"" + out + "/\": \"" + old
+                  + "\" already exists and was not replaced\n"),
+        std::string::npos)
+        << kept.err;
     EXPECT_EQ(readWholeFile(QString::fromStdString(old)), before);
 
     const Outcome replaced

@@ -76,6 +76,13 @@ void CliRunHost::appendReport(const QString& text)
         *m_report << text.toStdString();
 }
 
+QString CliRunHost::explainFailure(const QString&, const QString& message)
+{
+    endProgressLine();
+    m_errors << "quillon-match: " << message.toStdString() << '\n';
+    return {};
+}
+
 void CliRunHost::showProgress(const RunProgress& progress)
 {
     m_panels[StatusPanel::Matches] = progress.matchesText;

@@ -38,6 +38,8 @@ public:
     void setPanelText(StatusPanel panel, const QString& text) override;
     [[nodiscard]] QString panelText(StatusPanel panel) override;
     void appendReport(const QString& text) override;
+    // Standard error gets the whole message; the report stays the design's.
+    [[nodiscard]] QString explainFailure(const QString& cause, const QString& message) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
 
