@@ -135,8 +135,9 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
             QStringLiteral("cannot open the destination folder: %1").arg(errorText(error)), causeOfErrno(error));
     }
 
-    // What a killed copy left in this folder goes first.
-    detail::forStaleTemporaries(folder.get(), detail::parentOf(target),
+    // What a killed copy left in this folder goes first (at once: at worst another machine's copy into a shared
+    // folder fails and says so).
+    detail::forStaleTemporaries(folder.get(), detail::parentOf(target), 0,
         [&folder](const std::string& name, const struct stat&) { ::unlinkat(folder.get(), name.c_str(), 0); });
 
     detail::Stat existing{};

@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* kPrefix = ".quillon-";
 constexpr const char* kStaleSuffix = ".part";
-constexpr std::time_t kQuietSeconds = 60;
 
 // The process id in a temporary's name, or 0 when the name is not one of ours.
 pid_t makerOf(const std::string& name)
@@ -62,7 +61,7 @@ std::string temporaryName(const char* suffix)
     return text;
 }
 
-void forStaleTemporaries(int folderFd, const std::string& folderPath,
+void forStaleTemporaries(int folderFd, const std::string& folderPath, int quietSeconds,
     const std::function<void(const std::string& name, const struct stat& st)>& onStale)
 {
     if (!firstLookAt(folderPath))
@@ -85,7 +84,7 @@ void forStaleTemporaries(int folderFd, const std::string& folderPath,
         struct stat st
         { };
         if (!processEnded(makerOf(name)) || ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(st.st_mode) || now - st.st_mtime < kQuietSeconds)
+            || !S_ISREG(st.st_mode) || now - st.st_mtime < quietSeconds)
             continue;
         onStale(name, st);
     }

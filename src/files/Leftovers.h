@@ -15,8 +15,8 @@ namespace modFiles::detail {
 [[nodiscard]] std::string temporaryName(const char* suffix);
 
 // Calls onStale for each ".part" temporary in the folder whose process has ended and that has not been
-// touched for a minute. Each folder (by path) is looked through once per process.
-void forStaleTemporaries(int folderFd, const std::string& folderPath,
+// touched for quietSeconds. Each folder (by path) is looked through once per process.
+void forStaleTemporaries(int folderFd, const std::string& folderPath, int quietSeconds,
     const std::function<void(const std::string& name, const struct stat& st)>& onStale);
 
 } // namespace modFiles::detail

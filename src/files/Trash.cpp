@@ -92,7 +92,9 @@ void removeStaleReservations(int infoFd, int filesFd, const std::string& infoPat
 {
     // A reservation left by a killed move is a hard link of its record: when the file never reached files/,
     // the record goes too, so that no trash client lists a file that is not there.
-    forStaleTemporaries(infoFd, infoPath, [&](const std::string& reservation, const struct stat& st) {
+    // A minute's quiet first: a reservation taken away while its move is under way (another machine's, on a
+    // shared trash) would leave a trashed file without its record.
+    forStaleTemporaries(infoFd, infoPath, 60, [&](const std::string& reservation, const struct stat& st) {
         if (st.st_nlink > 1) {
             const int listFd = ::openat(infoFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             DIR* folder = listFd >= 0 ? ::fdopendir(listFd) : nullptr;

@@ -51,7 +51,7 @@ TEST_F(OperationsTest, ACopyRemovesTheTemporariesThatKilledCopiesLeft)
     const std::vector<Left> left{
         {fstest::temporaryOf(ended, ".part"), true, true},
         {fstest::temporaryOf(::getppid(), ".part"), true, false}, // its process still runs
-        {fstest::temporaryOf(ended, ".part", "00000000000000ff"), false, false}, // touched a moment ago
+        {fstest::temporaryOf(ended, ".part", "00000000000000ff"), false, true}, // a moment ago, yet its maker has ended
         {fstest::temporaryOf(ended, ".rename"), true, false}, // a file on its way to a new name
         {".quillon-notes.part", true, false}, // the user's own
     };
