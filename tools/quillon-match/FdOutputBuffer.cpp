@@ -97,6 +97,8 @@ FdOutputBuffer::int_type FdOutputBuffer::overflow(int_type ch)
 
 std::streamsize FdOutputBuffer::xsputn(const char* text, std::streamsize count)
 {
+    if (count <= 0)
+        return 0;
     const auto size = static_cast<std::size_t>(count);
     if (size <= static_cast<std::size_t>(epptr() - pptr())) {
         std::memcpy(pptr(), text, size);
