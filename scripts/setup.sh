@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
+    libdeflate-dev        # the fast inflater (the build falls back to zlib alone without it)
     libgtest-dev libgmock-dev libbenchmark-dev
     libpng-dev            # test-only oracle for the decoder; the program never links it
     clang libclang-rt-14-dev  # fuzz targets

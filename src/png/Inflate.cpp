@@ -1,12 +1,9 @@
 #include "png/Inflate.h"
 
-#include "png/Adler32.h"
-
-#include <zlib.h>
+#include "png/InflateEngines.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <new>
 
 void InflatedData::zeroTail(std::size_t end)
@@ -18,47 +15,11 @@ void InflatedData::zeroTail(std::size_t end)
     }
 }
 
-namespace {
-
-// Inflates a whole zlib stream into [out, out + room): the bytes produced, or 0 when the stream is broken,
-// ends early, asks for a dictionary, would produce more than room, or fails its Adler-32 check. What
-// zlib's uncompress() accepts, with the check value worked out here rather than byte by byte by zlib.
-std::size_t inflateChecked(std::span<const uint8_t> compressed, uint8_t* out, std::size_t room)
+void InflatedData::releaseBuffer()
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return 0;
-    (void)inflateValidate(&stream, 0);
-    constexpr std::size_t kMost = std::numeric_limits<uInt>::max();
-    stream.next_in = const_cast<Bytef*>(compressed.data());
-    stream.next_out = out;
-    std::size_t inLeft = compressed.size();
-    std::size_t outLeft = room;
-    int rc = Z_OK;
-    do {
-        if (stream.avail_out == 0) {
-            stream.avail_out = static_cast<uInt>(std::min(outLeft, kMost));
-            outLeft -= stream.avail_out;
-        }
-        if (stream.avail_in == 0) {
-            stream.avail_in = static_cast<uInt>(std::min(inLeft, kMost));
-            inLeft -= stream.avail_in;
-        }
-        rc = inflate(&stream, Z_NO_FLUSH);
-    } while (rc == Z_OK);
-    const std::size_t produced = static_cast<std::size_t>(stream.total_out);
-    // At the stream's end zlib has just read the check value: the four bytes before where it stopped.
-    const Bytef* end = stream.next_in;
-    const std::size_t read = static_cast<std::size_t>(end - compressed.data());
-    (void)inflateEnd(&stream);
-    if (rc != Z_STREAM_END || read < 6)
-        return 0;
-    const uint32_t expected
-        = (uint32_t{end[-4]} << 24) | (uint32_t{end[-3]} << 16) | (uint32_t{end[-2]} << 8) | end[-1];
-    return Adler32(std::span<const uint8_t>(out, produced)) == expected ? produced : 0;
+    bytes.reset();
+    capacity = size = produced = 0;
 }
-
-} // namespace
 
 bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, InflatedData& out)
 {
@@ -66,15 +27,18 @@ bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, 
     if (expectedSize == 0 || compressed.empty())
         return false;
     if (out.capacity < expectedSize) {
-        // Left uninitialised: uncompress writes the head; see zeroTail for the rest.
-        out.bytes.reset();
-        out.capacity = 0;
+        // Left uninitialised: the inflater writes the head; see zeroTail for the rest.
+        out.releaseBuffer();
         out.bytes.reset(new (std::nothrow) uint8_t[expectedSize]);
         if (!out.bytes)
             return false;
         out.capacity = expectedSize;
     }
-    const std::size_t produced = inflateChecked(compressed, out.bytes.get(), expectedSize);
+    // The fast inflater settles every stream it takes; zlib has the last word on those it refuses, so
+    // that what is accepted, and the bytes, stay zlib's.
+    std::size_t produced = 0;
+    if (!inflateFast(compressed, out.bytes.get(), expectedSize, out.fast, produced) || produced < 1)
+        produced = inflateWithZlib(compressed, out.bytes.get(), expectedSize);
     if (produced < 1)
         return false;
     out.size = expectedSize;

@@ -429,7 +429,7 @@ PngError cPNG::decodeImage(
         ~Release()
         {
             if (data.capacity > kScratchKeepBytes)
-                data = {};
+                data.releaseBuffer();
         }
     } release{inflated};
     bool inflatedOk = false;
@@ -496,7 +496,7 @@ PngError cPNG::decodeImage(
     if (!plain)
         return PngError::TooLarge;
     deinterlace(layout, inflated.bytes.get(), present, reduce16, plain.get(), plainRowBytes);
-    inflated = {}; // before the bitmap is allocated: the two largest buffers never coexist
+    inflated.releaseBuffer(); // before the bitmap is allocated: the two largest buffers never coexist
     raiseProgress(3);
     if (!convertToImage(plainHeader, plain.get(), plainRowBytes, header.Height, palette, transparency, out))
         return PngError::SizeOverflow;
