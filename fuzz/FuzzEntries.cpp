@@ -215,6 +215,49 @@ std::string checkDrawing(const cPNG& png, std::span<const uint8_t> data)
     return {};
 }
 
+// The load that draws straight onto a surface, after the same noise and baseline images as the plain load
+// (result): the same outcome and events; a failure changes neither the decoder nor the surface; a success
+// gives the surface that drawing the plain load's image over white gives (plain), rows reported in order,
+// the header, and neither image nor chunks.
+std::string checkLoadThatDraws(std::span<const uint8_t> data, int result, const cPNG& plain, int chunks)
+{
+    cPNG png;
+    png.setLimits(fuzzLimits());
+    Surface surface(3, 2, 0x123456u);
+    if (png.LoadPNGDataOverWhite(noisePng(), surface) != 0 || png.LoadPNGDataOverWhite(kBaseline, surface) != 0)
+        return "the noise or baseline image does not load by drawing";
+    const Surface before = surface;
+    const PngHeader headerBefore = png.header();
+    int chunksSeen = 0;
+    int lastProgress = -1;
+    png.setChunkFoundHandler([&](const std::string&, int32_t, std::span<const uint8_t>, int32_t) { ++chunksSeen; });
+    png.setLoadProgressHandler([&](int, int value) { lastProgress = value; });
+    int nextRow = 0;
+    bool rowsInOrder = true;
+    const int drawn = png.LoadPNGDataOverWhite(data, surface, [&](int y) { rowsInOrder = rowsInOrder && y == nextRow++; });
+    if (drawn != result || png.lastError() != plain.lastError())
+        return "the load that draws has another outcome: " + std::to_string(drawn);
+    if (drawn != 0) {
+        if (surface.pixels().size() != before.pixels().size()
+            || !std::equal(surface.pixels().begin(), surface.pixels().end(), before.pixels().begin())
+            || !sameHeader(png.header(), headerBefore))
+            return "a failed load that draws changed the surface or the header";
+        return {};
+    }
+    if (chunksSeen != chunks || lastProgress != 4)
+        return "the load that draws raises other events";
+    if (!rowsInOrder || nextRow != plain.Height())
+        return "the load that draws reports its rows out of order";
+    if (!sameHeader(png.header(), plain.header()) || !png.image().isEmpty() || !png.chunks().empty())
+        return "the load that draws keeps an image or chunks";
+    Surface expected;
+    ShowInCompareBox(plain, expected);
+    if (surface.width() != expected.width() || surface.height() != expected.height()
+        || !std::equal(surface.pixels().begin(), surface.pixels().end(), expected.pixels().begin()))
+        return "the load that draws gives another surface";
+    return {};
+}
+
 } // namespace
 
 PngLimits fuzzLimits()
@@ -250,6 +293,8 @@ std::string DecodeAndDraw(std::span<const uint8_t> data)
     const int result = png.LoadPNGData(data);
     if (!progressInOrder)
         return "progress notifications out of order";
+    if (std::string problem = checkLoadThatDraws(data, result, png, chunksSeen); !problem.empty())
+        return problem;
     if (result != 0) {
         if (result != 3)
             return "result code " + std::to_string(result) + " from bytes in memory";

@@ -47,6 +47,18 @@ namespace fuzzing {
 // preview forms.
 [[nodiscard]] std::string CompareDecoded(std::span<const uint8_t> data);
 
+// Runs one zlib stream through both inflaters and through InflateData and checks that InflateData gives
+// zlib's outcome and bytes, and that the whole-buffer inflater, wherever it accepts a stream that zlib
+// accepts, gives the same bytes. The one difference let through: a stream that InflateData accepts and zlib
+// refuses for breaking a rule of the deflate format's code tables that the whole-buffer inflater does not
+// enforce (FuzzInflate.cpp names them). Layout: a flags byte, a signed byte and a 2-byte big-endian room, then the
+// stream. With flags bit 0 clear the rest is the zlib stream as it stands and the room is the 2-byte value
+// + 1; with it set the rest is raw deflate data, wrapped in a zlib header and the Adler-32 of what it
+// inflates to (so that mutations reach the deflate decoding rather than fail the check), the room being
+// that length plus the signed byte; flags bit 1 then adds the 2-byte value's low byte as bytes after the
+// stream.
+[[nodiscard]] std::string InflateBothWays(std::span<const uint8_t> data);
+
 // The largest number of bytes the targets look at (libFuzzer's -max_len).
 inline constexpr std::size_t kMaxInputBytes = 1 << 16;
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the fuzz targets' own seed inputs into fuzz/seeds/decode, fuzz/seeds/compare and fuzz/seeds/built.
+"""Writes the fuzz targets' own seed inputs into fuzz/seeds/decode, compare, built and inflate.
 
 Small PNGs of every colour type and bit depth, interlaced and not, every filter type, split image data,
 palettes shorter than their bit depth allows, transparency, ancillary chunks and a few near-misses of the
@@ -213,10 +213,41 @@ def built_seeds():
     return out
 
 
+def inflate_seeds():
+    """Zlib streams as they stand and raw deflate data to be wrapped (layout in FuzzEntries.h): every
+    strategy, stored, fixed and dynamic blocks, rooms that fit, leave bytes over and fall one byte short."""
+    out = {}
+    state = 11
+    strategies = {"default": zlib.Z_DEFAULT_STRATEGY, "huffman": zlib.Z_HUFFMAN_ONLY,
+                  "rle": zlib.Z_RLE, "fixed": zlib.Z_FIXED}
+    for n, distinct in ((1, 1), (40, 3), (700, 256), (5000, 4)):
+        data = bytearray()
+        for i in range(n):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            data.append(((state >> 16) & 0xFF) % distinct if i % 7 else data[i - 1] if i else 0)
+        data = bytes(data)
+        for name, strategy in strategies.items():
+            for level in (0, 1, 9):
+                if level == 0 and name != "default":
+                    continue
+                whole = zlib.compressobj(level, zlib.DEFLATED, 15, 8, strategy)
+                stream = whole.compress(data) + whole.flush()
+                room = max(len(data) - 1, 0)
+                key = "%s_l%d_n%d" % (name, level, n)
+                out["zlib_%s.bin" % key] = bytes([0, 0, room >> 8 & 0xFF, room & 0xFF]) + stream
+                raw = zlib.compressobj(level, zlib.DEFLATED, -15, 8, strategy)
+                deflate = raw.compress(data) + raw.flush()
+                for delta, label in ((0, "fit"), (5, "over"), (0xFF, "short")):
+                    out["raw_%s_%s.bin" % (key, label)] = bytes([1, delta, 0, 3]) + deflate
+                out["raw_%s_followed.bin" % key] = bytes([3, 0, 0, 9]) + deflate
+    return out
+
+
 def main():
     root = os.path.dirname(os.path.abspath(__file__))
     decode = seeds()
-    for folder, files in (("decode", decode), ("compare", compare_seeds(decode)), ("built", built_seeds())):
+    for folder, files in (("decode", decode), ("compare", compare_seeds(decode)), ("built", built_seeds()),
+                          ("inflate", inflate_seeds())):
         path = os.path.join(root, "seeds", folder)
         os.makedirs(path, exist_ok=True)
         for name, data in files.items():

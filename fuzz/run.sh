@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs one of them for a while. Usage: fuzz/run.sh TARGET SECONDS [WORKERS]
-#   TARGET   decode, compare, libpng or built (or fuzz_decode, ...)
+#   TARGET   decode, compare, libpng, built or inflate (or fuzz_decode, ...)
 #   SECONDS  total running time
 #   WORKERS  parallel fuzzing processes (-fork), default 1
 # The growing corpus stays in fuzz/out/corpus/TARGET, the log in fuzz/out/TARGET.log; inputs that crash,
@@ -18,7 +18,7 @@ cmake --build "$build" --target "fuzz_$target" >/dev/null
 
 corpus=$root/fuzz/out/corpus/$target
 mkdir -p "$corpus" "$root/fuzz/regressions"
-if [ "$target" = compare ] || [ "$target" = built ]; then
+if [ "$target" = compare ] || [ "$target" = built ] || [ "$target" = inflate ]; then
     seeds=("$root/fuzz/seeds/$target")
 else
     seeds=("$root/fuzz/seeds/decode" "$root/tests/fixtures/pngsuite")

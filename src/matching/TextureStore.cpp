@@ -26,20 +26,21 @@ bool decodeComparisonSurface(
                 ticket.emplace(gate->enter(DecodeMemoryGate::bytesFor(data)));
         });
     }
-    const bool loaded = decoder.LoadPNGFile(path) == 0;
+    // Drawn straight onto the surface as the rows are unfiltered; the digest takes each row while it is in
+    // the cache. The decoder keeps neither image nor chunks.
+    std::optional<FastDigestBuilder> builder;
+    const auto addRow = [&](int y) {
+        if (!builder)
+            builder.emplace(out.width(), out.height());
+        builder->addRow(out.row(y).data());
+    };
+    const bool loaded = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
     if (gate != nullptr)
         decoder.setChunkFoundHandler({});
     if (!loaded)
         return false;
-    if (digest == nullptr) {
-        ShowInCompareBox(decoder, out);
-    } else {
-        FastDigestBuilder builder(decoder.Width(), decoder.Height());
-        ShowInCompareBox(decoder, out, [&](int y) { builder.addRow(out.row(y).data()); });
-        *digest = builder.finish();
-    }
-    // Only the surface is wanted from here on.
-    decoder.releaseImage();
+    if (digest != nullptr)
+        *digest = builder ? builder->finish() : FastDigestBuilder(out.width(), out.height()).finish();
     return true;
 }
 

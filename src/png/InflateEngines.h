@@ -14,6 +14,9 @@
 // zlib's inflate: what its uncompress() accepts.
 [[nodiscard]] std::size_t inflateWithZlib(std::span<const uint8_t> compressed, uint8_t* out, std::size_t room);
 
+// Whether the build has the whole-buffer inflater.
+[[nodiscard]] bool haveFastInflater();
+
 // The whole-buffer inflater, where the build has it: false when it is missing or cannot make its tables
 // (produced is then untouched). A stream it refuses may still be one that zlib accepts.
 [[nodiscard]] bool inflateFast(std::span<const uint8_t> compressed, uint8_t* out, std::size_t room,

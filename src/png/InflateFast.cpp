@@ -17,6 +17,11 @@ void FastInflaterStateFree::operator()(FastInflaterState* state) const
     delete state;
 }
 
+bool haveFastInflater()
+{
+    return true;
+}
+
 bool inflateFast(std::span<const uint8_t> compressed, uint8_t* out, std::size_t room,
     std::unique_ptr<FastInflaterState, FastInflaterStateFree>& state, std::size_t& produced)
 {
@@ -48,6 +53,11 @@ struct FastInflaterState
 void FastInflaterStateFree::operator()(FastInflaterState* state) const
 {
     delete state;
+}
+
+bool haveFastInflater()
+{
+    return false;
 }
 
 bool inflateFast(std::span<const uint8_t>, uint8_t*, std::size_t,

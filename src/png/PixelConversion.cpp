@@ -8,14 +8,7 @@
 
 namespace {
 
-struct RowContext
-{
-    std::size_t width = 0;
-    std::size_t packedBytes = 0; // bytes of one 1-, 4- or 8-bit row before alignment
-    const uint32_t* lut = nullptr; // palette with alpha, as B,G,R,A little-endian words
-};
-
-using RowConverter = void (*)(const uint8_t* src, uint8_t* dst, const RowContext& ctx);
+using RowContext = RowConversion::Context;
 
 inline void store32(uint8_t* dst, uint32_t v)
 {
@@ -123,63 +116,64 @@ std::vector<RgbQuad> PaletteToQuads(std::span<const uint8_t> plte)
     return quads;
 }
 
-bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch, int32_t rowsPresent,
-    std::span<const uint8_t> plte, std::span<const uint8_t> trns, DecodedImage& out)
+RowConversion::RowConversion(const PngHeader& header, std::span<const uint8_t> plte, std::span<const uint8_t> trns)
 {
     const int depth = header.BitDepth;
     const bool withTransparency = header.ColorType == 3 && !trns.empty();
-    RowContext ctx;
-    ctx.width = static_cast<std::size_t>(header.Width);
-    std::array<uint32_t, 256> lut{};
-    RowConverter convert = nullptr;
-    int bitCount = 0;
-    std::vector<RgbQuad> palette;
-
+    m_ctx.width = static_cast<std::size_t>(header.Width);
     switch (header.ColorType) {
     case 0:
-        palette = GrayPalette(depth);
-        bitCount = depth == 2 || depth == 16 ? 8 : depth;
-        convert = depth == 2 ? expandTwoBit : depth == 16 ? grey16 : copyPacked;
+        m_palette = GrayPalette(depth);
+        m_bitCount = depth == 2 || depth == 16 ? 8 : depth;
+        m_convert = depth == 2 ? expandTwoBit : depth == 16 ? grey16 : copyPacked;
         break;
     case 2:
-        bitCount = 24;
-        convert = depth == 16 ? rgb16 : rgb8;
+        m_bitCount = 24;
+        m_convert = depth == 16 ? rgb16 : rgb8;
         break;
     case 3:
-        palette = PaletteToQuads(plte);
+        m_palette = PaletteToQuads(plte);
         if (withTransparency) {
-            bitCount = 32;
+            m_bitCount = 32;
             // Indices past the palette read as opaque black.
-            lut.fill(0xFF000000u);
-            for (std::size_t i = 0; i < palette.size() && i < lut.size(); ++i) {
+            m_lut.fill(0xFF000000u);
+            for (std::size_t i = 0; i < m_palette.size() && i < m_lut.size(); ++i) {
                 const uint32_t alpha = i < trns.size() ? trns[i] : 255u;
-                lut[i] = uint32_t{palette[i].blue} | (uint32_t{palette[i].green} << 8)
-                    | (uint32_t{palette[i].red} << 16) | (alpha << 24);
+                m_lut[i] = uint32_t{m_palette[i].blue} | (uint32_t{m_palette[i].green} << 8)
+                    | (uint32_t{m_palette[i].red} << 16) | (alpha << 24);
             }
-            ctx.lut = lut.data();
-            convert = depth == 1 ? paletteAlpha<1>
-                : depth == 2     ? paletteAlpha<2>
-                : depth == 4     ? paletteAlpha<4>
-                                 : paletteAlpha<8>;
+            m_ctx.lut = m_lut.data();
+            m_convert = depth == 1 ? paletteAlpha<1>
+                : depth == 2       ? paletteAlpha<2>
+                : depth == 4       ? paletteAlpha<4>
+                                   : paletteAlpha<8>;
         } else {
-            bitCount = depth == 2 ? 8 : depth;
-            convert = depth == 2 ? expandTwoBit : copyPacked;
+            m_bitCount = depth == 2 ? 8 : depth;
+            m_convert = depth == 2 ? expandTwoBit : copyPacked;
         }
         break;
     case 4:
-        bitCount = 32;
-        convert = depth == 16 ? greyAlpha16 : greyAlpha8;
+        m_bitCount = 32;
+        m_convert = depth == 16 ? greyAlpha16 : greyAlpha8;
         break;
     case 6:
-        bitCount = 32;
-        convert = depth == 16 ? rgba16 : rgba8;
+        m_bitCount = 32;
+        m_convert = depth == 16 ? rgba16 : rgba8;
         break;
     default:
-        return false;
+        break;
     }
-    if (convert == copyPacked)
-        ctx.packedBytes = (ctx.width * static_cast<std::size_t>(bitCount) + 7) / 8;
+    if (m_convert == copyPacked)
+        m_ctx.packedBytes = (m_ctx.width * static_cast<std::size_t>(m_bitCount) + 7) / 8;
+}
 
+bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pitch, int32_t rowsPresent,
+    std::span<const uint8_t> plte, std::span<const uint8_t> trns, DecodedImage& out)
+{
+    RowConversion conversion(header, plte, trns);
+    if (!conversion.valid())
+        return false;
+    const int bitCount = conversion.bitCount();
     const int64_t stride = DecodedImage::RowStride(header.Width, bitCount);
     const auto size = checkedMul(stride, int64_t{header.Height});
     if (!size || static_cast<uint64_t>(*size) > SIZE_MAX)
@@ -192,19 +186,19 @@ bool convertToImage(const PngHeader& header, const uint8_t* rows, std::size_t pi
     image.header.planes = 1;
     image.header.bitCount = static_cast<uint16_t>(bitCount);
     if (header.ColorType == 3 && bitCount <= 8)
-        image.header.clrUsed = static_cast<uint32_t>(palette.size());
+        image.header.clrUsed = static_cast<uint32_t>(conversion.palette().size());
     image.pixels.resize(static_cast<std::size_t>(*size));
     const auto height = static_cast<std::size_t>(header.Height);
     const auto ustride = static_cast<std::size_t>(stride);
     const std::size_t present = std::min(height, static_cast<std::size_t>(std::max(rowsPresent, int32_t{0})));
     for (std::size_t y = 0; y < present; ++y)
-        convert(rows + y * pitch, image.pixels.data() + (height - 1 - y) * ustride, ctx);
+        conversion.convert(rows + y * pitch, image.pixels.data() + (height - 1 - y) * ustride);
     if (present < height) {
         const std::vector<uint8_t> zeroRow(pitch, 0);
         for (std::size_t y = present; y < height; ++y)
-            convert(zeroRow.data(), image.pixels.data() + (height - 1 - y) * ustride, ctx);
+            conversion.convert(zeroRow.data(), image.pixels.data() + (height - 1 - y) * ustride);
     }
-    image.palette = std::move(palette);
+    image.palette = conversion.takePalette();
     out = std::move(image);
     return true;
 }

@@ -62,6 +62,8 @@ struct LoadState
     bool seenPlte = false;
     bool seenIdat = false;
     int32_t plteLength = 0;
+    bool seenTrns = false;
+    PngImageSources sources;
 };
 
 bool validDepth(int colorType, int depth)
@@ -314,6 +316,31 @@ int cPNG::LoadPNGData(std::span<const uint8_t> bytes)
     return pngResultCode(m_lastError);
 }
 
+int cPNG::LoadPNGFileOverWhite(const std::string& FileName, Surface& surface, const std::function<void(int)>& rowDone)
+{
+    const OverWhite target{surface, rowDone};
+    m_overWhite = &target;
+    struct Reset
+    {
+        const OverWhite*& slot;
+        ~Reset() { slot = nullptr; }
+    } reset{m_overWhite};
+    return LoadPNGFile(FileName);
+}
+
+int cPNG::LoadPNGDataOverWhite(
+    std::span<const uint8_t> bytes, Surface& surface, const std::function<void(int)>& rowDone)
+{
+    const OverWhite target{surface, rowDone};
+    m_overWhite = &target;
+    struct Reset
+    {
+        const OverWhite*& slot;
+        ~Reset() { slot = nullptr; }
+    } reset{m_overWhite};
+    return LoadPNGData(bytes);
+}
+
 void cPNG::raiseProgress(int value) const
 {
     if (m_loadProgress)
@@ -365,15 +392,23 @@ PngError cPNG::load(std::span<const uint8_t> bytes)
         if (type == "PLTE") {
             s.seenPlte = true;
             s.plteLength = length;
+            s.sources.plte = data;
         } else if (type == "IDAT") {
             s.seenIdat = true;
+            s.sources.idat.push_back(data);
+        } else if (type == "tRNS" && !s.seenTrns) {
+            s.seenTrns = true;
+            s.sources.trns = data;
         }
-        PNGCHUNK chunk;
-        chunk.ChkLength = length;
-        chunk.ChkType = type;
-        chunk.ChkCRC = crc;
-        chunk.setChkData(data);
-        s.table.add(std::move(chunk));
+        // A load that draws keeps no chunks.
+        if (m_overWhite == nullptr) {
+            PNGCHUNK chunk;
+            chunk.ChkLength = length;
+            chunk.ChkType = type;
+            chunk.ChkCRC = crc;
+            chunk.setChkData(data);
+            s.table.add(std::move(chunk));
+        }
         pos = endPos;
         if (type == "IEND")
             break;
@@ -386,119 +421,13 @@ PngError cPNG::load(std::span<const uint8_t> bytes)
     raiseProgress(1);
 
     DecodedImage image;
-    if (const PngError e = decodeImage(s.header, s.layout, s.table, image); e != PngError::None)
+    if (const PngError e = decodeImage(s.header, s.layout, s.sources, image); e != PngError::None)
         return e;
 
     m_header = s.header;
-    m_chunks = std::move(s.table);
+    m_chunks = std::move(s.table); // empty after a load that draws
     m_image = std::move(image);
     raiseProgress(4);
     return PngError::None;
 }
 
-namespace {
-
-// CollectImageData: the IDAT chunks' data end to end, each byte copied once; a single IDAT chunk is used
-// where it lies.
-std::span<const uint8_t> collectImageData(const ChunkTable& table, std::vector<uint8_t>& joined)
-{
-    const int count = table.count("IDAT");
-    if (count == 1)
-        return table.chunk("IDAT", 1)->data();
-    std::size_t total = 0;
-    for (int i = 1; i <= count; ++i)
-        total += table.chunk("IDAT", i)->data().size();
-    joined.reserve(total);
-    for (int i = 1; i <= count; ++i) {
-        const std::span<const uint8_t> d = table.chunk("IDAT", i)->data();
-        joined.insert(joined.end(), d.begin(), d.end());
-    }
-    return joined;
-}
-
-} // namespace
-
-PngError cPNG::decodeImage(
-    const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out)
-{
-    InflatedData& inflated = m_scratch;
-    // Kept for the next load unless it is unusually large.
-    struct Release
-    {
-        InflatedData& data;
-        ~Release()
-        {
-            if (data.capacity > kScratchKeepBytes)
-                data.releaseBuffer();
-        }
-    } release{inflated};
-    bool inflatedOk = false;
-    {
-        std::vector<uint8_t> joined;
-        inflatedOk
-            = InflateData(collectImageData(table, joined), static_cast<std::size_t>(layout.expectedSize), inflated);
-    }
-    raiseProgress(2);
-    if (!inflatedOk)
-        return PngError::InflateFailed;
-
-    const auto step = layout.filterStep;
-    const PNGCHUNK* plte = table.chunk("PLTE", 1);
-    const PNGCHUNK* trns = table.chunk("tRNS", 1);
-    const std::span<const uint8_t> palette = plte ? plte->data() : std::span<const uint8_t>{};
-    const std::span<const uint8_t> transparency = trns ? trns->data() : std::span<const uint8_t>{};
-
-    // Rows past the end of a short stream are all zero (filter 0, zero samples): they are neither cleared
-    // nor unfiltered nor read, only the partly inflated row is completed with zeros.
-    auto rowsPresent = [&](std::size_t offset, std::size_t pitch, int32_t rows) {
-        if (inflated.produced <= offset)
-            return int32_t{0};
-        const std::size_t n = (inflated.produced - offset + pitch - 1) / pitch;
-        const auto present = static_cast<int32_t>(std::min<std::size_t>(n, static_cast<std::size_t>(rows)));
-        inflated.zeroTail(offset + static_cast<std::size_t>(present) * pitch);
-        return present;
-    };
-
-    if (!layout.interlaced) {
-        const auto pitch = static_cast<std::size_t>(layout.scanlineLength);
-        const int32_t present = rowsPresent(0, pitch, header.Height);
-        unfilterScanlines(inflated.bytes.get(), present, static_cast<std::size_t>(layout.rowBytes), step);
-        raiseProgress(3);
-        if (!convertToImage(header, inflated.bytes.get() + 1, pitch, present, palette, transparency, out))
-            return PngError::SizeOverflow;
-        return PngError::None;
-    }
-
-    std::array<int32_t, 7> present{};
-    for (std::size_t p = 0; p < layout.passes.size(); ++p) {
-        const ImageLayout::Pass& pass = layout.passes[p];
-        if (pass.width == 0)
-            continue;
-        const auto pitch = static_cast<std::size_t>(pass.rowBytes) + 1;
-        present[p] = rowsPresent(pass.offset, pitch, pass.height);
-        unfilterScanlines(
-            inflated.bytes.get() + pass.offset, present[p], static_cast<std::size_t>(pass.rowBytes), step);
-    }
-    // The plain image keeps 8-bit samples when the file has 16: conversion would drop the low bytes anyway,
-    // and it halves the largest buffer of the load.
-    const bool reduce16 = header.BitDepth == 16;
-    PngHeader plainHeader = header;
-    if (reduce16)
-        plainHeader.BitDepth = 8;
-    const std::size_t plainRowBytes
-        = reduce16 ? static_cast<std::size_t>(layout.rowBytes) / 2 : static_cast<std::size_t>(layout.rowBytes);
-    const auto size = checkedMul(static_cast<uint64_t>(plainRowBytes), static_cast<uint64_t>(header.Height));
-    if (!size || *size > SIZE_MAX)
-        return PngError::SizeOverflow;
-    // calloc: pages nothing is written to stay the system's zero pages.
-    std::unique_ptr<uint8_t, void (*)(void*)> plain(
-        static_cast<uint8_t*>(std::calloc(std::max<std::size_t>(*size, 1), 1)), std::free);
-    if (!plain)
-        return PngError::TooLarge;
-    deinterlace(layout, inflated.bytes.get(), present, reduce16, plain.get(), plainRowBytes);
-    inflated.releaseBuffer(); // before the bitmap is allocated: the two largest buffers never coexist
-    raiseProgress(3);
-    if (!convertToImage(plainHeader, plain.get(), plainRowBytes, header.Height, palette, transparency, out))
-        return PngError::SizeOverflow;
-    return PngError::None;
-}

@@ -13,9 +13,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Surface;
 struct ImageLayout;
+
+// Where the image's bytes lie in the file being loaded.
+struct PngImageSources
+{
+    std::span<const uint8_t> plte; // the first PLTE chunk's data
+    std::span<const uint8_t> trns; // the first tRNS chunk's data
+    std::vector<std::span<const uint8_t>> idat; // every IDAT chunk's data, in file order
+};
 
 // The PNG decoder: reads a file's chunks strictly, inflates and unfilters the image data and converts it
 // to a bottom-up bitmap that DrawToDC puts onto a Surface, compositing alpha over what is there. One
@@ -32,6 +41,15 @@ public:
     [[nodiscard]] int LoadPNGFile(const std::string& FileName);
     // The same checks and decode from bytes in memory (what LoadPNGFile uses after reading the file): 0 or 3.
     [[nodiscard]] int LoadPNGData(std::span<const uint8_t> bytes);
+    // LoadPNGFile and LoadPNGData with the image drawn over white straight onto surface, as DrawOverWhite
+    // would draw it after a load, each row as soon as it is unfiltered; rowDone(y) once row y is final. No
+    // bitmap is made and no chunk is kept: a successful load leaves the header and the surface, with the
+    // image and the chunk table as releaseImage leaves them. A failed one changes nothing, the surface
+    // included.
+    [[nodiscard]] int LoadPNGFileOverWhite(
+        const std::string& FileName, Surface& surface, const std::function<void(int)>& rowDone = {});
+    [[nodiscard]] int LoadPNGDataOverWhite(
+        std::span<const uint8_t> bytes, Surface& surface, const std::function<void(int)>& rowDone = {});
     // The device and inode of what the last LoadPNGFile reached (links followed), whatever the outcome;
     // empty when nothing was found there.
     struct FileId
@@ -76,9 +94,17 @@ public:
     [[nodiscard]] const PngLimits& limits() const { return m_limits; }
 
 private:
+    // Where a load draws instead of making the image (the ...OverWhite loads).
+    struct OverWhite
+    {
+        Surface& surface;
+        const std::function<void(int)>& rowDone;
+    };
+
     [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
+    // The image of a checked file into out, or drawn onto m_overWhite's surface when that is set.
     [[nodiscard]] PngError decodeImage(
-        const PngHeader& header, const ImageLayout& layout, const ChunkTable& table, DecodedImage& out);
+        const PngHeader& header, const ImageLayout& layout, const PngImageSources& sources, DecodedImage& out);
     void raiseProgress(int value) const;
 
     PngHeader m_header;
@@ -87,6 +113,7 @@ private:
     PngError m_lastError = PngError::None;
     std::optional<FileId> m_lastFileId;
     PngLimits m_limits;
+    const OverWhite* m_overWhite = nullptr;
     ChunkFoundHandler m_chunkFound;
     LoadProgressHandler m_loadProgress;
     // The inflate buffer, reused from load to load while it stays below kScratchKeepBytes.

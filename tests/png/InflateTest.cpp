@@ -2,6 +2,7 @@
 // and its own Adler-32 agrees with zlib's on every length and content.
 #include "png/Inflate.h"
 #include "png/Adler32.h"
+#include "png/InflateEngines.h"
 
 #include <zlib.h>
 
@@ -101,6 +102,48 @@ TEST(InflateData, AcceptsWhatUncompressAccepts)
                 EXPECT_EQ(byUs(followed, n), byZlib(followed, n));
             }
         }
+    }
+}
+
+// Streams as encoders write them go through the whole-buffer inflater itself, not through zlib behind it: it
+// takes each one with the bytes zlib makes, whether the room fits it exactly or has bytes to spare, and refuses
+// one that would overrun the room.
+TEST(InflateData, TheWholeBufferInflaterTakesWhatEncodersWrite)
+{
+    if (!haveFastInflater())
+        GTEST_SKIP() << "built with zlib alone";
+    std::mt19937 random(5);
+    std::unique_ptr<FastInflaterState, FastInflaterStateFree> state;
+    for (const std::size_t n : {1, 300, 70000}) {
+        const auto data = randomBytes(random, n, 5);
+        for (const int strategy : {Z_DEFAULT_STRATEGY, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
+            for (const int level : {0, 1, 9}) {
+                const auto stream = deflated(data, level, strategy);
+                for (const std::size_t room : {n, n + 10, n - 1}) {
+                    std::vector<uint8_t> out(std::max<std::size_t>(room, 1), 0xA5);
+                    std::size_t produced = 0;
+                    const bool taken = inflateFast(stream, out.data(), room, state, produced);
+                    if (room < n) {
+                        EXPECT_FALSE(taken) << n << " " << level << " " << strategy;
+                        continue;
+                    }
+                    ASSERT_TRUE(taken) << n << " " << level << " " << strategy << " room " << room;
+                    out.resize(produced);
+                    EXPECT_EQ(out, data) << n << " " << level << " " << strategy << " room " << room;
+                }
+            }
+        }
+    }
+}
+
+// A stream that holds no byte at all is refused, whichever inflater reads it.
+TEST(InflateData, RefusesAStreamOfNothing)
+{
+    for (const int level : {0, 6}) {
+        const auto stream = deflated({}, level, Z_DEFAULT_STRATEGY);
+        EXPECT_EQ(byUs(stream, 1), std::nullopt);
+        EXPECT_EQ(byUs(stream, 100), std::nullopt);
+        EXPECT_EQ(byZlib(stream, 100), std::nullopt);
     }
 }
 

@@ -85,6 +85,15 @@ void expectSameAsLibpng(const std::string& name, bool ignoreCrc)
     ASSERT_EQ(reused.width(), white.width());
     ASSERT_EQ(reused.height(), white.height());
     EXPECT_TRUE(std::equal(white.pixels().begin(), white.pixels().end(), reused.pixels().begin()));
+
+    // Loaded by drawing it straight onto a surface that held a larger picture, it is the same picture too.
+    cPNG drawing;
+    Surface direct(97, 89, 0x123456);
+    direct.setPixel(96, 88, 0xABCDEF);
+    ASSERT_EQ(drawing.LoadPNGFileOverWhite(path.toStdString(), direct), 0);
+    ASSERT_EQ(direct.width(), white.width());
+    ASSERT_EQ(direct.height(), white.height());
+    EXPECT_TRUE(std::equal(white.pixels().begin(), white.pixels().end(), direct.pixels().begin()));
 }
 
 class PngSuiteValid : public testing::TestWithParam<std::string>
@@ -113,6 +122,15 @@ TEST_P(PngSuiteCorrupt, IsRefusedUnlessOnlyTheCrcIsWrong)
     EXPECT_EQ(code, 3) << name;
     EXPECT_NE(png.lastError(), PngError::None);
     EXPECT_TRUE(png.image().isEmpty());
+    // Refused by the load that draws too, leaving the surface as it was.
+    Surface untouched(3, 2, 0x123456);
+    EXPECT_EQ(png.LoadPNGFileOverWhite(
+                  fixturePath(QStringLiteral("pngsuite/%1.png").arg(QString::fromStdString(name))).toStdString(),
+                  untouched),
+        3);
+    EXPECT_EQ(untouched.width(), 3);
+    EXPECT_TRUE(std::all_of(
+        untouched.pixels().begin(), untouched.pixels().end(), [](uint32_t p) { return p == 0x123456u; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteCorrupt, testing::ValuesIn(suiteFiles(true)), testName);
