@@ -1,7 +1,8 @@
 // Decoding throughput of cPNG against libpng on the same files, single-threaded, in decoded megapixels
 // per second. Without arguments it generates a set of texture-like PNGs (sizes mostly powers of two from
 // 8 to 1024, RGBA and RGB, zlib level 6, libpng's own filter choice, some files in many small IDAT chunks);
-// with arguments it measures those PNG files instead. --write DIR saves the generated set.
+// with arguments it measures those PNG files instead. --write DIR saves the generated set. --only ours,
+// surface or libpng times one decoder alone, for profiling. Every figure is also given as the ratio to libpng.
 //
 // libpng is set up to convert as cPNG does (16-bit cut to 8, palette expanded only with tRNS, B,G,R order)
 // and writes into freshly allocated rows, as cPNG allocates its bitmap on every load.
@@ -227,7 +228,7 @@ int main(int argc, char** argv)
     std::vector<Texture> set;
     std::string writeDir;
     double minSeconds = 2.0;
-    std::string only; // "ours" or "libpng": time one decoder alone, for profiling
+    std::string only; // "ours", "surface" or "libpng": time one decoder alone, for profiling
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -282,7 +283,7 @@ int main(int argc, char** argv)
     std::printf("%zu files (%s), %.2f megapixels, %.2f MB compressed\n", set.size(),
         generated ? "generated textures" : "from the command line", totalPixels / 1e6, totalBytes / 1e6);
 
-    Figures ours, theirs, oursDrawn;
+    Figures ours, theirs, oursDrawn, oursStraight;
     cPNG png;
     std::vector<uint8_t> rows;
     std::vector<png_bytep> pointers;
@@ -300,11 +301,19 @@ int main(int argc, char** argv)
         png.DrawToDC(surface, 0, 0);
         return static_cast<std::size_t>(png.Width()) * png.Height();
     };
+    // As the fast run decodes: straight onto a comparison surface, over white.
+    auto decodeOntoSurface = [&](const Texture& t) -> std::size_t {
+        if (png.LoadPNGDataOverWhite(t.bytes, surface) != 0)
+            return 0;
+        return static_cast<std::size_t>(png.Width()) * png.Height();
+    };
     if (!only.empty()) {
         Figures f;
         while (f.seconds < minSeconds) {
             if (only == "libpng")
                 timeOnePass(set, decodeTheirs, f);
+            else if (only == "surface")
+                timeOnePass(set, decodeOntoSurface, f);
             else
                 timeOnePass(set, decodeOurs, f);
         }
@@ -319,10 +328,13 @@ int main(int argc, char** argv)
         timeOnePass(set, decodeOurs, ours);
         timeOnePass(set, decodeTheirs, theirs);
         timeOnePass(set, decodeAndDraw, oursDrawn);
+        timeOnePass(set, decodeOntoSurface, oursStraight);
     }
     std::printf("all files      cPNG %8.1f MP/s   libpng %8.1f MP/s   ratio %5.2f\n", ours.rate(), theirs.rate(),
         theirs.rate() > 0 ? ours.rate() / theirs.rate() : 0.0);
     std::printf("cPNG decode + DrawToDC onto a white surface: %8.1f MP/s\n", oursDrawn.rate());
+    std::printf("cPNG decode straight onto a surface over white: %8.1f MP/s   ratio to libpng %5.2f\n",
+        oursStraight.rate(), theirs.rate() > 0 ? oursStraight.rate() / theirs.rate() : 0.0);
 
     // The same by size, since per-file costs weigh most on small textures.
     struct Group

@@ -28,18 +28,23 @@ Surface::Surface(int width, int height, uint32_t fill)
     reset(width, height, fill);
 }
 
+// The size changes only once the pixels are there: a surface that cannot get its memory stays as it was.
 void Surface::reset(int width, int height, uint32_t fill)
 {
-    m_width = std::max(width, 0);
-    m_height = std::max(height, 0);
-    m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), fill & 0x00FFFFFFu);
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    m_pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill & 0x00FFFFFFu);
+    m_width = width;
+    m_height = height;
 }
 
 void Surface::resizeForOverwrite(int width, int height)
 {
-    m_width = std::max(width, 0);
-    m_height = std::max(height, 0);
-    m_pixels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    m_pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    m_width = width;
+    m_height = height;
 }
 
 void Surface::fill(uint32_t colour)

@@ -24,14 +24,17 @@ void InflatedData::releaseBuffer()
 bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, InflatedData& out)
 {
     out.size = out.produced = 0;
+    out.outOfMemory = false;
     if (expectedSize == 0 || compressed.empty())
         return false;
     if (out.capacity < expectedSize) {
         // Left uninitialised: the inflater writes the head; see zeroTail for the rest.
         out.releaseBuffer();
         out.bytes.reset(new (std::nothrow) uint8_t[expectedSize]);
-        if (!out.bytes)
+        if (!out.bytes) {
+            out.outOfMemory = true;
             return false;
+        }
         out.capacity = expectedSize;
     }
     // The fast inflater settles every stream it takes; zlib has the last word on those it refuses, so

@@ -21,6 +21,7 @@ struct InflatedData
     std::size_t capacity = 0; // of bytes; a buffer at least this large is reused by the next InflateData
     std::size_t size = 0;
     std::size_t produced = 0;
+    bool outOfMemory = false; // the last InflateData failed for want of its buffer
     std::unique_ptr<FastInflaterState, FastInflaterStateFree> fast;
 
     // Clears [produced, end) so that those bytes read as the zeros they stand for.

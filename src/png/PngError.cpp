@@ -93,6 +93,8 @@ std::string_view pngErrorText(PngError error)
         return "no image data";
     case PngError::InflateFailed:
         return "image data does not inflate to the expected size";
+    case PngError::OutOfMemory:
+        return "not enough memory for the picture";
     }
     return "unknown error";
 }

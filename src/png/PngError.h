@@ -45,6 +45,7 @@ enum class PngError
     MissingIend,
     MissingIdat,
     InflateFailed,
+    OutOfMemory,
 };
 
 // The one place where a detailed reason becomes LoadPNGFile's result code: 0 loaded, 1 missing, 2 cannot

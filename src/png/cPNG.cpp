@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -259,6 +260,17 @@ bool readUpTo(int fd, uint8_t* out, std::size_t n, std::size_t& got)
 
 int cPNG::LoadPNGFile(const std::string& FileName)
 {
+    // A picture that cannot get its memory is refused like any other file.
+    try {
+        return loadPNGFile(FileName);
+    } catch (const std::bad_alloc&) {
+        m_lastError = PngError::OutOfMemory;
+        return pngResultCode(m_lastError);
+    }
+}
+
+int cPNG::loadPNGFile(const std::string& FileName)
+{
     auto fail = [this](PngError error) {
         m_lastError = error;
         return pngResultCode(m_lastError);
@@ -312,7 +324,13 @@ void cPNG::releaseImage()
 
 int cPNG::LoadPNGData(std::span<const uint8_t> bytes)
 {
-    m_lastError = load(bytes);
+    // Nothing of the object changes before the whole load has succeeded, so a load that runs out of memory
+    // leaves it as a failed one does.
+    try {
+        m_lastError = load(bytes);
+    } catch (const std::bad_alloc&) {
+        m_lastError = PngError::OutOfMemory;
+    }
     return pngResultCode(m_lastError);
 }
 

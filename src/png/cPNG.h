@@ -101,6 +101,7 @@ private:
         const std::function<void(int)>& rowDone;
     };
 
+    [[nodiscard]] int loadPNGFile(const std::string& FileName);
     [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
     // The image of a checked file into out, or drawn onto m_overWhite's surface when that is set.
     [[nodiscard]] PngError decodeImage(

@@ -56,7 +56,7 @@ PngError cPNG::decodeImage(
     }
     raiseProgress(2);
     if (!inflatedOk)
-        return PngError::InflateFailed;
+        return inflated.outOfMemory ? PngError::OutOfMemory : PngError::InflateFailed;
 
     const auto step = layout.filterStep;
     // Rows past the end of a short stream are all zero (filter 0, zero samples): they are neither cleared
@@ -114,7 +114,7 @@ PngError cPNG::decodeImage(
     std::unique_ptr<uint8_t, void (*)(void*)> plain(
         static_cast<uint8_t*>(std::calloc(std::max<std::size_t>(*size, 1), 1)), std::free);
     if (!plain)
-        return PngError::TooLarge;
+        return PngError::OutOfMemory;
     deinterlace(layout, inflated.bytes.get(), present, reduce16, plain.get(), plainRowBytes);
     inflated.releaseBuffer(); // before the bitmap is allocated: the two largest buffers never coexist
     raiseProgress(3);

@@ -23,6 +23,7 @@ enum class Entry
     Compare,
     Libpng,
     Built,
+    Inflate,
 };
 
 struct Input
@@ -74,6 +75,8 @@ std::vector<Input> regressionInputs()
             out.push_back({f, Entry::Libpng});
         else if (name.rfind("built-", 0) == 0)
             out.push_back({f, Entry::Built});
+        else if (name.rfind("inflate-", 0) == 0)
+            out.push_back({f, Entry::Inflate});
     }
     return out;
 }
@@ -93,6 +96,8 @@ std::vector<Input> seedInputs()
         out.push_back({f, Entry::Compare});
     for (const std::string& f : filesIn(kFuzzDir / "seeds" / "built"))
         out.push_back({f, Entry::Built});
+    for (const std::string& f : filesIn(kFuzzDir / "seeds" / "inflate"))
+        out.push_back({f, Entry::Inflate});
     return out;
 }
 
@@ -118,11 +123,31 @@ std::string testName(const testing::TestParamInfo<Input>& info)
     case Entry::Built:
         entry = "built_";
         break;
+    case Entry::Inflate:
+        entry = "inflate_";
+        break;
     }
     std::string name = std::to_string(info.index) + "_" + entry + fs::path(info.param.path).filename().string();
     std::replace_if(
         name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return name;
+}
+
+std::string runThroughTarget(Entry entry, const std::vector<uint8_t>& bytes)
+{
+    switch (entry) {
+    case Entry::Decode:
+        return fuzzing::DecodeAndDraw(bytes);
+    case Entry::Compare:
+        return fuzzing::CompareDecoded(bytes);
+    case Entry::Libpng:
+        return fuzzing::DecodeAgainstLibpng(bytes);
+    case Entry::Built:
+        return fuzzing::DecodeBuiltPng(bytes);
+    case Entry::Inflate:
+        return fuzzing::InflateBothWays(bytes);
+    }
+    return "no such target";
 }
 
 class FuzzReplay : public testing::TestWithParam<Input>
@@ -132,9 +157,7 @@ TEST_P(FuzzReplay, RunsThroughItsTargetWithEverythingHolding)
 {
     const std::vector<uint8_t> bytes = readBytes(GetParam().path);
     ASSERT_LE(bytes.size(), fuzzing::kMaxInputBytes) << GetParam().path;
-    const std::string problem
-        = GetParam().entry == Entry::Decode ? fuzzing::DecodeAndDraw(bytes) : fuzzing::CompareDecoded(bytes);
-    EXPECT_EQ(problem, "") << GetParam().path;
+    EXPECT_EQ(runThroughTarget(GetParam().entry, bytes), "") << GetParam().path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Regressions, FuzzReplay, testing::ValuesIn(regressionInputs()), testName);
@@ -147,6 +170,7 @@ TEST(FuzzReplayInputs, SeedFoldersAreThere)
     EXPECT_GE(filesIn(kFuzzDir / "seeds" / "decode").size(), 50u);
     EXPECT_GE(filesIn(kFuzzDir / "seeds" / "compare").size(), 5u);
     EXPECT_GE(filesIn(kFuzzDir / "seeds" / "built").size(), 50u);
+    EXPECT_GE(filesIn(kFuzzDir / "seeds" / "inflate").size(), 50u);
     EXPECT_GE(pngSuiteFiles().size(), 100u);
 }
 

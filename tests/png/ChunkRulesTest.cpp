@@ -364,7 +364,7 @@ TEST(ResultCodes, MapInOnePlace)
     EXPECT_EQ(pngResultCode(PngError::FileMissing), 1);
     EXPECT_EQ(pngResultCode(PngError::CannotOpen), 2);
     for (PngError e : {PngError::BadSignature, PngError::ChunkPastEnd, PngError::MissingIhdr, PngError::TooWide,
-             PngError::InflateFailed, PngError::MissingIdat, PngError::TrailingData})
+             PngError::InflateFailed, PngError::MissingIdat, PngError::TrailingData, PngError::OutOfMemory})
         EXPECT_EQ(pngResultCode(e), 3) << pngErrorText(e);
 }
 
