@@ -9,6 +9,66 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The two commonest kinds of texture go from file samples straight to surface pixels, without the bitmap
+// row in between; the bytes are those of converting to the bitmap and drawing it.
+using StraightRow = void (*)(const uint8_t* samples, uint32_t* out, std::size_t n);
+
+void rgbOntoSurface(const uint8_t* samples, uint32_t* out, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i, samples += 3)
+        out[i] = (uint32_t{samples[0]} << 16) | (uint32_t{samples[1]} << 8) | samples[2];
+}
+
+// Straight alpha over white, per channel ((255 - A) x 255 + A x c + 255) \ 256, as DrawOverWhite blends.
+void rgbaOverWhite(const uint8_t* samples, uint32_t* out, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i white = _mm_set1_epi16(static_cast<short>(255 * 255 + 255));
+    // Per pixel: (R, G, B, A) lanes to (B, G, R, A), then blended.
+    auto overWhite = [&](__m128i s) {
+        s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        // (255 - A) x 255 + 255 = 255 x 255 + 255 - 255 x A; the sum fits 16 bits, so lanes may wrap on the way.
+        const __m128i sum = _mm_add_epi16(_mm_sub_epi16(white, _mm_mullo_epi16(c255, a)), _mm_mullo_epi16(a, s));
+        return _mm_srli_epi16(sum, 8);
+    };
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4 * i));
+        const __m128i lo = overWhite(_mm_unpacklo_epi8(s, zero));
+        const __m128i hi = overWhite(_mm_unpackhi_epi8(s, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint8_t* p = samples + 4 * i;
+        const uint32_t a = p[3];
+        const uint32_t na = 255 - a;
+        const uint32_t red = (na * 255 + a * p[0] + 255) >> 8;
+        const uint32_t green = (na * 255 + a * p[1] + 255) >> 8;
+        const uint32_t blue = (na * 255 + a * p[2] + 255) >> 8;
+        out[i] = blue | (green << 8) | (red << 16);
+    }
+}
+
+StraightRow straightRowFor(const PngHeader& header)
+{
+    if (header.BitDepth != 8)
+        return nullptr;
+    return header.ColorType == 2 ? rgbOntoSurface : header.ColorType == 6 ? rgbaOverWhite : nullptr;
+}
+
+} // namespace
+
 bool drawRowsOverWhite(const PngHeader& header, const ScanRows& rows, std::span<const uint8_t> plte,
     std::span<const uint8_t> trns, Surface& surface, const std::function<void(int)>& rowDone)
 {
@@ -21,8 +81,13 @@ bool drawRowsOverWhite(const PngHeader& header, const ScanRows& rows, std::span<
     std::vector<uint8_t> bitmapRow(static_cast<std::size_t>(DecodedImage::RowStride(header.Width, conversion.bitCount())));
     surface.resizeForOverwrite(header.Width, header.Height);
 
+    const StraightRow straight = straightRowFor(header);
     auto drawRow = [&](int y, const uint8_t* samples) {
         uint32_t* out = surface.row(y).data();
+        if (straight != nullptr) {
+            straight(samples, out, n);
+            return;
+        }
         conversion.convert(samples, bitmapRow.data());
         if (painter.blends())
             std::fill(out, out + n, Surface::kWhite);
