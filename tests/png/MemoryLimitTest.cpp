@@ -47,6 +47,7 @@ void PrintTo(const LimitCase& c, std::ostream* os)
     *os << c.name;
 }
 
+#if defined(__linux__) && !defined(QUILLON_SHADOW_MEMORY)
 // 4096 x 4096 RGBA, its image data a stream that ends after a few rows: 64 MiB to inflate into and 64 MiB of
 // bitmap or surface, from a file of some hundred bytes.
 std::vector<uint8_t> largePicture(bool interlaced)
@@ -55,7 +56,6 @@ std::vector<uint8_t> largePicture(bool interlaced)
     return PngBuilder().ihdr(4096, 4096, 8, 6, interlaced ? 1 : 0).idat(zlibCompress(rows)).iend().bytes();
 }
 
-#if defined(__linux__) && !defined(QUILLON_SHADOW_MEMORY)
 std::size_t mappedBytes()
 {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
