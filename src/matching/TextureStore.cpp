@@ -1,6 +1,5 @@
 #include "matching/TextureStore.h"
 
-#include "matching/ComparisonSurfaces.h"
 #include "png/cPNG.h"
 
 #include <optional>

@@ -45,7 +45,7 @@ public:
     // would draw it after a load, each row as soon as it is unfiltered; rowDone(y) once row y is final. No
     // bitmap is made and no chunk is kept: a successful load leaves the header and the surface, with the
     // image and the chunk table as releaseImage leaves them. A failed one changes nothing, the surface
-    // included.
+    // included, unless rowDone itself ran out of memory part-way (the load then fails as OutOfMemory).
     [[nodiscard]] int LoadPNGFileOverWhite(
         const std::string& FileName, Surface& surface, const std::function<void(int)>& rowDone = {});
     [[nodiscard]] int LoadPNGDataOverWhite(
