@@ -24,14 +24,13 @@ FileResult success()
     return {true, {}};
 }
 
-FileResult failure(const QString& action, const std::string& source, const std::string& destination, const QString& why,
-    FailureCause cause)
+FileResult failure(const std::string& action, const std::string& source, const std::string& destination,
+    const std::string& why, FailureCause cause)
 {
     if (destination.empty())
-        return {false, QStringLiteral("Cannot %1 \"%2\": %3").arg(action, display(source), why), cause};
-    return {false,
-        QStringLiteral("Cannot %1 \"%2\" to \"%3\": %4").arg(action, display(source), display(destination), why),
-        cause};
+        return {false, "Cannot " + action + " \"" + display(source) + "\": " + why, cause};
+    return {
+        false, "Cannot " + action + " \"" + display(source) + "\" to \"" + display(destination) + "\": " + why, cause};
 }
 
 UniqueFd createTemporary(int folderFd, std::string& name)
@@ -96,8 +95,8 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
 
 FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
 {
-    const QString action = QStringLiteral("copy");
-    auto fail = [&](const QString& why, FailureCause cause = FailureCause::Other) {
+    const std::string action = "copy";
+    auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
         return failure(action, source, destination, why, cause);
     };
     auto failErrno = [&](int error) { return fail(errorText(error), causeOfErrno(error)); };
@@ -113,26 +112,25 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (::fstat(in.get(), &sourceStat) != 0)
         return failErrno(errno);
     if (!S_ISREG(sourceStat.st_mode))
-        return fail(QStringLiteral("the source is not a file"));
+        return fail("the source is not a file");
     ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     if (destination.empty())
-        return fail(QStringLiteral("no destination"));
+        return fail("no destination");
     std::string target = destination;
     detail::Stat destinationStat{};
     if (detail::statPath(destination, destinationStat, true) && S_ISDIR(destinationStat.st_mode))
         target = AddBackslash(destination) + detail::lastComponent(source);
     else if (!destination.empty() && destination.back() == '/')
-        return fail(QStringLiteral("the destination folder does not exist"), FailureCause::Missing);
+        return fail("the destination folder does not exist", FailureCause::Missing);
     if (target == source)
-        return fail(QStringLiteral("source and destination are the same file"), FailureCause::SameFile);
+        return fail("source and destination are the same file", FailureCause::SameFile);
 
     const std::string leaf = detail::lastComponent(target);
     UniqueFd folder = detail::openFolder(detail::parentOf(target));
     if (!folder.valid()) {
         const int error = errno;
-        return fail(
-            QStringLiteral("cannot open the destination folder: %1").arg(errorText(error)), causeOfErrno(error));
+        return fail("cannot open the destination folder: " + errorText(error), causeOfErrno(error));
     }
 
     // What a killed copy left in this folder goes first (at once: at worst another machine's copy into a shared
@@ -148,13 +146,12 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         detail::Stat reached{};
         if (::fstatat(folder.get(), leaf.c_str(), &reached, 0) == 0) {
             if (S_ISDIR(reached.st_mode))
-                return fail(QStringLiteral("a folder of that name is in the way"), FailureCause::Exists);
+                return fail("a folder of that name is in the way", FailureCause::Exists);
             if (sameFile(reached, sourceStat))
-                return fail(QStringLiteral("source and destination are the same file"), FailureCause::SameFile);
+                return fail("source and destination are the same file", FailureCause::SameFile);
         }
         if (ask && (question == nullptr || !question->confirmReplace(source, target)))
-            return fail(QStringLiteral("\"%1\" already exists and was not replaced").arg(display(target)),
-                FailureCause::Exists);
+            return fail("\"" + display(target) + "\" already exists and was not replaced", FailureCause::Exists);
     }
 
     std::string temporary;
@@ -181,8 +178,7 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (error != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         if (error == EEXIST)
-            return fail(QStringLiteral("\"%1\" appeared meanwhile and was not replaced").arg(display(target)),
-                FailureCause::Exists);
+            return fail("\"" + display(target) + "\" appeared meanwhile and was not replaced", FailureCause::Exists);
         return failErrno(error);
     }
     return success();
@@ -190,8 +186,8 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
 
 FileResult renamePath(const std::string& source, const std::string& destination)
 {
-    const QString action = QStringLiteral("rename");
-    auto fail = [&](const QString& why, FailureCause cause = FailureCause::Other) {
+    const std::string action = "rename";
+    auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
         return failure(action, source, destination, why, cause);
     };
     auto failErrno = [&](int error) { return fail(errorText(error), causeOfErrno(error)); };
@@ -224,7 +220,7 @@ FileResult renamePath(const std::string& source, const std::string& destination)
         }
     }
     if (error == EEXIST)
-        return fail(QStringLiteral("a file of that name already exists"), FailureCause::Exists);
+        return fail("a file of that name already exists", FailureCause::Exists);
     if (error != 0)
         return failErrno(error);
     return success();
@@ -235,8 +231,7 @@ FileResult renamePath(const std::string& source, const std::string& destination)
 FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 {
     const auto fail = [&path](int error) -> FileResult {
-        return {false,
-            QStringLiteral("Cannot change the attributes of \"%1\": %2").arg(display(path), errorText(error)),
+        return {false, "Cannot change the attributes of \"" + display(path) + "\": " + errorText(error),
             causeOfErrno(error)};
     };
     detail::Stat st{};
@@ -254,12 +249,11 @@ FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 FileResult ShellFileOperation(FileOperation operation, const std::string& source, const std::string& destination,
     bool ask, bool clearAttributes, ReplaceQuestion* question)
 {
-    const QString action = operation == FileOperation::Copy ? QStringLiteral("copy")
-        : operation == FileOperation::Rename                ? QStringLiteral("rename")
-                                                            : QStringLiteral("delete");
+    const std::string action = operation == FileOperation::Copy ? "copy"
+        : operation == FileOperation::Rename                    ? "rename"
+                                                                : "delete";
     if (source == destination)
-        return failure(
-            action, source, {}, QStringLiteral("source and destination are the same"), FailureCause::SameFile);
+        return failure(action, source, {}, "source and destination are the same", FailureCause::SameFile);
 
     // Remember the permissions a clearing changes, to put them back if the operation fails.
     detail::Stat before{};
@@ -299,8 +293,7 @@ FileResult ShellRenameFile(const std::string& path, const std::string& newName)
 {
     if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos
         || newName.find('\0') != std::string::npos)
-        return failure(
-            QStringLiteral("rename"), path, newName, QStringLiteral("not a valid file name"), FailureCause::Other);
+        return failure("rename", path, newName, "not a valid file name", FailureCause::Other);
     // A bare name lies in the current folder; GetParentFolder would give the name itself back.
     const std::string destination
         = path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;

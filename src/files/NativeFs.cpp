@@ -172,14 +172,14 @@ int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* to
     return 0;
 }
 
-QString display(const std::string& path)
+std::string display(const std::string& path)
 {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    return path;
 }
 
-QString errorText(int error)
+std::string errorText(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return std::strerror(error);
 }
 
 } // namespace modFiles::detail

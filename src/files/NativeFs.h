@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,9 +72,9 @@ int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* to
 // The attribute bits of what st describes; name is the entry's own name (for the hidden bit).
 std::uint32_t attributesOf(const struct stat& st, const std::string& name);
 
-// A path for messages; not for reaching a file.
-QString display(const std::string& path);
+// A path for messages, as its bytes; the window converts messages for display.
+std::string display(const std::string& path);
 // The system's text for an errno value.
-QString errorText(int error);
+std::string errorText(int error);
 
 } // namespace modFiles::detail

@@ -21,9 +21,9 @@ namespace {
 constexpr const char* kInfoSuffix = ".trashinfo";
 constexpr std::size_t kInfoSuffixSize = 10;
 
-FileResult trashFailure(const std::string& path, const QString& why, FailureCause cause = FailureCause::Other)
+FileResult trashFailure(const std::string& path, const std::string& why, FailureCause cause = FailureCause::Other)
 {
-    return {false, QStringLiteral("Cannot move \"%1\" to the trash: %2").arg(display(path), why), cause};
+    return {false, "Cannot move \"" + display(path) + "\" to the trash: " + why, cause};
 }
 
 FileResult trashFailure(const std::string& path, int error)
@@ -170,7 +170,7 @@ FileResult moveIntoTrash(const std::string& path, int folderFd, const std::strin
         if (error != EEXIST)
             return finish(trashFailure(path, error));
     }
-    return finish(trashFailure(path, QStringLiteral("no free name in the trash")));
+    return finish(trashFailure(path, "no free name in the trash"));
 }
 
 } // namespace
@@ -205,11 +205,11 @@ FileResult moveToTrash(const std::string& path)
         return trashFailure(path, errno);
     const std::string leaf = lastComponent(path);
     if (leaf == "." || leaf == ".." || leaf == "/")
-        return trashFailure(path, QStringLiteral("not a file name"));
+        return trashFailure(path, "not a file name");
     std::string why;
     const std::string data = readyDataHome(why);
     if (data.empty())
-        return trashFailure(path, QString::fromStdString(why), FailureCause::Missing);
+        return trashFailure(path, why, FailureCause::Missing);
 
     const std::string folder = parentOf(path);
     UniqueFd folderFd = openFolder(folder);
@@ -225,7 +225,7 @@ FileResult moveToTrash(const std::string& path)
         return trashFailure(path, errno);
     const std::string root = trashFor(folderReal, st.st_dev, data + "/Trash");
     if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
-        return trashFailure(path, QStringLiteral("no usable trash folder"));
+        return trashFailure(path, "no usable trash folder");
     const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
     return moveIntoTrash(path, folderFd.get(), leaf, root, original);
 }

@@ -2,8 +2,6 @@
 
 #include "files/ReplaceQuestion.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,11 +33,12 @@ enum class FailureCause
 // A short text for the cause, fit for the report ("no space left on the device"); empty for None and Other.
 [[nodiscard]] const char* causeText(FailureCause cause);
 
-// The outcome of an operation that can fail; message says why, in words fit for the report.
+// The outcome of an operation that can fail; message says why, in words fit for the report (UTF-8, with the
+// paths' own bytes).
 struct FileResult
 {
     bool ok = false;
-    QString message;
+    std::string message;
     FailureCause cause = FailureCause::None;
 
     explicit operator bool() const { return ok; }

@@ -55,8 +55,9 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan)
         ok = result.ok;
         block += ok ? step.doneLine : step.failedLine;
         if (!ok) {
-            if (!result.message.isEmpty())
-                block += host.explainFailure(QString::fromUtf8(modFiles::causeText(result.cause)), result.message);
+            if (!result.message.empty())
+                block += host.explainFailure(QString::fromUtf8(modFiles::causeText(result.cause)),
+                    QString::fromUtf8(result.message.data(), static_cast<qsizetype>(result.message.size())));
             break;
         }
     }

@@ -77,8 +77,8 @@ TEST_F(OperationsTest, CopyIntoAFolderKeepsContentModificationTimeAndPermissions
     ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
 
     const FileResult result = ShellCopyFile(source, out(), false);
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
-    EXPECT_TRUE(result.message.isEmpty());
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_TRUE(result.message.empty());
     EXPECT_EQ(readFile(out() + "/a.png"), "picture bytes");
     EXPECT_EQ(readFile(source), "picture bytes");
     fstest::Stat st{};
@@ -131,8 +131,8 @@ TEST_P(CopyOntoExistingTest, ReplacesOnlyWhenAllowed)
         question = std::make_unique<ScriptedReplaceQuestion>(c.asker == Asker::Yes);
 
     const FileResult result = ShellCopyFile(path("a.png"), out(), c.overwrite, question.get());
-    EXPECT_EQ(result.ok, c.replaced) << result.message.toStdString();
-    EXPECT_EQ(result.message.isEmpty(), c.replaced);
+    EXPECT_EQ(result.ok, c.replaced) << result.message;
+    EXPECT_EQ(result.message.empty(), c.replaced);
     EXPECT_EQ(readFile(out() + "/a.png"), c.replaced ? "new" : "old");
     EXPECT_EQ(readFile(path("a.png")), "new");
     EXPECT_EQ(namesIn(out()), std::vector<std::string>{"a.png"});
@@ -187,7 +187,7 @@ TEST_F(OperationsTest, CopyRefusals)
     for (const Case& c : cases) {
         const FileResult result = ShellCopyFile(c.source, c.destination, true);
         EXPECT_FALSE(result.ok) << c.source << " -> " << c.destination;
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_FALSE(result.message.empty());
     }
     EXPECT_EQ(readFile(path("a.png")), "A");
     EXPECT_EQ(namesIn(out()), std::vector<std::string>{"a.png"});
@@ -205,7 +205,7 @@ int copyUnderSizeLimit(const std::string& source, const std::string& destination
         if (::setrlimit(RLIMIT_FSIZE, &cap) != 0)
             ::_exit(3);
         const FileResult result = ShellCopyFile(source, destination, true);
-        ::_exit(result.ok ? 1 : (result.message.isEmpty() ? 2 : 0));
+        ::_exit(result.ok ? 1 : (result.message.empty() ? 2 : 0));
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
@@ -243,7 +243,7 @@ TEST_F(OperationsTest, ACopyIntoAFolderThatCannotBeWrittenFails)
     const FileResult result = ShellCopyFile(path("a.png"), out(), true);
     ::chmod(out().c_str(), 0755);
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_FALSE(result.message.empty());
     EXPECT_EQ(readFile(out() + "/a.png"), "old");
     EXPECT_EQ(namesIn(out()), std::vector<std::string>{"a.png"});
 }
@@ -254,11 +254,11 @@ TEST_F(OperationsTest, CopyAndRenameReachAnyName)
              "new\nline.png", std::string(250, 'n') + ".png"}) {
         ASSERT_TRUE(writeFile(path(name), name));
         const FileResult copied = ShellCopyFile(path(name), out(), false);
-        EXPECT_TRUE(copied.ok) << copied.message.toStdString();
+        EXPECT_TRUE(copied.ok) << copied.message;
         EXPECT_EQ(readFile(out() + "/" + name), name);
         const std::string renamed = "r" + name.substr(1);
         const FileResult result = ShellRenameFile(out() + "/" + name, renamed);
-        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_TRUE(result.ok) << result.message;
         EXPECT_EQ(readFile(out() + "/" + renamed), name);
         EXPECT_FALSE(fstest::exists(out() + "/" + name));
     }
@@ -273,10 +273,10 @@ TEST_F(OperationsTest, CopyAndRenameWorkPastPathMax)
     ASSERT_EQ(::mkdirat(deep.fd(), "out", 0755), 0);
 
     const FileResult copied = ShellCopyFile(deep.path() + "/a.png", deep.path() + "/out", false);
-    ASSERT_TRUE(copied.ok) << copied.message.toStdString();
+    ASSERT_TRUE(copied.ok) << copied.message;
     EXPECT_EQ(deep.read("out/a.png"), "\x89PNG deep");
     const FileResult renamed = ShellRenameFile(deep.path() + "/out/a.png", "b.png");
-    ASSERT_TRUE(renamed.ok) << renamed.message.toStdString();
+    ASSERT_TRUE(renamed.ok) << renamed.message;
     EXPECT_EQ(deep.read("out/b.png"), "\x89PNG deep");
     EXPECT_FALSE(deep.read("out/a.png").has_value());
     EXPECT_TRUE(IsPngFile(deep.path() + "/out/b.png"));
@@ -298,7 +298,7 @@ TEST_F(OperationsTest, RenameOntoAnExistingNameFailsAndKeepsBothFiles)
     ASSERT_TRUE(writeFile(path("b.png"), "B"));
     const FileResult result = ShellRenameFile(path("a.png"), "b.png");
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_FALSE(result.message.empty());
     EXPECT_EQ(readFile(path("a.png")), "A");
     EXPECT_EQ(readFile(path("b.png")), "B");
 
@@ -314,7 +314,7 @@ TEST_F(OperationsTest, RenameToTheSameNameFailsWithoutTouchingTheFile)
     ASSERT_EQ(::stat(path("a.png").c_str(), &before), 0);
     const FileResult result = ShellRenameFile(path("a.png"), "a.png");
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_FALSE(result.message.empty());
     fstest::Stat after{};
     ASSERT_EQ(::stat(path("a.png").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -327,7 +327,7 @@ TEST_F(OperationsTest, ALetterCaseChangeOnlyIsCarriedOut)
 {
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
     const FileResult result = ShellRenameFile(path("a.png"), "A.PNG");
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(namesIn(fstest::root(m_dir)), (std::vector<std::string>{"A.PNG", "out"}));
     EXPECT_EQ(readFile(path("A.PNG")), "A");
 }
@@ -353,7 +353,7 @@ TEST_F(OperationsTest, RenameOfABareNameStaysInTheCurrentFolder)
     const FileResult result = ShellRenameFile("a.png", "b.png");
     EXPECT_EQ(::chdir(previous), 0);
     std::free(previous);
-    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(readFile(path("b.png")), "A");
 }
 
@@ -374,7 +374,7 @@ TEST_F(OperationsTest, RemoveAttributesClearsReadOnly)
     EXPECT_EQ(PathAttributes(path("ro.png")), kAttrNormal | kAttrReadOnly);
     const FileResult missing = RemoveAttributes(path("missing.png"), kClearBeforeDelete);
     EXPECT_FALSE(missing.ok);
-    EXPECT_FALSE(missing.message.isEmpty());
+    EXPECT_FALSE(missing.message.empty());
 }
 
 TEST_F(OperationsTest, RemoveAttributesLeavesTheTargetOfALinkAlone)

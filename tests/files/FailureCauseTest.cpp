@@ -42,11 +42,11 @@ std::string checkFailure(const FileResult& result, FailureCause cause)
 {
     if (result.ok)
         return "the request succeeded";
-    if (result.message.isEmpty())
+    if (result.message.empty())
         return "no message";
     if (result.cause != cause)
         return "cause " + std::to_string(static_cast<int>(result.cause)) + " instead of "
-            + std::to_string(static_cast<int>(cause)) + ": " + result.message.toStdString();
+            + std::to_string(static_cast<int>(cause)) + ": " + result.message;
     return {};
 }
 

@@ -79,7 +79,7 @@ TEST_F(TrashTest, AReadOnlyFileGoesToTheTrashWithItsInfo)
     ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
     ASSERT_TRUE(writeFile(path("ro.png"), "picture", 0444));
     const FileResult result = ShellDeleteFile(path("ro.png"));
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_FALSE(exists(path("ro.png")));
     expectTrashed("ro.png", path("ro.png"));
     EXPECT_EQ(readFile(trash("files/ro.png")), "picture");
@@ -91,7 +91,7 @@ TEST_F(TrashTest, DeletingAMissingFileFails)
     ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
     const FileResult result = ShellDeleteFile(path("missing.png"));
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_FALSE(result.message.empty());
     EXPECT_TRUE(namesIn(trash("files")).empty());
     EXPECT_FALSE(ShellDeleteFile("").ok);
 }
@@ -102,7 +102,7 @@ TEST_F(TrashTest, AMissingDataFolderIsCreatedFirst)
     useDataHome(path("fresh/share"));
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
     const FileResult result = ShellDeleteFile(path("a.png"));
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_TRUE(result.ok) << result.message;
     fstest::Stat st{};
     ASSERT_EQ(::stat(path("fresh/share").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -151,12 +151,12 @@ TEST_P(TrashDataHomeTest, FollowsTheBaseDirectoryRulesAndNeverCreatesTheHomeFold
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
     const FileResult result = ShellDeleteFile(path("a.png"));
     if (c.trash != nullptr) {
-        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        ASSERT_TRUE(result.ok) << result.message;
         EXPECT_EQ(readFile(path(std::string(c.trash) + "/files/a.png")), "A");
         EXPECT_TRUE(exists(path(std::string(c.trash) + "/info/a.png.trashinfo")));
     } else {
         EXPECT_FALSE(result.ok);
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_FALSE(result.message.empty());
         EXPECT_EQ(readFile(path("a.png")), "A");
         EXPECT_FALSE(exists(path("home")));
     }
@@ -194,7 +194,7 @@ TEST_P(TrashRefusedTest, WhenTheTrashCannotTakeTheFileItStaysAsItWas)
     ASSERT_TRUE(writeFile(path(name), "keep", 0444));
     const FileResult result = ShellDeleteFile(path(name));
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_FALSE(result.message.empty());
     EXPECT_EQ(readFile(path(name)), "keep");
     // The read-only bit cleared for the delete comes back.
     EXPECT_EQ(PathAttributes(path(name)), kAttrNormal | kAttrReadOnly);
@@ -212,7 +212,7 @@ TEST_F(TrashTest, ANameThatIsNotUtf8GoesToTheTrashUnchanged)
     const std::string name = "\xff\xfe tex%.png";
     ASSERT_TRUE(writeFile(path(name), "odd", 0444));
     const FileResult result = ShellDeleteFile(path(name));
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_FALSE(exists(path(name)));
     expectTrashed(name, path("") + "%FF%FE%20tex%25.png");
     EXPECT_EQ(readFile(trash("files/" + name)), "odd");
@@ -246,7 +246,7 @@ TEST_F(TrashTest, NamesWithSpacesQuotesAndNewlines)
     const std::string name = "a 'b' \"c\"\nd.png";
     ASSERT_TRUE(writeFile(path(name), "N"));
     const FileResult result = ShellDeleteFile(path(name));
-    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    ASSERT_TRUE(result.ok) << result.message;
     EXPECT_FALSE(exists(path(name)));
     EXPECT_EQ(namesIn(trash("files")).size(), 1u);
 }
@@ -277,7 +277,7 @@ TEST_F(TrashTest, APathThroughALinkAndDotDotTrashesTheFileTheSystemReaches)
             ASSERT_TRUE(writeFile(path("real/" + name), "meant"));
         }
         const FileResult result = ShellDeleteFile(path("link/../" + name));
-        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        ASSERT_TRUE(result.ok) << result.message;
         EXPECT_EQ(readFile(path(name)), "decoy") << name;
         EXPECT_FALSE(exists(path("real/" + name))) << name;
         EXPECT_EQ(readFile(trash("files/" + name)), "meant") << name;
@@ -303,7 +303,7 @@ TEST_F(TrashTest, AFileBeyondPathMaxIsTrashedOrStaysWhereItWas)
         EXPECT_FALSE(deep.read("a.png").has_value());
         EXPECT_EQ(readFile(trash("files/a.png")), "deep");
     } else {
-        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_FALSE(result.message.empty());
         EXPECT_EQ(deep.read("a.png"), "deep");
     }
 }
@@ -318,7 +318,7 @@ TEST_F(TrashTest, NamesUpToNameMaxAreTrashedWithTheirWholePathInTheRecord)
         for (int twice = 0; twice < 2; ++twice) {
             ASSERT_TRUE(writeFile(path(name), "long"));
             const FileResult result = ShellDeleteFile(path(name));
-            ASSERT_TRUE(result.ok) << size << ": " << result.message.toStdString();
+            ASSERT_TRUE(result.ok) << size << ": " << result.message;
             EXPECT_FALSE(exists(path(name)));
         }
         const std::vector<std::string> files = namesIn(trash("files"));
@@ -347,7 +347,7 @@ TEST_F(TrashTest, AFileInABindMountGoesToTheTrashAtTheTopOfThatMount)
             return "cannot bind-mount";
         const FileResult result = ShellDeleteFile(path("bound here/a.png"));
         if (!result.ok)
-            return "the delete failed: " + result.message.toStdString();
+            return "the delete failed: " + result.message;
         if (readFile(path("bound here") + own + "/files/a.png") != "bound")
             return "not in the trash at the top of the mount";
         if (!exists(path("bound here") + own + "/info/a.png.trashinfo"))
