@@ -18,12 +18,14 @@
 #include <optional>
 #include <vector>
 
+#ifndef _WIN32
 #include <cerrno>
 #include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -185,6 +187,8 @@ PngError checkChunkRule(LoadState& s, const std::string& type, std::span<const u
 
 } // namespace
 
+// The POSIX file reading; cPNGFileWin.cpp has the Windows form.
+#ifndef _WIN32
 namespace {
 
 // The file's folder for the *at calls: the whole path as it stands while it is short enough for the kernel,
@@ -315,6 +319,8 @@ int cPNG::loadPNGFile(const std::string& FileName)
     bytes.resize(got);
     return LoadPNGData(bytes);
 }
+
+#endif
 
 void cPNG::releaseImage()
 {

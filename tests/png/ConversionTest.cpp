@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <tuple>
 
 // Every colour type and bit depth, plain and interlaced, under every filter choice: decoded and drawn over

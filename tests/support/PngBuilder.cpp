@@ -234,11 +234,6 @@ PngBuilder& PngBuilder::iend()
     return chunk("IEND");
 }
 
-QByteArray PngBuilder::toByteArray() const
-{
-    return QByteArray(reinterpret_cast<const char*>(m_bytes.data()), static_cast<qsizetype>(m_bytes.size()));
-}
-
 int pngChannels(int colorType)
 {
     switch (colorType) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -42,7 +40,6 @@ public:
     PngBuilder& iend();
 
     [[nodiscard]] const std::vector<uint8_t>& bytes() const { return m_bytes; }
-    [[nodiscard]] QByteArray toByteArray() const;
 
 private:
     std::vector<uint8_t> m_bytes;

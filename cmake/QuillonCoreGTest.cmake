@@ -1,0 +1,31 @@
+# GoogleTest and the test registration of the build without Qt. Where no GoogleTest is installed for the
+# target (the Windows cross build), it is built from the distribution's sources with this build's compiler.
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+    set(QUILLON_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build when none is installed")
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${QUILLON_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    foreach(library gtest gmock gtest_main)
+        if(NOT TARGET GTest::${library})
+            add_library(GTest::${library} ALIAS ${library})
+        endif()
+    endforeach()
+endif()
+
+# One ctest test per program, not per case: under Wine every start of a program costs about a second.
+function(quillon_add_core_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE quillon_gtest_main quillon_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+    quillon_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    # The trash of the tests stays in the build folder, never the user's own (Wine's Recycle Bin is the
+    # freedesktop.org trash of the data folder).
+    set(environment "QUILLON_FIXTURES=${QUILLON_FIXTURES_DIR}" "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
+    if(CMAKE_CROSSCOMPILING AND WIN32)
+        # A Wine prefix of the build's own, no debug chatter, no offer to download Mono or Gecko.
+        list(APPEND environment "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all"
+            "WINEDLLOVERRIDES=mscoree,mshtml=")
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+endfunction()

@@ -1,0 +1,134 @@
+#include "files/NativeFsWin.h"
+
+#include "platform/WidePath.h"
+
+#include <array>
+#include <cctype>
+
+namespace modFiles::detail {
+
+bool UniqueHandle::close()
+{
+    if (!valid())
+        return true;
+    const HANDLE handle = m_handle;
+    m_handle = INVALID_HANDLE_VALUE;
+    return ::CloseHandle(handle) != 0;
+}
+
+std::wstring wide(const std::string& path)
+{
+    return platform::longPath(path);
+}
+
+UniqueHandle openForInfo(const std::string& path)
+{
+    if (path.empty()) {
+        ::SetLastError(ERROR_FILE_NOT_FOUND);
+        return {};
+    }
+    // Backup semantics so that folders open too; no access right beyond reading attributes.
+    return UniqueHandle(::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+        nullptr));
+}
+
+std::optional<BY_HANDLE_FILE_INFORMATION> infoOf(const std::string& path)
+{
+    const UniqueHandle handle = openForInfo(path);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle.valid() || ::GetFileInformationByHandle(handle.get(), &info) == 0)
+        return std::nullopt;
+    return info;
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return FileIdentity{info.dwVolumeSerialNumber,
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | static_cast<std::uint64_t>(info.nFileIndexLow)};
+}
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::string withoutTrailingSeparator(const std::string& path)
+{
+    const bool driveRoot = path.size() == 3 && path[1] == ':';
+    if (path.size() > 1 && !driveRoot && isSeparator(path.back()))
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+std::string lastComponent(const std::string& path)
+{
+    const std::string trimmed = withoutTrailingSeparator(path);
+    const std::size_t separator = trimmed.find_last_of("\\/");
+    if (separator == std::string::npos || separator + 1 == trimmed.size())
+        return trimmed;
+    return trimmed.substr(separator + 1);
+}
+
+std::string parentOf(const std::string& path)
+{
+    const std::string trimmed = withoutTrailingSeparator(path);
+    const std::size_t separator = trimmed.find_last_of("\\/");
+    if (separator == std::string::npos)
+        return ".";
+    // The root of a drive keeps its separator: "C:" alone is the drive's current folder.
+    if (separator == 0 || (separator == 2 && trimmed[1] == ':'))
+        return trimmed.substr(0, separator + 1);
+    return trimmed.substr(0, separator);
+}
+
+std::string reservedNameProblem(std::string_view name)
+{
+    if (name.empty())
+        return "an empty name";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 32 || std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+            return "a name that holds a character Windows does not allow in file names";
+    }
+    if (name.back() == '.' || name.back() == ' ')
+        return "a name that ends with a dot or a blank, which Windows drops";
+    std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    static constexpr std::array<std::string_view, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
+    bool device = false;
+    for (const std::string_view d : kDevices)
+        device = device || stem == d;
+    if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1'
+        && stem[3] <= '9')
+        device = true;
+    if (device)
+        return "the name \"" + stem + "\" of a Windows device";
+    return {};
+}
+
+std::string display(const std::string& path)
+{
+    return path;
+}
+
+std::string errorText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string result = length == 0 ? std::string() : platform::narrow(std::wstring_view(text, length));
+    if (text != nullptr)
+        ::LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+        result.pop_back();
+    if (result.empty())
+        result = "Windows error " + std::to_string(error);
+    return result;
+}
+
+} // namespace modFiles::detail

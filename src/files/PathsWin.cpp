@@ -1,0 +1,79 @@
+#include "files/NativeFsWin.h"
+#include "files/modFiles.h"
+
+namespace modFiles {
+
+namespace {
+
+// Position of the separator that ends the parent part, or npos: paths shorter than 4 characters (a drive root
+// such as "C:\") have none, and one trailing separator is skipped. "/" counts as "\", as it does for Windows.
+std::size_t lastSeparator(const std::string& path)
+{
+    if (path.size() < 4)
+        return std::string::npos;
+    const std::size_t start = path.size() - (detail::isSeparator(path.back()) ? 2 : 1);
+    return path.find_last_of("\\/", start);
+}
+
+} // namespace
+
+std::string AddBackslash(const std::string& path)
+{
+    // A lone drive letter is the drive's root.
+    std::string result = path.size() == 1 ? path + ':' : path;
+    if (result.empty() || !detail::isSeparator(result.back()))
+        result += '\\';
+    return result;
+}
+
+std::string GetFileName(const std::string& path)
+{
+    const std::size_t p = lastSeparator(path);
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string GetParentFolder(const std::string& path)
+{
+    const std::size_t p = lastSeparator(path);
+    return p == std::string::npos ? path : path.substr(0, p + 1);
+}
+
+std::uint32_t PathAttributes(const std::string& path)
+{
+    const std::string trimmed = detail::withoutTrailingSeparator(path);
+    if (trimmed.empty())
+        return 0;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (::GetFileAttributesExW(detail::wide(trimmed).c_str(), GetFileExInfoStandard, &data) == 0)
+        return 0;
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return data.dwFileAttributes;
+    // A link or junction: the attributes of what it reaches, nothing when that is gone.
+    const auto info = detail::infoOf(trimmed);
+    return info ? info->dwFileAttributes : 0;
+}
+
+bool IsFolder(const std::string& path)
+{
+    return (PathAttributes(path) & kAttrDirectory) != 0;
+}
+
+bool PathExists(const std::string& path)
+{
+    return PathAttributes(path) != 0;
+}
+
+bool FolderExists(const std::string& path)
+{
+    return PathExists(path) && IsFolder(path);
+}
+
+std::optional<FileIdentity> fileIdentity(const std::string& path)
+{
+    const auto info = detail::infoOf(detail::withoutTrailingSeparator(path));
+    if (!info)
+        return std::nullopt;
+    return detail::identityOf(*info);
+}
+
+} // namespace modFiles

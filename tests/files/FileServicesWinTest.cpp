@@ -1,0 +1,327 @@
+#include "WinTestHelpers.h"
+
+#include "files/modFiles.h"
+#include "support/ScriptedReplaceQuestion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using wintest::exists;
+using wintest::readFile;
+using wintest::writeFile;
+
+constexpr std::uint32_t kMask = modFiles::kListingMask;
+
+class WindowsFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(dir.path().empty()); }
+
+    std::vector<std::string> listed(const std::string& folder, bool subfolders, const std::string& pattern = "*.png")
+    {
+        std::vector<std::string> names;
+        const auto list = modFiles::FindFiles(folder, pattern, kMask, subfolders);
+        EXPECT_TRUE(list.has_value());
+        for (const auto& entry : list.value_or(modFiles::FoundList{}))
+            names.push_back(entry.path.substr(folder.size() + 1));
+        return names;
+    }
+
+    // A folder deeper than the 260 characters of the old calls.
+    std::string deepFolder()
+    {
+        std::string path = dir.path();
+        while (path.size() < 400) {
+            path += "\\" + std::string(60, 'd');
+            EXPECT_TRUE(wintest::makeFolder(path)) << path;
+        }
+        return path;
+    }
+
+    wintest::TempDir dir;
+};
+
+TEST_F(WindowsFilesTest, AttributesAreThoseWindowsKeeps)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "x"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "sub"));
+    ASSERT_TRUE(wintest::setAttributes(dir / "a.png", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+    // Wine adds the archive bit to every file; Windows keeps what was set.
+    EXPECT_EQ(modFiles::PathAttributes(dir / "a.png") & ~FILE_ATTRIBUTE_ARCHIVE,
+        static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(modFiles::PathAttributes(dir / "sub"), modFiles::PathAttributes(dir / "sub\\"));
+    EXPECT_TRUE(modFiles::IsFolder(dir / "sub\\"));
+    EXPECT_TRUE(modFiles::FolderExists(dir / "sub"));
+    EXPECT_TRUE(modFiles::PathExists(dir / "a.png"));
+    EXPECT_FALSE(modFiles::IsFolder(dir / "a.png"));
+    EXPECT_EQ(modFiles::PathAttributes(dir / "none.png"), 0u);
+    EXPECT_FALSE(modFiles::PathExists(dir / "none.png"));
+}
+
+TEST_F(WindowsFilesTest, ListsInUpperCasedOrderWhateverTheLetterCase)
+{
+    for (const char* name : {"b.png", "C2.PNG", "a.Png", "_x.png", "c10.png", "\xc3\xa9.png", "Z.png", "n.txt"})
+        ASSERT_TRUE(writeFile(dir / name, "x")) << name;
+    const std::vector<std::string> expected{"a.Png", "b.png", "c10.png", "C2.PNG", "Z.png", "_x.png", "\xc3\xa9.png"};
+    EXPECT_EQ(listed(dir.path(), false), expected);
+    EXPECT_EQ(listed(dir.path(), true), expected);
+}
+
+TEST_F(WindowsFilesTest, SubfolderModeListsEveryFolderOnceWithoutDescending)
+{
+    ASSERT_TRUE(wintest::makeFolder(dir / "old.png"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "Sub"));
+    ASSERT_TRUE(writeFile(dir / "Sub\\inner.png", "x"));
+    ASSERT_TRUE(writeFile(dir / "t.png", "x"));
+    EXPECT_EQ(listed(dir.path(), true), (std::vector<std::string>{"old.png", "Sub", "t.png"}));
+    EXPECT_EQ(listed(dir.path(), false), (std::vector<std::string>{"old.png", "t.png"}));
+    const auto list = modFiles::FindFiles(dir.path(), "*.png", kMask, true);
+    ASSERT_TRUE(list && list->size() == 3);
+    EXPECT_TRUE((*list)[1].isFolder);
+    EXPECT_EQ((*list)[1].identity, modFiles::fileIdentity(dir / "Sub"));
+    EXPECT_FALSE(modFiles::FindFiles(dir / "missing", "*.png", kMask, false).has_value());
+}
+
+TEST_F(WindowsFilesTest, TheMaskSelectsByWindowsAttributes)
+{
+    const std::vector<std::pair<const char*, DWORD>> files{{"archive.png", FILE_ATTRIBUTE_ARCHIVE},
+        {"hidden.png", FILE_ATTRIBUTE_HIDDEN}, {"normal.png", FILE_ATTRIBUTE_NORMAL},
+        {"readonly.png", FILE_ATTRIBUTE_READONLY}, {"system.png", FILE_ATTRIBUTE_SYSTEM}};
+    for (const auto& [name, attributes] : files) {
+        ASSERT_TRUE(writeFile(dir / name, "x"));
+        ASSERT_TRUE(wintest::setAttributes(dir / name, attributes));
+    }
+    EXPECT_EQ(listed(dir.path(), false).size(), files.size());
+    const auto hiddenOnly = modFiles::FindFiles(dir.path(), "*.png", modFiles::kAttrHidden, false);
+    ASSERT_TRUE(hiddenOnly && hiddenOnly->size() == 1);
+    EXPECT_EQ(hiddenOnly->front().path, dir / "hidden.png");
+}
+
+TEST_F(WindowsFilesTest, ALinkBackToAnAncestorCarriesTheAncestorsIdentity)
+{
+    ASSERT_TRUE(wintest::makeFolder(dir / "a"));
+    if (::CreateSymbolicLinkW(wintest::w(dir / "a\\loop").c_str(), wintest::w(dir.path()).c_str(),
+            SYMBOLIC_LINK_FLAG_DIRECTORY)
+            == 0
+        || !exists(dir / "a\\loop"))
+        GTEST_SKIP() << "no symbolic links here: the account may not make them, or Wine only pretends to";
+    const auto list = modFiles::FindFiles(dir / "a", "*.png", kMask, true);
+    ASSERT_TRUE(list && list->size() == 1);
+    EXPECT_TRUE(list->front().isFolder);
+    EXPECT_EQ(list->front().identity, modFiles::fileIdentity(dir.path()));
+}
+
+TEST_F(WindowsFilesTest, CopyKeepsContentTimeAndReadOnlyAndLeavesNoTemporaryFile)
+{
+    ASSERT_TRUE(writeFile(dir / "src.png", "pixels"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "out"));
+    FILETIME old{};
+    old.dwHighDateTime = 0x01D00000;
+    {
+        const HANDLE file = ::CreateFileW(
+            wintest::w(dir / "src.png").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        ASSERT_NE(::SetFileTime(file, nullptr, nullptr, &old), 0);
+        ::CloseHandle(file);
+    }
+    ASSERT_TRUE(wintest::setAttributes(dir / "src.png", FILE_ATTRIBUTE_READONLY));
+    const auto result = modFiles::ShellCopyFile(dir / "src.png", dir / "out", true);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(readFile(dir / "out\\src.png"), "pixels");
+    EXPECT_EQ(wintest::namesIn(dir / "out"), std::vector<std::string>{"src.png"});
+    EXPECT_NE(wintest::attributes(dir / "out\\src.png") & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(wintest::attributes(dir / "out\\src.png") & FILE_ATTRIBUTE_HIDDEN, 0u);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_NE(::GetFileAttributesExW(wintest::w(dir / "out\\src.png").c_str(), GetFileExInfoStandard, &data), 0);
+    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, old.dwHighDateTime);
+}
+
+struct ReplaceCase
+{
+    bool overwrite;
+    bool answer;
+    bool replaced;
+};
+
+class WindowsCopyOntoExistingTest
+    : public WindowsFilesTest
+    , public ::testing::WithParamInterface<ReplaceCase>
+{ };
+
+TEST_P(WindowsCopyOntoExistingTest, ReplacesOnlyWhenAllowed)
+{
+    const ReplaceCase c = GetParam();
+    ASSERT_TRUE(writeFile(dir / "src.png", "new"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "out"));
+    ASSERT_TRUE(writeFile(dir / "out\\src.png", "old"));
+    ScriptedReplaceQuestion question(c.answer);
+    const auto result = modFiles::ShellCopyFile(dir / "src.png", dir / "out", c.overwrite, &question);
+    EXPECT_EQ(result.ok, c.replaced) << result.message;
+    EXPECT_EQ(readFile(dir / "out\\src.png"), c.replaced ? "new" : "old");
+    EXPECT_EQ(question.asked().size(), c.overwrite ? 0u : 1u);
+    EXPECT_EQ(wintest::namesIn(dir / "out").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsCopy, WindowsCopyOntoExistingTest,
+    ::testing::Values(ReplaceCase{true, false, true}, ReplaceCase{false, true, true}, ReplaceCase{false, false, false}));
+
+TEST_F(WindowsFilesTest, CopyRefusals)
+{
+    ASSERT_TRUE(writeFile(dir / "src.png", "x"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "out"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "out\\src.png"));
+    struct Refusal
+    {
+        std::string source;
+        std::string destination;
+    };
+    for (const Refusal& r : {Refusal{dir / "src.png", dir / "src.png"}, Refusal{dir / "src.png", dir / "none\\"},
+             Refusal{dir / "src.png", dir / "out"}, Refusal{dir / "none.png", dir.path()},
+             Refusal{dir / "out", dir / "x.png"}, Refusal{dir / "src.png", dir / "CON"},
+             Refusal{dir / "src.png", dir / "x."}}) {
+        const auto result = modFiles::ShellCopyFile(r.source, r.destination, true);
+        EXPECT_FALSE(result.ok) << r.source << " -> " << r.destination;
+        EXPECT_FALSE(result.message.empty());
+    }
+    EXPECT_EQ(readFile(dir / "src.png"), "x");
+    EXPECT_FALSE(exists(dir / "x.png"));
+}
+
+// A file locked by another program stands where the Linux tests put a FIFO or an unreadable file.
+TEST_F(WindowsFilesTest, ALockedFileIsNeitherReadNorReplaced)
+{
+    ASSERT_TRUE(writeFile(dir / "src.png", "\x89PNG new"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "out"));
+    ASSERT_TRUE(writeFile(dir / "out\\src.png", "old"));
+    {
+        const wintest::LockedFile target(dir / "out\\src.png");
+        ASSERT_TRUE(target.locked());
+        const auto result = modFiles::ShellCopyFile(dir / "src.png", dir / "out", true);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(wintest::namesIn(dir / "out"), std::vector<std::string>{"src.png"});
+    }
+    EXPECT_EQ(readFile(dir / "out\\src.png"), "old");
+    const wintest::LockedFile source(dir / "src.png");
+    ASSERT_TRUE(source.locked());
+    EXPECT_FALSE(modFiles::ShellCopyFile(dir / "src.png", dir / "out", true).ok);
+    EXPECT_FALSE(modFiles::IsPngFile(dir / "src.png"));
+    EXPECT_EQ(wintest::namesIn(dir / "out"), std::vector<std::string>{"src.png"});
+}
+
+TEST_F(WindowsFilesTest, RenameNeverReplacesAndCarriesOutALetterCaseChange)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "a"));
+    ASSERT_TRUE(writeFile(dir / "b.png", "b"));
+    const auto onto = modFiles::ShellRenameFile(dir / "a.png", "b.png");
+    EXPECT_FALSE(onto.ok);
+    EXPECT_FALSE(onto.message.empty());
+    EXPECT_EQ(readFile(dir / "b.png"), "b");
+    EXPECT_FALSE(modFiles::ShellRenameFile(dir / "a.png", "a.png").ok);
+    const auto cased = modFiles::ShellRenameFile(dir / "a.png", "A.PNG");
+    ASSERT_TRUE(cased.ok) << cased.message;
+    const auto names = wintest::namesIn(dir.path());
+    EXPECT_NE(std::find(names.begin(), names.end(), "A.PNG"), names.end());
+    const auto renamed = modFiles::ShellRenameFile(dir / "A.PNG", "c.png");
+    ASSERT_TRUE(renamed.ok) << renamed.message;
+    EXPECT_EQ(readFile(dir / "c.png"), "a");
+}
+
+TEST_F(WindowsFilesTest, RenameRefusesReservedNamesWithAReason)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "a"));
+    for (const char* name : {"CON", "nul.png", "COM1", "b.", "b ", "a\\b.png", "a/b.png", "..", "b?.png"}) {
+        const auto result = modFiles::ShellRenameFile(dir / "a.png", name);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_FALSE(result.message.empty()) << name;
+    }
+    EXPECT_EQ(wintest::namesIn(dir.path()), std::vector<std::string>{"a.png"});
+}
+
+TEST_F(WindowsFilesTest, LongPathsAndAnyNameAreReached)
+{
+    const std::string deep = deepFolder();
+    const std::string name = "\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9.png";
+    ASSERT_TRUE(writeFile(deep + "\\" + name, "\x89PNG deep"));
+    const auto list = modFiles::FindFiles(deep, "*.png", kMask, false);
+    ASSERT_TRUE(list && list->size() == 1);
+    EXPECT_EQ(list->front().path, deep + "\\" + name);
+    EXPECT_TRUE(modFiles::IsPngFile(deep + "\\" + name));
+    const auto copied = modFiles::ShellCopyFile(deep + "\\" + name, deep + "\\copy.png", true);
+    ASSERT_TRUE(copied.ok) << copied.message;
+    const auto renamed = modFiles::ShellRenameFile(deep + "\\copy.png", "renamed.png");
+    ASSERT_TRUE(renamed.ok) << renamed.message;
+    EXPECT_EQ(readFile(deep + "\\renamed.png"), "\x89PNG deep");
+}
+
+TEST_F(WindowsFilesTest, RemoveAttributesClearsTheMaskOnly)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "a"));
+    ASSERT_TRUE(wintest::setAttributes(dir / "a.png", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(modFiles::RemoveAttributes(dir / "a.png", modFiles::kClearBeforeDelete).ok);
+    EXPECT_EQ(wintest::attributes(dir / "a.png") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+    EXPECT_NE(wintest::attributes(dir / "a.png") & FILE_ATTRIBUTE_ARCHIVE, 0u);
+    EXPECT_FALSE(modFiles::RemoveAttributes(dir / "none.png", modFiles::kClearBeforeDelete).ok);
+}
+
+TEST_F(WindowsFilesTest, IsPngFileReadsTheFirstFourBytes)
+{
+    ASSERT_TRUE(writeFile(dir / "good.png", "\x89PNG\r\n"));
+    ASSERT_TRUE(writeFile(dir / "text.png", "text"));
+    ASSERT_TRUE(writeFile(dir / "short.png", "\x89PN"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "folder.png"));
+    EXPECT_TRUE(modFiles::IsPngFile(dir / "good.png"));
+    for (const char* name : {"text.png", "short.png", "folder.png", "none.png"})
+        EXPECT_FALSE(modFiles::IsPngFile(dir / name)) << name;
+}
+
+// Where the deleted file went: under Wine the freedesktop.org trash of the data folder the tests are given.
+std::string wineTrashEntry(const std::string& name)
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data == nullptr)
+        return {};
+    std::string unix = std::string(data) + "/Trash/files/" + name;
+    for (char& c : unix)
+        c = c == '/' ? '\\' : c;
+    return "Z:" + unix;
+}
+
+TEST_F(WindowsFilesTest, DeleteMovesAReadOnlyFileToTheRecycleBin)
+{
+    const std::string name = "del-" + std::to_string(::GetTickCount64()) + ".png";
+    ASSERT_TRUE(writeFile(dir / name, "gone"));
+    ASSERT_TRUE(wintest::setAttributes(dir / name, FILE_ATTRIBUTE_READONLY));
+    const auto result = modFiles::ShellDeleteFile(dir / name);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_FALSE(exists(dir / name));
+    if (wintest::underWine() && !wineTrashEntry(name).empty()) {
+        EXPECT_EQ(readFile(wineTrashEntry(name)), "gone") << wineTrashEntry(name);
+        wintest::removeTree(wineTrashEntry(name));
+        wintest::removeTree(wineTrashEntry("../info/" + name + ".trashinfo"));
+    }
+}
+
+TEST_F(WindowsFilesTest, DeleteRefusalsLeaveTheFileWhereItWas)
+{
+    EXPECT_FALSE(modFiles::ShellDeleteFile(dir / "none.png").ok);
+    // Names Windows reserves exist only through "\\?\" paths; the shell would reach another file or none.
+    ASSERT_TRUE(writeFile(dir / "dot.", "kept"));
+    ASSERT_TRUE(wintest::setAttributes(dir / "dot.", FILE_ATTRIBUTE_READONLY));
+    const auto reserved = modFiles::ShellDeleteFile(dir / "dot.");
+    EXPECT_FALSE(reserved.ok);
+    EXPECT_NE(reserved.message.find("dot"), std::string::npos) << reserved.message;
+    EXPECT_EQ(readFile(dir / "dot."), "kept");
+    EXPECT_NE(wintest::attributes(dir / "dot.") & FILE_ATTRIBUTE_READONLY, 0u);
+    const std::string deep = deepFolder();
+    ASSERT_TRUE(writeFile(deep + "\\far.png", "kept"));
+    EXPECT_FALSE(modFiles::ShellDeleteFile(deep + "\\far.png").ok);
+    EXPECT_EQ(readFile(deep + "\\far.png"), "kept");
+}
+
+} // namespace
