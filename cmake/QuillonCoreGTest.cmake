@@ -12,6 +12,9 @@ if(NOT GTest_FOUND)
     endforeach()
 endif()
 
+# Wine's Recycle Bin takes nothing while the data folder is missing.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/data)
+
 # One ctest test per program, not per case: under Wine every start of a program costs about a second.
 function(quillon_add_core_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

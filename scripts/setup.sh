@@ -10,6 +10,7 @@ packages=(
     libpng-dev            # test-only oracle for the decoder; the program never links it
     clang libclang-rt-14-dev  # fuzz targets
     fonts-dejavu-core
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64  # the Windows cross build, its tests under Wine
 )
 
 missing=()
