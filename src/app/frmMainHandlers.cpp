@@ -7,13 +7,13 @@
 #include "app/StatusPanels.h"
 #include "app/TextureTreeModel.h"
 #include "app/TooltipController.h"
+#include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
 #include "matching/modCompareImage.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,9 +29,9 @@ constexpr uint32_t kTurboGrey = 0x7F7F7Fu; // RGB(127, 127, 127)
 std::string nativeText(const QLineEdit* box, const std::string& browsed)
 {
     // A path the browser gave is used byte for byte while the box still shows it.
-    if (!browsed.empty() && QFile::decodeName(QByteArray::fromStdString(browsed)) == box->text())
+    if (!browsed.empty() && fromNativePath(browsed) == box->text())
         return browsed;
-    return QFile::encodeName(box->text()).toStdString();
+    return toNativePath(box->text());
 }
 
 } // namespace
@@ -110,7 +110,7 @@ void frmMain::cmdBrowseMirror_Click()
     if (path.empty())
         return;
     m_mirrorNative = path;
-    txtMirror->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+    txtMirror->setText(fromNativePath(path));
 }
 
 void frmMain::cmdBrowseOutput_Click()
@@ -120,7 +120,7 @@ void frmMain::cmdBrowseOutput_Click()
     if (path.empty())
         return;
     m_outputNative = path;
-    txtOutput->setText(QFile::decodeName(QByteArray::fromStdString(path)));
+    txtOutput->setText(fromNativePath(path));
 }
 
 void frmMain::RefreshFlagsPanel()

@@ -1,12 +1,13 @@
 #include "dialogs/QtDialogBackend.h"
 
+#include "dialogs/NativePath.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -21,12 +22,12 @@ namespace {
 
 QString fromNative(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return fromNativePath(path);
 }
 
 std::string toNative(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return toNativePath(path);
 }
 
 // Qt's own sizes cut the size, type and date columns of the file list.

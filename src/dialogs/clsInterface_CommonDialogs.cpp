@@ -1,9 +1,10 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 
+#include "dialogs/NativePath.h"
+
 #include "dialogs/QtDialogBackend.h"
 
 #include <QDir>
-#include <QFile>
 
 const QString clsInterface_CommonDialogs::kEntireFolder = QStringLiteral("<Entire Folder>");
 
@@ -38,7 +39,7 @@ std::string clsInterface_CommonDialogs::ShowOpen(QWidget* hwnd, const QString& f
     const QString& defaultFileName, bool multiSelection, bool selectFolder)
 {
     if (m_folder.empty())
-        m_folder = QFile::encodeName(QDir::currentPath()).toStdString();
+        m_folder = toNativePath(QDir::currentPath());
 
     CommonDialogBackend::OpenRequest request;
     request.title = title;
@@ -77,7 +78,7 @@ std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& f
     request.title = title;
     request.nameFilters = nameFiltersFrom(filter);
     // An empty folder means the current one, without remembering it.
-    request.folder = m_folder.empty() ? QFile::encodeName(QDir::currentPath()).toStdString() : m_folder;
+    request.folder = m_folder.empty() ? toNativePath(QDir::currentPath()) : m_folder;
     request.defaultExt = m_defaultExt;
     request.flags = m_flags != 0 ? m_flags
                                  : (CommonDialogBackend::kOverwritePrompt | CommonDialogBackend::kPathMustExist

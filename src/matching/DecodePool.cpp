@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#ifdef __linux__
 #include <sched.h>
+#endif
 
 DecodePool::DecodePool(int jobs)
 {
@@ -28,8 +30,11 @@ void DecodePool::workerLoop(int worker)
 {
     // Every open and close takes a lock on the process's table of open files; with a table of its own, a
     // worker that opens thousands of files does not queue behind the others. Its tasks open and close their
-    // files themselves, so nothing they open is needed elsewhere. Without it (refused), they share as before.
+    // files themselves, so nothing they open is needed elsewhere. Without it (refused, or not Linux: Windows
+    // has no such table to split), they share as before.
+#ifdef __linux__
     (void)unshare(CLONE_FILES);
+#endif
     unsigned seen = 0;
     for (;;) {
         const std::function<void(std::size_t, int)>* task = nullptr;
