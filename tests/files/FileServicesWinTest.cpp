@@ -1,4 +1,4 @@
-#include "WinTestHelpers.h"
+#include "support/WinTestHelpers.h"
 
 #include "files/modFiles.h"
 #include "support/ScriptedReplaceQuestion.h"
