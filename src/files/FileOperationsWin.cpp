@@ -86,7 +86,8 @@ DWORD copyMetadata(HANDLE to, const BY_HANDLE_FILE_INFORMATION& source)
     basic.LastWriteTime.LowPart = source.ftLastWriteTime.dwLowDateTime;
     basic.LastWriteTime.HighPart = static_cast<LONG>(source.ftLastWriteTime.dwHighDateTime);
     const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-    basic.FileAttributes = (source.dwFileAttributes & kept) != 0 ? source.dwFileAttributes & kept : FILE_ATTRIBUTE_NORMAL;
+    basic.FileAttributes
+        = (source.dwFileAttributes & kept) != 0 ? source.dwFileAttributes & kept : FILE_ATTRIBUTE_NORMAL;
     return ::SetFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic) != 0 ? 0 : ::GetLastError();
 }
 

@@ -125,7 +125,8 @@ std::optional<std::string> unicodeKey(std::string_view name)
 
 std::string listingKey(std::string_view name)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii
+        = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) {
         if (auto key = unicodeKey(name))
             return std::move(*key);
@@ -179,6 +180,5 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
         ++p;
     return p == pattern.size();
 }
-
 
 } // namespace modFiles

@@ -61,8 +61,8 @@ FileResult moveToTrash(const std::string& path)
     SHFILEOPSTRUCTW request{};
     request.wFunc = FO_DELETE;
     request.pFrom = from.c_str();
-    request.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI | FOF_ALLOWUNDO
-        | FOF_WANTNUKEWARNING;
+    request.fFlags
+        = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
     const int result = ::SHFileOperationW(&request);
     if (result != 0)
         return trashFailure(path, "the shell reports error " + std::to_string(result));

@@ -15,6 +15,7 @@ struct UpperCase
 
 // Every character outside ASCII whose upper-case form differs, with that form (full case mapping, so "\u00DF"
 // gives "SS"), as the listing order has always had it. Made by scripts/make_upper_case_table.sh.
+// clang-format off
 constexpr UpperCase kUpperCase[] = {
     {0xB5, "\xCE\x9C"}, {0xDF, "\x53\x53"}, {0xE0, "\xC3\x80"},
     {0xE1, "\xC3\x81"}, {0xE2, "\xC3\x82"}, {0xE3, "\xC3\x83"},
@@ -517,6 +518,7 @@ constexpr UpperCase kUpperCase[] = {
     {0x1E93F, "\xF0\x9E\xA4\x9D"}, {0x1E940, "\xF0\x9E\xA4\x9E"}, {0x1E941, "\xF0\x9E\xA4\x9F"},
     {0x1E942, "\xF0\x9E\xA4\xA0"}, {0x1E943, "\xF0\x9E\xA4\xA1"},
 };
+// clang-format on
 
 } // namespace
 

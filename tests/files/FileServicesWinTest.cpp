@@ -105,8 +105,8 @@ TEST_F(WindowsFilesTest, TheMaskSelectsByWindowsAttributes)
 TEST_F(WindowsFilesTest, ALinkBackToAnAncestorCarriesTheAncestorsIdentity)
 {
     ASSERT_TRUE(wintest::makeFolder(dir / "a"));
-    if (::CreateSymbolicLinkW(wintest::w(dir / "a\\loop").c_str(), wintest::w(dir.path()).c_str(),
-            SYMBOLIC_LINK_FLAG_DIRECTORY)
+    if (::CreateSymbolicLinkW(
+            wintest::w(dir / "a\\loop").c_str(), wintest::w(dir.path()).c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY)
             == 0
         || !exists(dir / "a\\loop"))
         GTEST_SKIP() << "no symbolic links here: the account may not make them, or Wine only pretends to";
@@ -148,9 +148,7 @@ struct ReplaceCase
     bool replaced;
 };
 
-class WindowsCopyOntoExistingTest
-    : public WindowsFilesTest
-    , public ::testing::WithParamInterface<ReplaceCase>
+class WindowsCopyOntoExistingTest : public WindowsFilesTest, public ::testing::WithParamInterface<ReplaceCase>
 { };
 
 TEST_P(WindowsCopyOntoExistingTest, ReplacesOnlyWhenAllowed)
@@ -168,7 +166,8 @@ TEST_P(WindowsCopyOntoExistingTest, ReplacesOnlyWhenAllowed)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsCopy, WindowsCopyOntoExistingTest,
-    ::testing::Values(ReplaceCase{true, false, true}, ReplaceCase{false, true, true}, ReplaceCase{false, false, false}));
+    ::testing::Values(
+        ReplaceCase{true, false, true}, ReplaceCase{false, true, true}, ReplaceCase{false, false, false}));
 
 TEST_F(WindowsFilesTest, CopyRefusals)
 {
@@ -262,9 +261,12 @@ TEST_F(WindowsFilesTest, LongPathsAndAnyNameAreReached)
 TEST_F(WindowsFilesTest, RemoveAttributesClearsTheMaskOnly)
 {
     ASSERT_TRUE(writeFile(dir / "a.png", "a"));
-    ASSERT_TRUE(wintest::setAttributes(dir / "a.png", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    ASSERT_TRUE(wintest::setAttributes(
+        dir / "a.png", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     ASSERT_TRUE(modFiles::RemoveAttributes(dir / "a.png", modFiles::kClearBeforeDelete).ok);
-    EXPECT_EQ(wintest::attributes(dir / "a.png") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), 0u);
+    EXPECT_EQ(
+        wintest::attributes(dir / "a.png") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM),
+        0u);
     EXPECT_NE(wintest::attributes(dir / "a.png") & FILE_ATTRIBUTE_ARCHIVE, 0u);
     EXPECT_FALSE(modFiles::RemoveAttributes(dir / "none.png", modFiles::kClearBeforeDelete).ok);
 }

@@ -34,8 +34,11 @@ TEST(ListingKey, UpperCasesEveryCharacterAsQtDoes)
 
 TEST(ListingKey, NamesThatAreNotUtf8FoldTheirAsciiLettersOnly)
 {
-    for (const std::string name : {"\xff\xfe.png", "a\xc3.png", "\xc0\xaf.png", "\xed\xa0\x80x.png",
-             "\xf4\x90\x80\x80.png", "\xe0\x80\xaf.png", "\xef\xbb\xbf" "a.png", "\xc3\xa9\xe9.png"})
+    for (const std::string name :
+        {"\xff\xfe.png", "a\xc3.png", "\xc0\xaf.png", "\xed\xa0\x80x.png", "\xf4\x90\x80\x80.png", "\xe0\x80\xaf.png",
+            "\xef\xbb\xbf"
+            "a.png",
+            "\xc3\xa9\xe9.png"})
         EXPECT_EQ(modFiles::detail::listingKey(name), qtKey(name)) << name;
 }
 

@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(WindowsNames, ReservedNameTest,
     ::testing::Values(NameCase{"CON", true}, NameCase{"con.png", true}, NameCase{"Nul", true},
         NameCase{"COM1.txt", true}, NameCase{"lpt9", true}, NameCase{"AUX .png", true}, NameCase{"a.", true},
         NameCase{"a ", true}, NameCase{"a?b.png", true}, NameCase{"a:b", true}, NameCase{"", true},
-        NameCase{"CONSOLE.png", false}, NameCase{"COM0.png", false}, NameCase{"COM10", false},
-        NameCase{"a.png", false}, NameCase{".hidden", false}, NameCase{"\xc3\xa9t\xc3\xa9.png", false},
-        NameCase{"x.con", false}));
+        NameCase{"CONSOLE.png", false}, NameCase{"COM0.png", false}, NameCase{"COM10", false}, NameCase{"a.png", false},
+        NameCase{".hidden", false}, NameCase{"\xc3\xa9t\xc3\xa9.png", false}, NameCase{"x.con", false}));
 
 } // namespace

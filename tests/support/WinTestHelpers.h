@@ -31,8 +31,8 @@ inline bool writeFile(const std::string& path, const std::string& content)
 
 inline std::optional<std::string> readFile(const std::string& path)
 {
-    const HANDLE file = ::CreateFileW(w(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = ::CreateFileW(
+        w(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::string content;
