@@ -65,14 +65,4 @@ void CollectFiles(
     detail::appendSorted(list, found, AddBackslash(folder));
 }
 
-std::optional<FoundList> FindFiles(
-    const std::string& folder, std::string_view pattern, std::uint32_t mask, bool subfolders)
-{
-    if (!FolderExists(folder))
-        return std::nullopt;
-    FoundList list;
-    CollectFiles(list, AddBackslash(folder), pattern, mask, subfolders);
-    return list;
-}
-
 } // namespace modFiles

@@ -181,4 +181,14 @@ bool matchesPattern(std::string_view name, std::string_view pattern)
     return p == pattern.size();
 }
 
+std::optional<FoundList> FindFiles(
+    const std::string& folder, std::string_view pattern, std::uint32_t mask, bool subfolders)
+{
+    if (!FolderExists(folder))
+        return std::nullopt;
+    FoundList list;
+    CollectFiles(list, AddBackslash(folder), pattern, mask, subfolders);
+    return list;
+}
+
 } // namespace modFiles

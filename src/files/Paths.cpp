@@ -74,20 +74,10 @@ std::uint32_t PathAttributes(const std::string& path)
     return detail::attributesOf(st, detail::lastComponent(trimmed));
 }
 
-bool IsFolder(const std::string& path)
-{
-    return (PathAttributes(path) & kAttrDirectory) != 0;
-}
-
 bool PathExists(const std::string& path)
 {
     detail::Stat st{};
     return detail::statPath(detail::withoutTrailingSlash(path), st, true);
-}
-
-bool FolderExists(const std::string& path)
-{
-    return PathExists(path) && IsFolder(path);
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path)

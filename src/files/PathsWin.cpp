@@ -53,19 +53,9 @@ std::uint32_t PathAttributes(const std::string& path)
     return info ? info->dwFileAttributes : 0;
 }
 
-bool IsFolder(const std::string& path)
-{
-    return (PathAttributes(path) & kAttrDirectory) != 0;
-}
-
 bool PathExists(const std::string& path)
 {
     return PathAttributes(path) != 0;
-}
-
-bool FolderExists(const std::string& path)
-{
-    return PathExists(path) && IsFolder(path);
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path)
