@@ -258,6 +258,26 @@ TEST_F(WindowsFilesTest, LongPathsAndAnyNameAreReached)
     EXPECT_EQ(readFile(deep + "\\renamed.png"), "\x89PNG deep");
 }
 
+TEST_F(WindowsFilesTest, ADriveRootIsAnExistingFolder)
+{
+    const std::string root = dir.path().substr(0, 3);
+    EXPECT_TRUE(modFiles::FolderExists(root)) << root;
+    EXPECT_EQ(modFiles::GetParentFolder(root), root);
+    EXPECT_EQ(modFiles::AddBackslash(root.substr(0, 1)), root);
+}
+
+TEST_F(WindowsFilesTest, RenameOfABareNameStaysInTheCurrentFolder)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "a"));
+    wchar_t previous[MAX_PATH + 1] = {};
+    ::GetCurrentDirectoryW(MAX_PATH + 1, previous);
+    ASSERT_NE(::SetCurrentDirectoryW(wintest::w(dir.path()).c_str()), 0);
+    const auto result = modFiles::ShellRenameFile("a.png", "b.png");
+    ::SetCurrentDirectoryW(previous);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(wintest::namesIn(dir.path()), std::vector<std::string>{"b.png"});
+}
+
 TEST_F(WindowsFilesTest, RemoveAttributesClearsTheMaskOnly)
 {
     ASSERT_TRUE(writeFile(dir / "a.png", "a"));
