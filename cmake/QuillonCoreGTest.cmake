@@ -15,6 +15,18 @@ endif()
 # Wine's Recycle Bin takes nothing while the data folder is missing.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/data)
 
+# The environment of a test program: the fixtures, and under Wine a prefix of the build's own, no debug
+# chatter, no offer to download Mono or Gecko. The trash of the tests stays in the build folder, never the
+# user's own (Wine's Recycle Bin is the freedesktop.org trash of the data folder).
+function(quillon_core_test_environment out dataHome)
+    set(environment "QUILLON_FIXTURES=${QUILLON_FIXTURES_DIR}" "XDG_DATA_HOME=${dataHome}")
+    if(CMAKE_CROSSCOMPILING AND WIN32)
+        list(APPEND environment "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all"
+            "WINEDLLOVERRIDES=mscoree,mshtml=")
+    endif()
+    set(${out} "${environment}" PARENT_SCOPE)
+endfunction()
+
 # One ctest test per program, not per case: under Wine every start of a program costs about a second.
 function(quillon_add_core_gtest name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -22,13 +34,6 @@ function(quillon_add_core_gtest name)
     target_link_libraries(${name} PRIVATE quillon_gtest_main quillon_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
     quillon_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
-    # The trash of the tests stays in the build folder, never the user's own (Wine's Recycle Bin is the
-    # freedesktop.org trash of the data folder).
-    set(environment "QUILLON_FIXTURES=${QUILLON_FIXTURES_DIR}" "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
-    if(CMAKE_CROSSCOMPILING AND WIN32)
-        # A Wine prefix of the build's own, no debug chatter, no offer to download Mono or Gecko.
-        list(APPEND environment "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all"
-            "WINEDLLOVERRIDES=mscoree,mshtml=")
-    endif()
+    quillon_core_test_environment(environment ${CMAKE_BINARY_DIR}/test-home/data)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

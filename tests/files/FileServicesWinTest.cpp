@@ -346,4 +346,19 @@ TEST_F(WindowsFilesTest, DeleteRefusalsLeaveTheFileWhereItWas)
     EXPECT_EQ(readFile(deep + "\\far.png"), "kept");
 }
 
+// Run by itself with a Recycle Bin that cannot take files (under Wine: a data folder that does not exist).
+TEST(WindowsRecycleBin, WhenTheBinCannotTakeTheFileItStaysAsItWas)
+{
+    if (std::getenv("QUILLON_NO_RECYCLE_BIN") == nullptr)
+        GTEST_SKIP() << "needs a Recycle Bin that cannot take files (the test_files_without_bin run)";
+    const wintest::TempDir dir;
+    ASSERT_TRUE(writeFile(dir / "kept.png", "kept"));
+    ASSERT_TRUE(wintest::setAttributes(dir / "kept.png", FILE_ATTRIBUTE_READONLY));
+    const auto result = modFiles::ShellDeleteFile(dir / "kept.png");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_EQ(readFile(dir / "kept.png"), "kept");
+    EXPECT_NE(wintest::attributes(dir / "kept.png") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 } // namespace
