@@ -14,4 +14,4 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
 
-"$root/scripts/test_windows.sh" "$root/build-windows"
+"$root/scripts/test_windows.sh" "$root/build-windows" "$root/build"

@@ -3,6 +3,7 @@
 // load's result code (0 loaded, 1 missing, 2 cannot open, 3 not an acceptable PNG); 64 for a usage
 // error and 74 when standard output cannot be written.
 
+#include "platform/ProgramArguments.h"
 #include "platform/Surface.h"
 #include "png/cPNG.h"
 
@@ -39,11 +40,13 @@ bool writePpm(const Surface& surface, std::FILE* out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
+    const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+    if (arguments.size() != 1) {
         std::fprintf(stderr, "usage: quillon-decode FILE\n");
         return kUsageError;
     }
-    const std::string fileName = argv[1];
+    const std::string& fileName = arguments.front();
+    platform::binaryStandardOutput();
     cPNG png;
     const int code = png.LoadPNGFile(fileName);
     if (code != 0) {
