@@ -22,12 +22,13 @@ FileResult success()
     return {true, {}};
 }
 
-FileResult failure(
-    const std::string& action, const std::string& source, const std::string& destination, const std::string& why)
+FileResult failure(const std::string& action, const std::string& source, const std::string& destination,
+    const std::string& why, FailureCause cause = FailureCause::Other)
 {
     if (destination.empty())
-        return {false, "Cannot " + action + " \"" + display(source) + "\": " + why};
-    return {false, "Cannot " + action + " \"" + display(source) + "\" to \"" + display(destination) + "\": " + why};
+        return {false, "Cannot " + action + " \"" + display(source) + "\": " + why, cause};
+    return {
+        false, "Cannot " + action + " \"" + display(source) + "\" to \"" + display(destination) + "\": " + why, cause};
 }
 
 // A name for a temporary file beside the target: short (so a long target name still fits) and unlikely to
@@ -104,15 +105,22 @@ bool alreadyExists(DWORD error)
 
 FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
 {
-    auto fail = [&](const std::string& why) { return failure("copy", source, destination, why); };
+    auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
+        return failure("copy", source, destination, why, cause);
+    };
+    auto failError = [&](DWORD error) { return fail(errorText(error), detail::causeOf(error)); };
 
+    // A folder cannot be opened as a file: say so rather than "access denied".
+    if (const DWORD attributes = ::GetFileAttributesW(wide(source).c_str());
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return fail("the source is not a file");
     const UniqueHandle in(::CreateFileW(wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in.valid())
-        return fail(errorText(::GetLastError()));
+        return failError(::GetLastError());
     BY_HANDLE_FILE_INFORMATION sourceInfo{};
     if (::GetFileInformationByHandle(in.get(), &sourceInfo) == 0)
-        return fail(errorText(::GetLastError()));
+        return failError(::GetLastError());
     if (::GetFileType(in.get()) != FILE_TYPE_DISK || (sourceInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return fail("the source is not a file");
 
@@ -122,9 +130,9 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (IsFolder(destination))
         target = AddBackslash(destination) + detail::lastComponent(source);
     else if (detail::isSeparator(destination.back()))
-        return fail("the destination folder does not exist");
+        return fail("the destination folder does not exist", FailureCause::Missing);
     if (target == source)
-        return fail("source and destination are the same file");
+        return fail("source and destination are the same file", FailureCause::SameFile);
     const std::string leaf = detail::lastComponent(target);
     if (const std::string problem = detail::reservedNameProblem(leaf); !problem.empty())
         return fail(problem);
@@ -132,21 +140,23 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     const DWORD existing = ::GetFileAttributesW(wide(target).c_str());
     const bool exists = existing != INVALID_FILE_ATTRIBUTES;
     if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND)
-        return fail(errorText(::GetLastError()));
+        return failError(::GetLastError());
     if (exists) {
         if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return fail("a folder of that name is in the way");
+            return fail("a folder of that name is in the way", FailureCause::Exists);
         if (fileIdentity(target) == detail::identityOf(sourceInfo))
-            return fail("source and destination are the same file");
+            return fail("source and destination are the same file", FailureCause::SameFile);
         if (ask && (question == nullptr || !question->confirmReplace(source, target)))
-            return fail("\"" + display(target) + "\" already exists and was not replaced");
+            return fail("\"" + display(target) + "\" already exists and was not replaced", FailureCause::Exists);
     }
 
     const std::string folder = detail::parentOf(target);
     std::string temporary;
     UniqueHandle out = createTemporary(folder, temporary);
-    if (!out.valid())
-        return fail("cannot write in the destination folder: " + errorText(::GetLastError()));
+    if (!out.valid()) {
+        const DWORD error = ::GetLastError();
+        return fail("cannot write in the destination folder: " + errorText(error), detail::causeOf(error));
+    }
     DWORD error = copyContents(in.get(), out.get());
     if (error == 0)
         error = copyMetadata(out.get(), sourceInfo);
@@ -162,8 +172,8 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (error != 0) {
         removeTemporary(temporary);
         if (alreadyExists(error))
-            return fail("\"" + display(target) + "\" appeared meanwhile and was not replaced");
-        return fail(errorText(error));
+            return fail("\"" + display(target) + "\" appeared meanwhile and was not replaced", FailureCause::Exists);
+        return failError(error);
     }
     return success();
 }
@@ -181,7 +191,10 @@ DWORD moveNoReplace(const std::string& from, const std::string& to)
 
 FileResult renamePath(const std::string& source, const std::string& destination)
 {
-    auto fail = [&](const std::string& why) { return failure("rename", source, destination, why); };
+    auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
+        return failure("rename", source, destination, why, cause);
+    };
+    auto failError = [&](DWORD error) { return fail(errorText(error), detail::causeOf(error)); };
     const std::string fromLeaf = detail::lastComponent(source);
     const std::string toLeaf = detail::lastComponent(destination);
     if (const std::string problem = detail::reservedNameProblem(toLeaf); !problem.empty())
@@ -202,7 +215,8 @@ FileResult renamePath(const std::string& source, const std::string& destination)
         error = moveNoReplace(source, destination);
     }
     if (error != 0)
-        return fail(alreadyExists(error) ? std::string("a file of that name already exists") : errorText(error));
+        return alreadyExists(error) ? fail("a file of that name already exists", FailureCause::Exists)
+                                    : failError(error);
     return success();
 }
 
@@ -211,14 +225,18 @@ FileResult renamePath(const std::string& source, const std::string& destination)
 FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 {
     const std::wstring name = wide(path);
+    const auto fail = [&path](DWORD error) -> FileResult {
+        return {false, "Cannot change the attributes of \"" + display(path) + "\": " + errorText(error),
+            detail::causeOf(error)};
+    };
     const DWORD attributes = ::GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return {false, "Cannot change the attributes of \"" + display(path) + "\": " + errorText(::GetLastError())};
+        return fail(::GetLastError());
     if ((attributes & mask) == 0)
         return success();
     const DWORD remaining = attributes & ~mask;
     if (::SetFileAttributesW(name.c_str(), remaining != 0 ? remaining : FILE_ATTRIBUTE_NORMAL) == 0)
-        return {false, "Cannot change the attributes of \"" + display(path) + "\": " + errorText(::GetLastError())};
+        return fail(::GetLastError());
     return success();
 }
 
@@ -229,7 +247,7 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
         : operation == FileOperation::Rename                    ? "rename"
                                                                 : "delete";
     if (source == destination)
-        return failure(action, source, {}, "source and destination are the same");
+        return failure(action, source, {}, "source and destination are the same", FailureCause::SameFile);
 
     // Remember the attributes a clearing changes, to put them back if the operation fails.
     const DWORD before = ::GetFileAttributesW(wide(source).c_str());

@@ -110,6 +110,35 @@ std::string reservedNameProblem(std::string_view name)
     return {};
 }
 
+FailureCause causeOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_SUCCESS:
+        return FailureCause::None;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return FailureCause::NoSpace;
+    case ERROR_WRITE_PROTECT:
+        return FailureCause::ReadOnly;
+    case ERROR_NOT_SAME_DEVICE:
+        return FailureCause::OtherFileSystem;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW:
+        return FailureCause::NameTooLong;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+    case ERROR_DIR_NOT_EMPTY:
+        return FailureCause::Exists;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return FailureCause::Missing;
+    case ERROR_ACCESS_DENIED:
+        return FailureCause::NoPermission;
+    default:
+        return FailureCause::Other;
+    }
+}
+
 std::string display(const std::string& path)
 {
     return path;

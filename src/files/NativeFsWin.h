@@ -62,6 +62,9 @@ std::string parentOf(const std::string& path);
 // or without an extension), a trailing dot or blank, or a character that no Windows name may hold.
 std::string reservedNameProblem(std::string_view name);
 
+// The cause of a Windows error code, as causeOfErrno gives it for errno values.
+FailureCause causeOf(DWORD error);
+
 // A path for messages, as its bytes.
 std::string display(const std::string& path);
 // The system's text for a Windows error code, without its closing line break.

@@ -9,9 +9,9 @@ namespace modFiles::detail {
 
 namespace {
 
-FileResult trashFailure(const std::string& path, const std::string& why)
+FileResult trashFailure(const std::string& path, const std::string& why, FailureCause cause = FailureCause::Other)
 {
-    return {false, "Cannot move \"" + display(path) + "\" to the Recycle Bin: " + why};
+    return {false, "Cannot move \"" + display(path) + "\" to the Recycle Bin: " + why, cause};
 }
 
 // The full path the shell takes (it knows no "\\?\" form), or empty when it does not fit its limit.
@@ -44,13 +44,15 @@ std::wstring rootOf(const std::wstring& full)
 FileResult moveToTrash(const std::string& path)
 {
     const DWORD attributes = ::GetFileAttributesW(wide(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return trashFailure(path, errorText(::GetLastError()));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        return trashFailure(path, errorText(error), causeOf(error));
+    }
     if (const std::string problem = reservedNameProblem(lastComponent(path)); !problem.empty())
         return trashFailure(path, problem);
     const std::wstring full = shellPath(path);
     if (full.empty())
-        return trashFailure(path, "the path is too long for the shell");
+        return trashFailure(path, "the path is too long for the shell", FailureCause::NameTooLong);
     SHQUERYRBINFO bin{};
     bin.cbSize = sizeof bin;
     if (FAILED(::SHQueryRecycleBinW(rootOf(full).c_str(), &bin)))

@@ -178,14 +178,18 @@ TEST_F(WindowsFilesTest, CopyRefusals)
     {
         std::string source;
         std::string destination;
+        modFiles::FailureCause cause;
     };
-    for (const Refusal& r : {Refusal{dir / "src.png", dir / "src.png"}, Refusal{dir / "src.png", dir / "none\\"},
-             Refusal{dir / "src.png", dir / "out"}, Refusal{dir / "none.png", dir.path()},
-             Refusal{dir / "out", dir / "x.png"}, Refusal{dir / "src.png", dir / "CON"},
-             Refusal{dir / "src.png", dir / "x."}}) {
+    using Cause = modFiles::FailureCause;
+    for (const Refusal& r : {Refusal{dir / "src.png", dir / "src.png", Cause::SameFile},
+             Refusal{dir / "src.png", dir / "none\\", Cause::Missing},
+             Refusal{dir / "src.png", dir / "out", Cause::Exists},
+             Refusal{dir / "none.png", dir.path(), Cause::Missing}, Refusal{dir / "out", dir / "x.png", Cause::Other},
+             Refusal{dir / "src.png", dir / "CON", Cause::Other}, Refusal{dir / "src.png", dir / "x.", Cause::Other}}) {
         const auto result = modFiles::ShellCopyFile(r.source, r.destination, true);
         EXPECT_FALSE(result.ok) << r.source << " -> " << r.destination;
         EXPECT_FALSE(result.message.empty());
+        EXPECT_EQ(result.cause, r.cause) << r.source << " -> " << r.destination << ": " << result.message;
     }
     EXPECT_EQ(readFile(dir / "src.png"), "x");
     EXPECT_FALSE(exists(dir / "x.png"));
@@ -219,6 +223,7 @@ TEST_F(WindowsFilesTest, RenameNeverReplacesAndCarriesOutALetterCaseChange)
     ASSERT_TRUE(writeFile(dir / "b.png", "b"));
     const auto onto = modFiles::ShellRenameFile(dir / "a.png", "b.png");
     EXPECT_FALSE(onto.ok);
+    EXPECT_EQ(onto.cause, modFiles::FailureCause::Exists);
     EXPECT_FALSE(onto.message.empty());
     EXPECT_EQ(readFile(dir / "b.png"), "b");
     EXPECT_FALSE(modFiles::ShellRenameFile(dir / "a.png", "a.png").ok);
@@ -331,7 +336,9 @@ TEST_F(WindowsFilesTest, DeleteMovesAReadOnlyFileToTheRecycleBin)
 
 TEST_F(WindowsFilesTest, DeleteRefusalsLeaveTheFileWhereItWas)
 {
-    EXPECT_FALSE(modFiles::ShellDeleteFile(dir / "none.png").ok);
+    const auto missing = modFiles::ShellDeleteFile(dir / "none.png");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.cause, modFiles::FailureCause::Missing);
     // Names Windows reserves exist only through "\\?\" paths; the shell would reach another file or none.
     ASSERT_TRUE(writeFile(dir / "dot.", "kept"));
     ASSERT_TRUE(wintest::setAttributes(dir / "dot.", FILE_ATTRIBUTE_READONLY));
