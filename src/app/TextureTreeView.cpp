@@ -1,12 +1,28 @@
 #include "app/TextureTreeView.h"
 
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 namespace {
 
 bool hasNextSibling(const QModelIndex& index)
 {
     return index.model()->index(index.row() + 1, 0, index.parent()).isValid();
+}
+
+QStringList localPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile());
+    }
+    return paths;
 }
 
 } // namespace
@@ -18,6 +34,10 @@ TextureTreeView::TextureTreeView(QWidget* parent)
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setIndentation(20);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
@@ -48,4 +68,82 @@ void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const Q
         ancestor = ancestor.parent();
     }
     painter->restore();
+}
+
+bool TextureTreeView::takesDrop(const QDropEvent* event) const
+{
+    return !localPaths(event->mimeData()).isEmpty() && (!m_dropsAllowed || m_dropsAllowed());
+}
+
+void TextureTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!takesDrop(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TextureTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    // The whole list takes the drop, wherever it lands: entries are always appended.
+    if (!takesDrop(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TextureTreeView::dropEvent(QDropEvent* event)
+{
+    if (!takesDrop(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const QStringList paths = localPaths(event->mimeData());
+    const bool subfolders = held == Qt::ShiftModifier;
+    // The file manager waits for the drop to end: the adding starts once it has.
+    QMetaObject::invokeMethod(
+        this, [this, paths, subfolders]() { emit pathsDropped(paths, subfolders); }, Qt::QueuedConnection);
+}
+
+void TextureTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit deleteRequested();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+bool TextureTreeView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        setHovered(indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::Leave:
+        setHovered(QModelIndex());
+        break;
+    case QEvent::ToolTip:
+        // The window's balloon shows the row's text; Qt's own tip would show at the same time.
+        return true;
+    default:
+        break;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void TextureTreeView::setHovered(const QModelIndex& index)
+{
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    emit hoveredRowChanged(index);
 }

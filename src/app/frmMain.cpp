@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/PairView.h"
 #include "app/PictureBoxes.h"
 #include "app/Pictures.h"
 #include "app/ReportPane.h"
@@ -101,6 +102,11 @@ void frmMain::setRunClock(Clock* clock)
     m_run->useFastRun(fast);
 }
 
+PairView* frmMain::pairView() const
+{
+    return qobject_cast<PairView*>(m_pairView.data());
+}
+
 int frmMain::imgAnimTop() const
 {
     return picGIF->imgAnimTop();
@@ -146,6 +152,7 @@ void frmMain::Form_Load()
     DisableHorizontalScroll(m_list[0].tvwTextures);
     DisableHorizontalScroll(m_list[1].tvwTextures);
     wireHandlers();
+    refreshOutputLink();
     m_eventsClock.start();
 }
 
@@ -177,6 +184,7 @@ void frmMain::buildList(int i)
     c.model = new TextureTreeModel(*m_lists[i]);
     c.model->setBaseFont(font());
     c.tvwTextures->setModel(c.model);
+    static_cast<TextureTreeView*>(c.tvwTextures)->setDropsAllowed([this, i]() { return listChangeable(i); });
 
     c.lblCount = named(new QLabel(QStringLiteral("0 Items"), c.fraTextures), indexed("lblCount", i));
     c.lblCount->setGeometry(8, 412, 100, 18);
@@ -184,9 +192,13 @@ void frmMain::buildList(int i)
     c.prgTextures->setGeometry(112, 414, 106, 14);
     c.prgTextures->hide();
 
-    c.cmdAdd = named(new QPushButton(QStringLiteral("Add"), c.fraTextures), indexed("cmdAdd", i));
-    c.cmdRemove = named(new QPushButton(QStringLiteral("Remove"), c.fraTextures), indexed("cmdRemove", i));
-    c.cmdClear = named(new QPushButton(QStringLiteral("Clear"), c.fraTextures), indexed("cmdClear", i));
+    // Access keys: Alt+A, R, C on the Source list, Alt+D, E, L on the Match list.
+    c.cmdAdd = named(
+        new QPushButton(i == 0 ? QStringLiteral("&Add") : QStringLiteral("A&dd"), c.fraTextures), indexed("cmdAdd", i));
+    c.cmdRemove = named(new QPushButton(i == 0 ? QStringLiteral("&Remove") : QStringLiteral("R&emove"), c.fraTextures),
+        indexed("cmdRemove", i));
+    c.cmdClear = named(new QPushButton(i == 0 ? QStringLiteral("&Clear") : QStringLiteral("C&lear"), c.fraTextures),
+        indexed("cmdClear", i));
     c.cmdAdd->setGeometry(8, 436, 68, 27);
     c.cmdRemove->setGeometry(79, 436, 68, 27);
     c.cmdClear->setGeometry(150, 436, 68, 27);
@@ -246,6 +258,13 @@ void frmMain::buildComparison()
     cmdReportToggle->setGeometry(650, 1, 24, 18);
     cmdReportToggle->setToolTip(QStringLiteral("Toggle Report View"));
 
+    cmdPairView = named(new QPushButton(QStringLiteral("Pair &View"), this), QStringLiteral("cmdPairView"));
+    cmdPairView->setGeometry(570, 1, 76, 18);
+    cmdPairView->setToolTip(QStringLiteral("Show the two previewed textures side by side, with where and how much "
+                                           "they differ.|Double-clicking the comparison box does the same."));
+    cmdPairView->setEnabled(false);
+    fraComparison->installEventFilter(this);
+
     picGIF = named(new AnimationBox(Pictures::animationStrip(), this), QStringLiteral("picGIF"));
     picGIF->move(450, 444);
     picGIF->hide();
@@ -290,17 +309,11 @@ void frmMain::buildSettings()
     cmdBrowseMirror->setEnabled(false);
     cmdBrowseMirror->setToolTip(QStringLiteral("Browse for Mirror Folder"));
 
-    // A link label: looks like a link, carries a tooltip of its own.
+    // A link label with a tooltip of its own; it opens the output folder when one is set (refreshOutputLink).
     lblOutput = named(new QLabel(QStringLiteral("Output Folder:"), fraSettings), QStringLiteral("lblOutput"));
     lblOutput->setProperty("linkLabel", true);
     lblOutput->setGeometry(119, 49, 95, 18);
-    QFont link = font();
-    link.setUnderline(true);
-    lblOutput->setFont(link);
-    QPalette linkPalette = lblOutput->palette();
-    linkPalette.setColor(QPalette::Active, QPalette::WindowText, linkPalette.color(QPalette::Link));
-    linkPalette.setColor(QPalette::Inactive, QPalette::WindowText, linkPalette.color(QPalette::Link));
-    lblOutput->setPalette(linkPalette);
+    lblOutput->installEventFilter(this);
     lblOutput->setToolTip(QStringLiteral(
         "Output folder where successfully matched textures will be copied to, if the Copy operation is "
         "selected.|May also be optionally set for the Rename operation, whereupon files will first be copied to it "
@@ -368,6 +381,25 @@ void frmMain::buildStatusBar()
     prgStatus = staStatus->progressBar();
 }
 
+void frmMain::endOnRequest()
+{
+    // As a close answered Yes: nothing is asked, a run or an addition stops, and the program ends.
+    const RunState& state = m_run->state();
+    if (!state.RunInProgress && m_addingDepth == 0) {
+        m_exitRequested = true;
+        close();
+        QCoreApplication::exit(0);
+        return;
+    }
+    m_closeWaiting = true;
+    hide();
+    if (state.RunInProgress) {
+        m_silentAbort = true;
+        m_run->cmdStart_Click(readRunOptions());
+        m_silentAbort = false;
+    }
+}
+
 void frmMain::DisableHorizontalScroll(QTreeView* tree)
 {
     // The native style bit has no equivalent; the tree keeps to its width and elides long names instead.
@@ -393,6 +425,16 @@ void frmMain::wireHandlers()
             [this, i](const QModelIndex& current) { viewCurrentChanged(i, current); });
         connect(
             c.tvwTextures, &QTreeView::clicked, this, [this, i](const QModelIndex& index) { viewClicked(i, index); });
+        auto* tree = static_cast<TextureTreeView*>(c.tvwTextures);
+        connect(tree, &TextureTreeView::pathsDropped, this,
+            [this, i](const QStringList& paths, bool subfolders) { tvwTextures_PathsDropped(i, paths, subfolders); });
+        connect(tree, &TextureTreeView::deleteRequested, this, [this, i]() { tvwTextures_DeleteKey(i); });
+        connect(tree, &QWidget::customContextMenuRequested, this,
+            [this, i](const QPoint& at) { tvwTextures_ContextMenu(i, at); });
+        connect(tree, &TextureTreeView::hoveredRowChanged, this,
+            [this, i](const QModelIndex& row) { tvwTextures_HoveredRow(i, row); });
+        connect(c.model, &QAbstractItemModel::dataChanged, this,
+            [this, i](const QModelIndex& changed) { followCurrentSource(i, changed); });
     }
     for (int i = 0; i < 4; ++i)
         connect(optOperation[i], &QRadioButton::clicked, this, [this, i]() { optOperation_Click(i); });
@@ -405,6 +447,9 @@ void frmMain::wireHandlers()
     connect(cmdBrowseOutput, &QPushButton::clicked, this, &frmMain::cmdBrowseOutput_Click);
     connect(txtMirror, &QLineEdit::textEdited, this, [this]() { m_mirrorNative.clear(); });
     connect(txtOutput, &QLineEdit::textEdited, this, [this]() { m_outputNative.clear(); });
+    connect(txtOutput, &QLineEdit::textChanged, this, &frmMain::refreshOutputLink);
+    connect(fraReport, &ReportPane::saveRequested, this, &frmMain::fraReport_SaveRequested);
+    connect(cmdPairView, &QPushButton::clicked, this, &frmMain::cmdPairView_Click);
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdPause, &QPushButton::clicked, this, &frmMain::cmdPause_Click);
     connect(cmdReportToggle, &QPushButton::clicked, this, &frmMain::cmdReportToggle_Click);
@@ -472,6 +517,18 @@ void frmMain::endIfCloseWaiting()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lblOutput) {
+        if (event->type() == QEvent::EnabledChange)
+            refreshOutputLink();
+        else if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            lblOutput_Click();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == fraComparison && event->type() == QEvent::MouseButtonDblClick) {
+        cmdPairView_Click();
+        return true;
+    }
     for (int i = 0; i < 2; ++i) {
         if (watched != m_list[i].cmdAdd)
             continue;

@@ -9,15 +9,20 @@
 
 #include <QElapsedTimer>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AnimationBox;
 class Clock;
 class MatchRun;
+class PairView;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -77,6 +82,12 @@ public:
     // Test-only: the run paces itself on this clock instead of the real one, and its fast loop lets events
     // through at every point.
     void setRunClock(Clock* clock);
+    // Test-only: what opens a folder in the file manager (by default the desktop's handler for the folder).
+    void setFolderOpener(std::function<bool(const QString&)> opener) { m_openFolder = std::move(opener); }
+    // The pair view last opened, while it is open.
+    [[nodiscard]] PairView* pairView() const;
+    // Ends the program as a confirmed close does: a run or an addition under way stops first.
+    void endOnRequest();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +97,13 @@ protected:
 private:
     friend class WindowRunHost;
     friend struct WindowAddFeedback;
+
+    // One name to add, as the open dialog gives it: a folder and a name in it (empty: the folder itself).
+    struct AddItem
+    {
+        std::string folder;
+        std::string name;
+    };
 
     struct ListControls
     {
@@ -136,7 +154,23 @@ private:
     void tmrAnim_Timer();
     void tmrTooltip_Timer();
 
+    // Keys, menus, drops, the output link and the pair view (frmMainActions.cpp).
+    void tvwTextures_PathsDropped(int Index, const QStringList& paths, bool subfolders);
+    void tvwTextures_DeleteKey(int Index);
+    void tvwTextures_ContextMenu(int Index, const QPoint& at);
+    void tvwTextures_HoveredRow(int Index, const QModelIndex& row);
+    void fraReport_SaveRequested();
+    void lblOutput_Click();
+    void refreshOutputLink();
+    void cmdPairView_Click();
+    void refreshPairViewButton();
+    void openFolder(const QString& folder);
+    void followCurrentSource(int index, const QModelIndex& changed);
+    [[nodiscard]] bool listChangeable(int index) const;
+
     // Window methods (frmMainLists.cpp and frmMainHandlers.cpp).
+    void addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders);
+    void refreshTreeTooltip(int index);
     void RefreshReadyState();
     void RefreshTurboState();
     void RefreshFlagsPanel();
@@ -189,6 +223,7 @@ private:
     AnimationBox* picGIF = nullptr;
     ReportPane* fraReport = nullptr;
     QPushButton* cmdReportToggle = nullptr;
+    QPushButton* cmdPairView = nullptr;
     StatusPanels* staStatus = nullptr;
     StateProgressBar* prgStatus = nullptr;
     QTimer* tmrAnim = nullptr;
@@ -206,6 +241,9 @@ private:
     bool m_exitRequested = false;
     bool m_syncingSelection = false;
     std::array<QModelIndex, 2> m_pressedCurrent;
+    std::array<QPersistentModelIndex, 2> m_hoveredRow;
+    std::function<bool(const QString&)> m_openFolder;
+    QPointer<QWidget> m_pairView;
     // Folder paths exactly as the browser gave them, kept while the text box still shows them.
     std::string m_mirrorNative;
     std::string m_outputNative;

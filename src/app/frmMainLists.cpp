@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -35,7 +36,12 @@ struct WindowAddFeedback final : TextureAdderFeedback
         : m_window(window)
         , m_index(index)
     { }
-    void setStatusText(const QString& text) override { m_window.setStatusText(text); }
+    void setStatusText(const QString& text) override
+    {
+        // The adder writes the status only to say why a pick adds nothing.
+        m_failure = text;
+        m_window.setStatusText(text);
+    }
     void setCountText(const QString& text) override { m_window.m_list[m_index].lblCount->setText(text); }
     void addProgressMaximum(int items) override
     {
@@ -83,6 +89,7 @@ struct WindowAddFeedback final : TextureAdderFeedback
 
     frmMain& m_window;
     int m_index;
+    QString m_failure;
 };
 
 namespace {
@@ -145,14 +152,28 @@ void frmMain::cmdAdd_MouseUp(int)
 
 void frmMain::cmdAdd_Click(int Index)
 {
-    ListControls& c = m_list[Index];
-    TextureList& list = *m_lists[Index];
     const std::string chosen
         = Dialogs->ShowOpen(this, QStringLiteral("Texture Files (*.png)") + QChar(0) + QStringLiteral("*.png"),
             QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
     if (chosen.empty())
         return;
+    const std::string folder = Dialogs->Folder();
+    std::vector<AddItem> items;
+    const bool names = chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString();
+    if (names) {
+        for (std::string& name : splitAtNul(chosen))
+            items.push_back({folder, std::move(name)});
+    } else {
+        items.push_back({folder, std::string()});
+    }
+    addTextures(Index, items, names, SearchSubfolders);
+}
 
+void frmMain::addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders)
+{
+    ListControls& c = m_list[Index];
+    TextureList& list = *m_lists[Index];
+    const int32_t countBefore = list.EntryCount();
     list.setEnabled(false);
     c.fraTextures->setEnabled(false);
     setStatusText(QStringLiteral("Status: Adding Textures..."));
@@ -165,17 +186,12 @@ void frmMain::cmdAdd_Click(int Index)
 
     // The mode is taken once: a nested click elsewhere cannot switch it in the middle of this addition.
     WindowAddFeedback feedback(*this, Index);
-    TextureAdder adder(list, SearchSubfolders, feedback);
-    const std::string folder = Dialogs->Folder();
+    TextureAdder adder(list, subfolders, feedback);
     ++m_addingDepth;
-    if (chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString()) {
-        const std::vector<std::string> names = splitAtNul(chosen);
-        c.prgTextures->setValue(static_cast<int>(names.size()));
-        for (const std::string& name : names)
-            adder.AddTexturesFromPath(folder, name, 0);
-    } else {
-        adder.AddTexturesFromPath(folder, std::string(), 0);
-    }
+    if (selectionOfNames)
+        c.prgTextures->setValue(static_cast<int>(items.size()));
+    for (const AddItem& item : items)
+        adder.AddTexturesFromPath(item.folder, item.name, 0);
     --m_addingDepth;
 
     list.setEnabled(true);
@@ -183,6 +199,9 @@ void frmMain::cmdAdd_Click(int Index)
     c.prgTextures->hide();
     SearchSubfolders = false;
     RefreshReadyState();
+    // A pick that added nothing says why until the status changes again.
+    if (list.EntryCount() == countBefore && !feedback.m_failure.isEmpty())
+        setStatusText(feedback.m_failure);
     selectFirstTexture(list);
     prgStatus->setState(StateProgressBar::State::None);
     if (showBusy)
@@ -251,8 +270,13 @@ void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
     } else {
         ClearPreview(Index);
         m_list[Index].imgNotFound->show();
-        // The verdict that stands is about a texture that is gone from view.
-        setMatchLabel(QString(), kButtonTextColour);
+        // A verdict that stands is about a texture that is gone from view; the guidance stays.
+        const QString shown = lblMatch->text();
+        for (const bool matched : {true, false}) {
+            const std::string_view caption = verdictFor(matched).caption;
+            if (shown == QLatin1String(caption.data(), static_cast<qsizetype>(caption.size())))
+                setMatchLabel(QString(), kButtonTextColour);
+        }
         appendReport(QStringLiteral("\r\n") + CantOpenLine(Node->Tag()));
     }
 }
@@ -279,6 +303,7 @@ void frmMain::showThumbnail(int listIndex, const cPNG& texture, const QString& e
     // A side's verdict compares what its thumbnail shows, also when the run drew the thumbnail.
     picCompare.ShowInCompareBox(listIndex, texture);
     picCompare.setTag(listIndex, "OK");
+    refreshPairViewButton();
 }
 
 void frmMain::ClearPreview(int ListIndex)
@@ -289,6 +314,7 @@ void frmMain::ClearPreview(int ListIndex)
     c.lblImgTitle->clear();
     // Nothing shown, nothing to compare: a later verdict must not use a texture that is out of view.
     picCompare.setTag(ListIndex, std::string());
+    refreshPairViewButton();
 }
 
 void frmMain::CompareLoadedTextures()
@@ -339,8 +365,20 @@ void frmMain::viewClicked(int index, const QModelIndex& clicked)
 
 void frmMain::listPropertiesChanged(int index)
 {
-    const TextureList& list = *m_lists[index];
-    QTreeView* tree = m_list[index].tvwTextures;
-    tree->setEnabled(list.enabled());
-    m_tooltips->setToolTipText(tree, QString::fromUtf8(list.tooltipText()));
+    m_list[index].tvwTextures->setEnabled(m_lists[index]->enabled());
+    refreshTreeTooltip(index);
+}
+
+void frmMain::refreshTreeTooltip(int index)
+{
+    // The row under the mouse shows its whole path (the list cuts long names), above the list's own text.
+    const TextureEntry* hovered = TextureTreeModel::entryAt(m_hoveredRow[index]);
+    const QString path
+        = hovered && !hovered->isFolder() ? QFile::decodeName(QByteArray::fromStdString(hovered->Tag())) : QString();
+    const QString legend = QString::fromUtf8(m_lists[index]->tooltipText());
+    QString text = path;
+    if (!path.isEmpty() && !legend.isEmpty())
+        text += QStringLiteral("||");
+    text += legend;
+    m_tooltips->setToolTipText(m_list[index].tvwTextures, text);
 }
