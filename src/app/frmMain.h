@@ -4,6 +4,7 @@
 #include "dialogs/Prompter.h"
 #include "matching/ComparisonSurfaces.h"
 #include "matching/RunOptions.h"
+#include "matching/RunOutcome.h"
 #include "matching/RunState.h"
 #include "png/cPNG.h"
 
@@ -150,6 +151,7 @@ private:
     void cmdBrowseOutput_Click();
     void cmdStart_Click();
     void cmdPause_Click();
+    void showRunErrors(const RunOutcome& outcome);
     void cmdReportToggle_Click();
     void tmrAnim_Timer();
     void tmrTooltip_Timer();

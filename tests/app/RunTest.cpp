@@ -412,4 +412,54 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseDuringRun,
         CloseCase{"RunningYes", false, PromptAnswer::Yes, true}, CloseCase{"Paused", true, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A texture previewed during a pause is not what the run compares: Resume shows the run's own again.
+TEST_F(RunTest, ResumeShowsTheRunsOwnSourceTextureAgain)
+{
+    Script script({
+        [&]() {
+            if (!state().RunActive || list(0).EntryAt(1)->ImageKey() != StateKey::Next)
+                return false;
+            click(QStringLiteral("cmdPause"));
+            return true;
+        },
+        [&]() {
+            if (state().RunActive)
+                return false;
+            clickEntry(0, 2);
+            EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("b.png"));
+            click(QStringLiteral("cmdPause")); // Resume
+            EXPECT_EQ(state().CurrentSourceEntry, 1);
+            EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("a.png"));
+            return true;
+        },
+    });
+    click(QStringLiteral("cmdStart"));
+    EXPECT_EQ(script.done(), 2u);
+}
+
+class RunWithErrors : public RunTest, public ::testing::WithParamInterface<bool>
+{ };
+
+// Every operation done and some failed (here a Match texture that cannot be opened): the verdict label and
+// the status panel say so in red, until the status changes again.
+TEST_P(RunWithErrors, DoesNotLookLikeASuccess)
+{
+    if (GetParam())
+        clickBox(QStringLiteral("chkTurboMode"));
+    QFile::remove(m_dir.filePath(QStringLiteral("dst/y.png")));
+    click(QStringLiteral("cmdStart"));
+    ASSERT_TRUE(m_window->reportText().contains(QStringLiteral("Errors: 1")));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("FINISHED WITH ERRORS!"));
+    EXPECT_EQ(matchColour(), QColor(255, 0, 0));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Process finished with 1 error! See the report."));
+    QLabel* status = label(QStringLiteral("staStatus_STATUS"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    click(QStringLiteral("cmdClear1"));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+    EXPECT_NE(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, RunWithErrors, ::testing::Bool(),
+    [](const auto& info) { return info.param ? std::string("Turbo") : std::string("Paced"); });
+
 } // namespace
