@@ -29,6 +29,8 @@ StatusPanels::StatusPanels(QWidget* parent)
     }
     m_progress = new StateProgressBar(this);
     m_progress->setObjectName(QStringLiteral("prgStatus"));
+    // Its multi-line text (the count and the time left) comes with the run.
+    m_progress->setProperty("balloonAlways", true);
     m_progress->hide();
     relayout();
 }

@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTreeView>
 
 namespace {
@@ -461,5 +462,22 @@ TEST_P(RunWithErrors, DoesNotLookLikeASuccess)
 
 INSTANTIATE_TEST_SUITE_P(Loops, RunWithErrors, ::testing::Bool(),
     [](const auto& info) { return info.param ? std::string("Turbo") : std::string("Paced"); });
+
+// During a run the progress bar's text says how far it is and how long it may still take.
+TEST_F(RunTest, TheProgressTooltipGivesATimeEstimate)
+{
+    QString during;
+    Script script({[&]() {
+        if (!state().RunActive || state().ScannedCount < 2)
+            return false;
+        during = progress()->toolTip();
+        return true;
+    }});
+    click(QStringLiteral("cmdStart"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Scanned: [23] of 4\|(A few seconds|About \d+ seconds) left$)"))
+                    .match(during)
+                    .hasMatch())
+        << during.toStdString();
+}
 
 } // namespace
