@@ -90,16 +90,19 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
     setWindowTitle(QStringLiteral("Pair View"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_images = {imageOf(source.surface), imageOf(match.surface), brightenedMap(m_difference)};
-    const std::array<QString, 3> titles{source.title + QStringLiteral("  (") + sizeText(m_images[0]) + QLatin1Char(')'),
-        match.title + QStringLiteral("  (") + sizeText(m_images[1]) + QLatin1Char(')'),
-        QStringLiteral("Difference (brightest: largest)")};
+    const std::array<QString, 3> titles{source.title, match.title, QStringLiteral("Difference")};
+    const std::array<QString, 3> details{sizeText(m_images[0]), sizeText(m_images[1]),
+        QStringLiteral("%1, brightest: largest").arg(sizeText(m_images[2]))};
     const std::array<const char*, 3> names{"picPairSource", "picPairMatch", "picPairDifference"};
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* title = new QLabel(titles[i], this);
-        title->setAlignment(Qt::AlignCenter);
+        // Dump names differ towards their ends: a name too long for its box loses its beginning.
+        auto* title = new QLabel(this);
         title->setFixedWidth(kBoxSide);
+        title->setText(title->fontMetrics().elidedText(titles[i], Qt::ElideLeft, kBoxSide) + QLatin1Char('\n')
+            + details[i]);
+        title->setAlignment(Qt::AlignCenter);
         title->setToolTip(titles[i]);
         m_pictures[i] = new QLabel;
         m_pictures[i]->setObjectName(QString::fromLatin1(names[i]));

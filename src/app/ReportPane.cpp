@@ -3,6 +3,7 @@
 #include "matching/ReportLine.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -11,12 +12,16 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
-QString forDisplay(QString text)
+// A rule: a line of one character, "=" or "-", repeated.
+bool isRule(QStringView line)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    if (line.size() < 8 || (line.front() != QLatin1Char('=') && line.front() != QLatin1Char('-')))
+        return false;
+    return std::all_of(line.begin(), line.end(), [&line](QChar c) { return c == line.front(); });
 }
 
 // The report's rules and indented columns line up, and a header's rule fits on one line of the pane, in a
@@ -119,6 +124,25 @@ void ReportPane::scrollToEndIfFollowing()
 {
     if (m_followEnd)
         m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+}
+
+QString ReportPane::forDisplay(const QString& text) const
+{
+    // The box shows each rule cut to the width of the pane, so that it stays one line; the report itself
+    // keeps it as written.
+    const QFontMetricsF metrics(m_view->font());
+    // From the pane's own width: a pane that has not been shown yet has not laid its box out.
+    const qreal room = width() - 16 - 2 * m_view->frameWidth() - m_view->verticalScrollBar()->sizeHint().width()
+        - 2 * m_view->document()->documentMargin() - 4;
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        if (!isRule(line))
+            continue;
+        const auto fits = static_cast<qsizetype>(room / metrics.horizontalAdvance(line.front()));
+        if (fits > 0 && line.size() > fits)
+            line.truncate(fits);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QPlainTextEdit* ReportPane::textBox()

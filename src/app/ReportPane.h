@@ -7,7 +7,7 @@
 class QPlainTextEdit;
 
 // The report: the frame "Report" with its read-only text. The text is kept exactly as written, line ends
-// included. The view follows the end as new text comes in, like a terminal, until the reader scrolls away
+// included; the box shows its rules cut to its width. The view follows the end as new text comes in, like a terminal, until the reader scrolls away
 // from the end; scrolling back to the end (or Ctrl+End) makes it follow again. The caret stays where it is.
 class ReportPane final : public QGroupBox
 {
@@ -39,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    [[nodiscard]] QString forDisplay(const QString& text) const;
     void showContextMenu(const QPoint& at);
     void scrollToEndIfFollowing();
     // The reader scrolled or moved the caret: the view follows the end exactly when it is there now.

@@ -198,6 +198,8 @@ void frmMain::cmdReportToggle_Click()
     fraReport->setVisible(fraReport->isHidden());
     fraReport->raise();
     cmdReportToggle->raise();
+    // The pair view belongs to the comparison the report covers.
+    cmdPairView->setVisible(fraReport->isHidden());
 }
 
 void frmMain::RefreshReadyState()

@@ -75,8 +75,9 @@ TEST_F(ReportInWindow, ShowsTheNewestLinesWhenShown)
     EXPECT_TRUE(box()->toPlainText().endsWith(QStringLiteral("line 399\n")));
 }
 
-// The run's header rule is one line in the pane, not a line and a wrapped remainder.
-TEST_F(ReportInWindow, TheHeaderRuleFitsOnOneLine)
+// The run's rules ("=" under the header, "-" under the summary) are one line each in the pane, not a line
+// and a wrapped remainder; the report keeps them as written.
+TEST_F(ReportInWindow, TheRulesFitOnOneLine)
 {
     m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
     addFiles(0, m_dir.path(), {"a.png"});
@@ -84,15 +85,26 @@ TEST_F(ReportInWindow, TheHeaderRuleFitsOnOneLine)
     clickBox(QStringLiteral("chkTurboMode"));
     click(QStringLiteral("cmdStart"));
     click(QStringLiteral("cmdReportToggle"));
-    QCoreApplication::processEvents();
-    QString rule;
-    for (const QString& line : m_window->reportText().split(QStringLiteral("\r\n"))) {
-        if (!line.isEmpty() && line.count(QLatin1Char('=')) == line.size())
-            rule = line;
-    }
-    ASSERT_FALSE(rule.isEmpty()) << m_window->reportText().toStdString();
+    settle();
+    const auto rules = [](const QStringList& lines) {
+        QStringList found;
+        for (const QString& line : lines) {
+            if (line.size() > 8
+                && (line.count(QLatin1Char('=')) == line.size() || line.count(QLatin1Char('-')) == line.size()))
+                found.push_back(line);
+        }
+        return found;
+    };
+    const QStringList written = rules(m_window->reportText().split(QStringLiteral("\r\n")));
+    ASSERT_EQ(written.size(), 2) << m_window->reportText().toStdString();
+    EXPECT_EQ(written[0], QString(48, QLatin1Char('=')));
+    EXPECT_EQ(written[1], QString(96, QLatin1Char('-')));
+    const QStringList shown = rules(box()->toPlainText().split(QLatin1Char('\n')));
+    ASSERT_EQ(shown.size(), 2);
     const qreal room = box()->viewport()->width() - 2 * box()->document()->documentMargin();
-    EXPECT_LE(QFontMetricsF(box()->font()).horizontalAdvance(rule), room);
+    for (const QString& rule : shown)
+        EXPECT_LE(QFontMetricsF(box()->font()).horizontalAdvance(rule), room) << rule.size();
+    EXPECT_EQ(shown[0], written[0]); // it fits as it is
 }
 
 TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
