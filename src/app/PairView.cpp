@@ -100,8 +100,8 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
         // Dump names differ towards their ends: a name too long for its box loses its beginning.
         auto* title = new QLabel(this);
         title->setFixedWidth(kBoxSide);
-        title->setText(title->fontMetrics().elidedText(titles[i], Qt::ElideLeft, kBoxSide) + QLatin1Char('\n')
-            + details[i]);
+        title->setText(
+            title->fontMetrics().elidedText(titles[i], Qt::ElideLeft, kBoxSide) + QLatin1Char('\n') + details[i]);
         title->setAlignment(Qt::AlignCenter);
         title->setToolTip(titles[i]);
         m_pictures[i] = new QLabel;

@@ -7,8 +7,9 @@
 class QPlainTextEdit;
 
 // The report: the frame "Report" with its read-only text. The text is kept exactly as written, line ends
-// included; the box shows its rules cut to its width. The view follows the end as new text comes in, like a terminal, until the reader scrolls away
-// from the end; scrolling back to the end (or Ctrl+End) makes it follow again. The caret stays where it is.
+// included; the box shows its rules cut to its width. The view follows the end as new text comes in, like a terminal,
+// until the reader scrolls away from the end; scrolling back to the end (or Ctrl+End) makes it follow again. The caret
+// stays where it is.
 class ReportPane final : public QGroupBox
 {
     Q_OBJECT

@@ -146,7 +146,7 @@ void WindowRunHost::showRunStarting(int progressMaximum)
 
 void WindowRunHost::showRunStarted()
 {
-    m_window.cmdStart->setText(QStringLiteral("Stop"));
+    m_window.cmdStart->setText(frmMain::withAccessKey(QStringLiteral("Stop")));
     m_window.cmdStart->setToolTip(QStringLiteral("Abort the operation"));
     m_window.cmdPause->setEnabled(true);
     exchangeTurboPictures();
@@ -156,7 +156,7 @@ void WindowRunHost::showRunStarted()
 
 void WindowRunHost::showPaused(bool paused)
 {
-    m_window.cmdPause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_window.cmdPause->setText(frmMain::withAccessKey(paused ? QStringLiteral("Resume") : QStringLiteral("Pause")));
     m_window.cmdPause->setToolTip(
         paused ? QStringLiteral("Resume the operation.") : QStringLiteral("Pause the operation."));
     m_window.prgStatus->setState(paused ? StateProgressBar::State::Paused : StateProgressBar::State::Normal);
@@ -176,11 +176,11 @@ void WindowRunHost::showRunEnding()
 void WindowRunHost::showRunEnded()
 {
     setFramesEnabled(true);
-    m_window.cmdStart->setText(QStringLiteral("Start"));
+    m_window.cmdStart->setText(frmMain::withAccessKey(QStringLiteral("Start")));
     m_window.cmdStart->setToolTip(m_window.cmdStart->property("Tag").toString());
     m_window.cmdPause->setEnabled(false);
     // A run that ended while paused would otherwise leave the next run's Pause button reading "Resume".
-    m_window.cmdPause->setText(QStringLiteral("Pause"));
+    m_window.cmdPause->setText(frmMain::withAccessKey(QStringLiteral("Pause")));
     m_window.cmdPause->setToolTip(QStringLiteral("Pause the operation."));
     exchangeTurboPictures();
     m_window.m_list[0].imgNotFound->setVisible(false);

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,15 @@ qint64 frmMain::placeholderPictureKey(int side) const
 qint64 frmMain::turboPictureKey() const
 {
     return imgTurbo->pixmap().cacheKey();
+}
+
+QString frmMain::withAccessKey(const QString& caption)
+{
+    // Alt+S starts and stops, Alt+P pauses, Alt+R resumes (the list buttons that share R are disabled then).
+    static const QHash<QString, QString> marked{{QStringLiteral("Start"), QStringLiteral("&Start")},
+        {QStringLiteral("Stop"), QStringLiteral("&Stop")}, {QStringLiteral("Pause"), QStringLiteral("&Pause")},
+        {QStringLiteral("Resume"), QStringLiteral("&Resume")}};
+    return marked.value(caption, caption);
 }
 
 void frmMain::Form_Load()
@@ -363,11 +373,11 @@ void frmMain::buildSettings()
     chkTurboMode->setGeometry(246, 444, 120, 24);
     chkTurboMode->setToolTip(
         QStringLiteral("Skip the visual comparisons and delays, and perform the operation as fast as possible."));
-    cmdPause = named(new QPushButton(QStringLiteral("Pause"), this), QStringLiteral("cmdPause"));
+    cmdPause = named(new QPushButton(withAccessKey(QStringLiteral("Pause")), this), QStringLiteral("cmdPause"));
     cmdPause->setGeometry(482, 441, 92, 29);
     cmdPause->setEnabled(false);
     cmdPause->setToolTip(QStringLiteral("Pause the operation."));
-    cmdStart = named(new QPushButton(QStringLiteral("Start"), this), QStringLiteral("cmdStart"));
+    cmdStart = named(new QPushButton(withAccessKey(QStringLiteral("Start")), this), QStringLiteral("cmdStart"));
     cmdStart->setGeometry(578, 441, 92, 29);
     cmdStart->setEnabled(false);
     cmdStart->setProperty("Tag", kStartTag);

@@ -59,6 +59,9 @@ public:
     // The system button-text colour, as stored.
     static constexpr uint32_t kButtonTextColour = 0x80000012u;
 
+    // The caption with its access key marked ("Start" becomes "&Start"); other captions come back as they are.
+    [[nodiscard]] static QString withAccessKey(const QString& caption);
+
     // Null seams mean Qt's own dialogs and message boxes.
     explicit frmMain(std::unique_ptr<CommonDialogBackend> dialogs = nullptr,
         std::unique_ptr<Prompter> prompter = nullptr, QWidget* parent = nullptr);

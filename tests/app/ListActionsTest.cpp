@@ -222,6 +222,30 @@ INSTANTIATE_TEST_SUITE_P(Table, AccessKeys,
         AccessKey{Qt::Key_L, "cmdClear1"}),
     [](const auto& info) { return std::string(info.param.button); });
 
+// Alt+S starts a run (and stops one); the captions the run gives keep their access keys.
+TEST_F(ListActionsTest, StartAndPauseHaveAccessKeysThroughTheRun)
+{
+    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
+    addFiles(0, m_dir.path(), {"a.png"});
+    addFiles(1, m_dir.path(), {"a.png"});
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QStringList during;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&]() {
+        if (m_window->runState().RunActive && during.isEmpty())
+            during = {button(QStringLiteral("cmdStart"))->text(), button(QStringLiteral("cmdPause"))->text()};
+    });
+    watch.start();
+    QSignalSpy clicked(button(QStringLiteral("cmdStart")), &QPushButton::clicked);
+    QTest::keyClick(m_window.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(clicked.count() == 1 || clicked.wait(5000));
+    EXPECT_EQ(during, (QStringList{QStringLiteral("&Stop"), QStringLiteral("&Pause")}));
+    EXPECT_EQ(button(QStringLiteral("cmdStart"))->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(m_window->reportText().contains(QStringLiteral("] >> Starting operation: Report")));
+}
+
 // During a paced run the Source list scrolls along with the entry whose turn it is.
 TEST_F(ListActionsTest, TheSourceListKeepsTheCurrentEntryInView)
 {

@@ -72,10 +72,10 @@ protected:
     {
         EXPECT_FALSE(state().RunActive);
         EXPECT_FALSE(state().RunInProgress);
-        EXPECT_EQ(button(QStringLiteral("cmdStart"))->text(), QStringLiteral("Start"));
+        EXPECT_EQ(caption(QStringLiteral("cmdStart")), QStringLiteral("Start"));
         EXPECT_EQ(button(QStringLiteral("cmdStart"))->toolTip(),
             QStringLiteral("Start Matching Textures! *fingers crossed*"));
-        EXPECT_EQ(button(QStringLiteral("cmdPause"))->text(), QStringLiteral("Pause"));
+        EXPECT_EQ(caption(QStringLiteral("cmdPause")), QStringLiteral("Pause"));
         EXPECT_FALSE(button(QStringLiteral("cmdPause"))->isEnabled());
         for (const char* frame : {"fraTextures0", "fraTextures1", "fraSettings"})
             EXPECT_TRUE(child(QString::fromLatin1(frame))->isEnabled()) << frame;
@@ -103,7 +103,7 @@ TEST_F(RunTest, TurboRunMatchesEveryPairAndGivesTheWindowBack)
         if (!state().RunActive)
             return false;
         sawRunning = true;
-        EXPECT_EQ(button(QStringLiteral("cmdStart"))->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(caption(QStringLiteral("cmdStart")), QStringLiteral("Stop"));
         EXPECT_EQ(button(QStringLiteral("cmdStart"))->toolTip(), QStringLiteral("Abort the operation"));
         EXPECT_TRUE(button(QStringLiteral("cmdPause"))->isEnabled());
         EXPECT_FALSE(child(QStringLiteral("fraTextures0"))->isEnabled());
@@ -172,7 +172,7 @@ TEST_F(RunTest, PacedRunPausesResumesAndStops)
             if (list(0).EntryAt(1)->ImageKey() != StateKey::Next)
                 return false;
             EXPECT_FALSE(state().RunActive);
-            EXPECT_EQ(button(QStringLiteral("cmdPause"))->text(), QStringLiteral("Resume"));
+            EXPECT_EQ(caption(QStringLiteral("cmdPause")), QStringLiteral("Resume"));
             EXPECT_EQ(button(QStringLiteral("cmdPause"))->toolTip(), QStringLiteral("Resume the operation."));
             EXPECT_EQ(progress()->state(), StateProgressBar::State::Paused);
             const int top = m_window->imgAnimTop();

@@ -183,6 +183,8 @@ protected:
     }
     QPushButton* button(const QString& name) const { return child<QPushButton>(name); }
     QLabel* label(const QString& name) const { return child<QLabel>(name); }
+    // A button's caption as shown, without its access key mark.
+    QString caption(const QString& name) const { return QString(button(name)->text()).remove(QLatin1Char('&')); }
     QTimer* timer(const char* name) const { return m_window->findChild<QTimer*>(QString::fromLatin1(name)); }
     QString text(const QString& name) const { return label(name)->text(); }
     QString panel(const char* key) const { return label(QStringLiteral("staStatus_") + QLatin1String(key))->text(); }
