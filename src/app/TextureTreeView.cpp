@@ -70,40 +70,32 @@ void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const Q
     painter->restore();
 }
 
-bool TextureTreeView::takesDrop(const QDropEvent* event) const
+bool TextureTreeView::takeDrop(QDropEvent* event) const
 {
-    return !localPaths(event->mimeData()).isEmpty() && (!m_dropsAllowed || m_dropsAllowed());
+    // The whole list takes a drop, wherever it lands: entries are always appended.
+    if (localPaths(event->mimeData()).isEmpty() || (m_dropsAllowed && !m_dropsAllowed())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
 }
 
 void TextureTreeView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!takesDrop(event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    (void)takeDrop(event);
 }
 
 void TextureTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    // The whole list takes the drop, wherever it lands: entries are always appended.
-    if (!takesDrop(event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    (void)takeDrop(event);
 }
 
 void TextureTreeView::dropEvent(QDropEvent* event)
 {
-    if (!takesDrop(event)) {
-        event->ignore();
+    if (!takeDrop(event))
         return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const QStringList paths = localPaths(event->mimeData());
     const bool subfolders = held == Qt::ShiftModifier;

@@ -36,7 +36,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    [[nodiscard]] bool takesDrop(const QDropEvent* event) const;
+    // Accepts the drag or drop when it brings local files and the list can change now; ignores it otherwise.
+    [[nodiscard]] bool takeDrop(QDropEvent* event) const;
     void setHovered(const QModelIndex& index);
 
     std::function<bool()> m_dropsAllowed;

@@ -401,9 +401,14 @@ void frmMain::endOnRequest()
         QCoreApplication::exit(0);
         return;
     }
+    stopAndEndOnceUnwound();
+}
+
+void frmMain::stopAndEndOnceUnwound()
+{
     m_closeWaiting = true;
     hide();
-    if (state.RunInProgress) {
+    if (m_run->state().RunInProgress) {
         m_silentAbort = true;
         m_run->cmdStart_Click(readRunOptions());
         m_silentAbort = false;
@@ -502,13 +507,7 @@ void frmMain::Form_Unload(QCloseEvent* event)
     if (state.RunInProgress || m_addingDepth > 0) {
         // The run or the addition is on the stack below this handler: stop it, and end once it has unwound.
         event->ignore();
-        m_closeWaiting = true;
-        hide();
-        if (state.RunInProgress) {
-            m_silentAbort = true;
-            m_run->cmdStart_Click(readRunOptions());
-            m_silentAbort = false;
-        }
+        stopAndEndOnceUnwound();
         return;
     }
     m_exitRequested = true;

@@ -193,6 +193,8 @@ private:
     void viewCurrentChanged(int index, const QModelIndex& current);
     void viewClicked(int index, const QModelIndex& clicked);
     void endIfCloseWaiting();
+    // A run or an addition is on the stack below: stop it; the program ends once it has unwound.
+    void stopAndEndOnceUnwound();
     [[nodiscard]] PromptAnswer ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons);
 
     // Fields created at load and owned for the window's life.
