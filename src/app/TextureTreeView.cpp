@@ -1,6 +1,8 @@
 #include "app/TextureTreeView.h"
 
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -13,14 +15,25 @@ bool hasNextSibling(const QModelIndex& index)
     return index.model()->index(index.row() + 1, 0, index.parent()).isValid();
 }
 
-QStringList localPaths(const QMimeData* data)
+// The dropped local paths as native bytes: from the URL's percent-encoded form, so that a name that is not
+// valid UTF-8 keeps its bytes.
+std::vector<std::string> localPaths(const QMimeData* data)
 {
-    QStringList paths;
+    std::vector<std::string> paths;
     if (!data || !data->hasUrls())
         return paths;
     for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.push_back(url.toLocalFile());
+        if (!url.isLocalFile())
+            continue;
+#if defined(Q_OS_WIN)
+        paths.push_back(QFile::encodeName(QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()))).toStdString());
+#else
+        std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        // A folder's URL may end in a separator; the folder entry takes its name from what comes before it.
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        paths.push_back(std::move(path));
+#endif
     }
     return paths;
 }
@@ -73,7 +86,7 @@ void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const Q
 bool TextureTreeView::takeDrop(QDropEvent* event) const
 {
     // The whole list takes a drop, wherever it lands: entries are always appended.
-    if (localPaths(event->mimeData()).isEmpty() || (m_dropsAllowed && !m_dropsAllowed())) {
+    if (localPaths(event->mimeData()).empty() || (m_dropsAllowed && !m_dropsAllowed())) {
         event->ignore();
         return false;
     }
@@ -97,7 +110,7 @@ void TextureTreeView::dropEvent(QDropEvent* event)
     if (!takeDrop(event))
         return;
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const QStringList paths = localPaths(event->mimeData());
+    const std::vector<std::string> paths = localPaths(event->mimeData());
     const bool subfolders = held == Qt::ShiftModifier;
     // The file manager waits for the drop to end: the adding starts once it has.
     QMetaObject::invokeMethod(

@@ -5,6 +5,8 @@
 #include <QTreeView>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // tvwTextures(i): a tree with dotted tree lines, icons and text, and no expand buttons (folders stay open).
 // It takes files and folders dropped from a file manager, the Delete key and a context menu request, and
@@ -21,8 +23,8 @@ public:
     void setDropsAllowed(std::function<bool()> allowed) { m_dropsAllowed = std::move(allowed); }
 
 signals:
-    // Local files and folders dropped, in the drop's order; subfolders when Shift alone was held.
-    void pathsDropped(const QStringList& paths, bool subfolders);
+    // Local files and folders dropped (native paths), in the drop's order; subfolders when Shift alone was held.
+    void pathsDropped(const std::vector<std::string>& paths, bool subfolders);
     void deleteRequested();
     // The row under the mouse (invalid: none).
     void hoveredRowChanged(const QModelIndex& index);

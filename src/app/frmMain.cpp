@@ -442,7 +442,9 @@ void frmMain::wireHandlers()
             c.tvwTextures, &QTreeView::clicked, this, [this, i](const QModelIndex& index) { viewClicked(i, index); });
         auto* tree = static_cast<TextureTreeView*>(c.tvwTextures);
         connect(tree, &TextureTreeView::pathsDropped, this,
-            [this, i](const QStringList& paths, bool subfolders) { tvwTextures_PathsDropped(i, paths, subfolders); });
+            [this, i](const std::vector<std::string>& paths, bool subfolders) {
+                tvwTextures_PathsDropped(i, paths, subfolders);
+            });
         connect(tree, &TextureTreeView::deleteRequested, this, [this, i]() { tvwTextures_DeleteKey(i); });
         connect(tree, &QWidget::customContextMenuRequested, this,
             [this, i](const QPoint& at) { tvwTextures_ContextMenu(i, at); });

@@ -160,7 +160,7 @@ private:
     void tmrTooltip_Timer();
 
     // Keys, menus, drops, the output link and the pair view (frmMainActions.cpp).
-    void tvwTextures_PathsDropped(int Index, const QStringList& paths, bool subfolders);
+    void tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders);
     void tvwTextures_DeleteKey(int Index);
     void tvwTextures_ContextMenu(int Index, const QPoint& at);
     void tvwTextures_HoveredRow(int Index, const QModelIndex& row);

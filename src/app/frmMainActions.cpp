@@ -62,13 +62,12 @@ bool frmMain::listChangeable(int index) const
     return m_list[index].fraTextures->isEnabled() && !m_closeWaiting && !m_run->state().RunInProgress;
 }
 
-void frmMain::tvwTextures_PathsDropped(int Index, const QStringList& paths, bool subfolders)
+void frmMain::tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders)
 {
     if (!listChangeable(Index))
         return;
     std::vector<AddItem> items;
-    for (const QString& path : paths) {
-        const std::string native = QFile::encodeName(QDir::cleanPath(path)).toStdString();
+    for (const std::string& native : paths) {
         // A folder is added as the open dialog's "<Entire Folder>" adds the folder it shows.
         if (modFiles::IsFolder(native))
             items.push_back({native, std::string()});

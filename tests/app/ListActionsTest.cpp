@@ -10,6 +10,9 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 class ListActionsTest : public WindowTest
@@ -24,10 +27,14 @@ protected:
     // Drops the paths onto list i as a file manager does; returns whether the list took the drag.
     bool drop(int i, const QStringList& paths, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMimeData data;
         QList<QUrl> urls;
         for (const QString& path : paths)
             urls.push_back(QUrl::fromLocalFile(path));
+        return dropUrls(i, urls, modifiers);
+    }
+    bool dropUrls(int i, const QList<QUrl>& urls, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMimeData data;
         data.setUrls(urls);
         QWidget* target = tree(i)->viewport();
         const QPoint at = target->rect().center();
@@ -96,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(Table, DropCases,
             "tex\n  a.png\n  b.png\n", "a.png"},
         DropCase{"FileAndFolder", 0, {"tex/b.png", "tex/sub"}, {}, "b.png\nsub\n  c.png\n", "b.png"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListActionsTest, ADroppedNameThatIsNotUtf8KeepsItsBytes)
+{
+    const std::string path = native(m_dir.path()) + "/bad\xff.png";
+    const QByteArray bytes = solidPng(3, 5, 1, 2, 3);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+    EXPECT_TRUE(dropUrls(0, {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))}));
+    ASSERT_EQ(list(0).EntryCount(), 1);
+    EXPECT_EQ(list(0).EntryAt(1)->Tag(), path);
+    EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("3x5"));
+}
 
 TEST_F(ListActionsTest, ADropIsRefusedWhileTheListCannotChange)
 {
