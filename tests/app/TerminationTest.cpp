@@ -10,6 +10,10 @@
 
 #include <csignal>
 
+// Termination signals exist where the program watches for them.
+#if !defined(_WIN32)
+#include <signal.h>
+
 namespace {
 
 class EndedBySignal : public ::testing::TestWithParam<int>
@@ -48,3 +52,5 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGI
     [](const auto& info) { return info.param == SIGTERM ? std::string("Sigterm") : std::string("Sigint"); });
 
 } // namespace
+
+#endif
