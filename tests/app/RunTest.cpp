@@ -233,7 +233,7 @@ TEST_F(RunTest, StopWhilePausedGivesTheWindowBackWithPauseReadingPause)
             return true;
         },
         [&]() {
-            if (button(QStringLiteral("cmdPause"))->text() != QStringLiteral("Resume"))
+            if (caption(QStringLiteral("cmdPause")) != QStringLiteral("Resume"))
                 return false;
             click(QStringLiteral("cmdStart")); // Stop, still paused
             return true;
