@@ -2,6 +2,7 @@
 
 #include "png/cPNG.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -9,6 +10,13 @@ namespace {
 std::size_t surfaceBytes(const Surface& surface)
 {
     return surface.byteCount() + sizeof(Surface);
+}
+
+// The kept surfaces take at most a quarter of what the process may have, the decodes at most half.
+std::size_t keptBudget(std::size_t requested)
+{
+    const std::size_t available = DecodeMemoryGate::memoryAvailable(DecodeMemoryGate::processLimits());
+    return available == 0 ? requested : std::min(requested, available / 4);
 }
 
 } // namespace
@@ -44,7 +52,7 @@ bool decodeComparisonSurface(
 }
 
 TextureStore::TextureStore(std::size_t pixelBudgetBytes, std::size_t decodingBytes)
-    : m_budget(pixelBudgetBytes)
+    : m_budget(keptBudget(pixelBudgetBytes))
     , m_gate(decodingBytes > 0 ? decodingBytes : DecodeMemoryGate::defaultAllowance())
 { }
 

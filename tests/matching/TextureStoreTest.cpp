@@ -13,7 +13,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <optional>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -141,6 +147,68 @@ TEST(DecodeMemoryGate, AsksForWhatThePictureNeeds)
     EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(8192, 8192, 16, 6)), 8192ull * (1 + 8192 * 8) + 8ull * 8192 * 8192);
     EXPECT_EQ(DecodeMemoryGate::bytesFor({}), 0u);
 }
+
+TEST(DecodeMemoryGate, AllowanceStaysWithinWhatTheProcessMayHave)
+{
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    struct Case
+    {
+        DecodeMemoryGate::MemoryLimits limits;
+        std::size_t allowance;
+    };
+    const Case cases[] = {
+        {{16384 * MiB, 0, 0}, 4096 * MiB}, // a quarter of the machine
+        {{1024 * MiB, 0, 0}, 512 * MiB}, // never less than 512 MiB ...
+        {{768 * MiB, 0, 0}, 384 * MiB}, // ... unless that is more than half of what there is
+        {{16384 * MiB, 1024 * MiB, 0}, 512 * MiB}, // the address-space limit counts
+        {{16384 * MiB, 0, 600 * MiB}, 300 * MiB}, // and the cgroup's
+        {{16384 * MiB, 8192 * MiB, 4096 * MiB}, 1024 * MiB}, // the smallest of them
+        {{0, 0, 0}, 512 * MiB}, // nothing known
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeMemoryGate::allowanceFor(c.limits), c.allowance)
+            << c.limits.physical / MiB << " " << c.limits.addressSpace / MiB << " " << c.limits.cgroup / MiB;
+    }
+}
+
+TEST(DecodeMemoryGate, ReadsCgroupLimitFiles)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<std::size_t> bytes;
+    };
+    const Case cases[] = {
+        {"536870912\n", std::size_t{536870912}},
+        {"1048576", std::size_t{1048576}},
+        {"max\n", std::nullopt},
+        {"9223372036854771712\n", std::nullopt}, // version 1's "no limit"
+        {"", std::nullopt},
+        {"12ab\n", std::nullopt},
+        {"-5\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeMemoryGate::parseCgroupLimit(c.text), c.bytes) << c.text;
+}
+
+#ifndef _WIN32
+// The address-space limit is read from the process itself (set in a child, so the test runner keeps its own).
+TEST(DecodeMemoryGateDeathTest, SeesTheAddressSpaceLimit)
+{
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t{3} << 30;
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                std::_Exit(2);
+            const bool seen = DecodeMemoryGate::processLimits().addressSpace == std::size_t{3} << 30
+                && DecodeMemoryGate::defaultAllowance() <= std::size_t{3} << 29;
+            std::_Exit(seen ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(DecodeMemoryGate, HoldsNoMoreThanItsAllowanceButLetsALargeRequestGoAlone)
 {
