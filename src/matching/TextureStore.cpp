@@ -130,13 +130,18 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
     if (ok)
         digest = std::move(made);
 
+    Kept kept;
+    if (ok && keepPixels)
+        kept = keepable(surface);
+    else if (ok && surface->byteCount() >= kCompactFromBytes)
+        kept = keepableRuns(*surface);
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (slot.version == version) {
         slot.state = ok ? State::Ready : State::Failed;
         slot.digest = digest;
-        if (ok && keepPixels && !slot.pixels)
-            keepLocked(id, surface);
+        if (kept && !slot.kept)
+            keepLocked(id, std::move(kept));
     }
     if (!ok)
         return nullptr;
@@ -145,10 +150,16 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
 
 void TextureStore::keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels)
 {
+    if (pixels)
+        keepIfCurrent(id, version, keepable(std::move(pixels)));
+}
+
+void TextureStore::keepIfCurrent(int id, uint32_t version, Kept kept)
+{
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (slot.version == version && slot.state == State::Ready && !slot.pixels && pixels)
-        keepLocked(id, std::move(pixels));
+    if (kept && slot.version == version && slot.state == State::Ready && !slot.kept)
+        keepLocked(id, std::move(kept));
 }
 
 bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
@@ -159,28 +170,46 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
-    std::lock_guard lock(m_mutex);
-    Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (slot.version == version) {
-        slot.state = ok ? State::Ready : State::Failed;
-        slot.digest = std::move(digest);
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (slot.version == version) {
+            slot.state = ok ? State::Ready : State::Failed;
+            slot.digest = std::move(digest);
+        }
     }
+    if (ok && surface.byteCount() >= kCompactFromBytes)
+        keepIfCurrent(id, version, keepableRuns(surface));
     return ok;
 }
 
 bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface)
 {
+    if (const Kept kept = keptOf(id); kept.runs) {
+        kept.runs->expandInto(surface);
+        return true;
+    }
     return decodeComparisonSurface(decoder, startDecode(id).first, surface, nullptr, &m_gate);
+}
+
+TextureStore::Kept TextureStore::keptOf(int id)
+{
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (!slot.kept)
+        return {};
+    m_lru.splice(m_lru.begin(), m_lru, slot.lru);
+    return slot.kept;
 }
 
 std::shared_ptr<const Surface> TextureStore::keptPixels(int id)
 {
-    std::lock_guard lock(m_mutex);
-    Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (!slot.pixels)
-        return nullptr;
-    m_lru.splice(m_lru.begin(), m_lru, slot.lru);
-    return slot.pixels;
+    Kept kept = keptOf(id);
+    if (!kept.runs)
+        return std::move(kept.surface);
+    auto surface = std::make_shared<Surface>();
+    kept.runs->expandInto(*surface);
+    return surface;
 }
 
 std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool keepPixels)
@@ -194,16 +223,25 @@ const Surface* TextureStore::comparisonPixels(
     int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder)
 {
     bool first = false;
+    Kept kept;
     {
         std::lock_guard lock(m_mutex);
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
-        if (slot.pixels) {
+        if (slot.kept) {
             m_lru.splice(m_lru.begin(), m_lru, slot.lru);
-            holder = slot.pixels;
-            return holder.get();
+            kept = slot.kept;
+        } else {
+            first = !slot.wantedBefore;
+            slot.wantedBefore = true;
         }
-        first = !slot.wantedBefore;
-        slot.wantedBefore = true;
+    }
+    if (kept.surface) {
+        holder = std::move(kept.surface);
+        return holder.get();
+    }
+    if (kept.runs) {
+        kept.runs->expandInto(scratch);
+        return &scratch;
     }
     if (first)
         return decodeInto(id, decoder, scratch) ? &scratch : nullptr;
@@ -288,26 +326,48 @@ std::size_t TextureStore::decodeCount() const
     return m_decodes;
 }
 
-void TextureStore::keepLocked(int id, std::shared_ptr<const Surface> pixels)
+TextureStore::Kept TextureStore::keepable(std::shared_ptr<const Surface> pixels) const
 {
+    if (pixels->byteCount() >= kCompactFromBytes) {
+        if (Kept runs = keepableRuns(*pixels))
+            return runs;
+    }
     const std::size_t bytes = surfaceBytes(*pixels);
     if (bytes > m_budget)
+        return {};
+    return Kept{std::move(pixels), nullptr, bytes};
+}
+
+TextureStore::Kept TextureStore::keepableRuns(const Surface& pixels) const
+{
+    // Worth it only when the runs take a small part of both the surface and the budget.
+    const std::size_t most = std::min(pixels.byteCount() / 8, m_budget / 8);
+    auto runs = CompactSurface::make(pixels, most);
+    if (!runs)
+        return {};
+    const std::size_t bytes = runs->byteCount();
+    return Kept{nullptr, std::make_shared<const CompactSurface>(std::move(*runs)), bytes};
+}
+
+void TextureStore::keepLocked(int id, Kept kept)
+{
+    if (kept.bytes > m_budget)
         return;
-    while (m_kept + bytes > m_budget && !m_lru.empty())
+    while (m_kept + kept.bytes > m_budget && !m_lru.empty())
         dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    slot.pixels = std::move(pixels);
+    m_kept += kept.bytes;
+    slot.kept = std::move(kept);
     m_lru.push_front(id);
     slot.lru = m_lru.begin();
-    m_kept += bytes;
     m_peakKept = std::max(m_peakKept, m_kept);
 }
 
 void TextureStore::dropLocked(Slot& slot)
 {
-    if (!slot.pixels)
+    if (!slot.kept)
         return;
-    m_kept -= surfaceBytes(*slot.pixels);
+    m_kept -= slot.kept.bytes;
     m_lru.erase(slot.lru);
-    slot.pixels.reset();
+    slot.kept = {};
 }

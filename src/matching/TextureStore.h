@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matching/CompactSurface.h"
 #include "matching/DecodeMemoryGate.h"
 #include "matching/FastDigest.h"
 #include "platform/Surface.h"
@@ -21,12 +22,15 @@ class cPNG;
 // The fast run's knowledge of every file it has decoded, keyed by path: whether it decoded, its digest, and
 // (within a byte budget, least recently used first out) its comparison surface. Each path is decoded once
 // per run unless its surface was dropped for the budget or the run's own operation touched the path; then
-// invalidate() forgets it and the next use decodes it again. Safe to use from the decode workers and the
-// run's thread at once.
+// invalidate() forgets it and the next use decodes it again. A surface of kCompactFromBytes or more is kept
+// as runs of pixels from its first decode on, when that form is small, and made again from them when
+// wanted, so that huge pictures of few colours are not decoded for every comparison. Safe to use from the
+// decode workers and the run's thread at once.
 class TextureStore final
 {
 public:
     static constexpr std::size_t kDefaultBudgetBytes = std::size_t{512} << 20;
+    static constexpr std::size_t kCompactFromBytes = std::size_t{16} << 20;
 
     // decodingBytes: what the decodes running at once may hold (0: DecodeMemoryGate::defaultAllowance()).
     explicit TextureStore(std::size_t pixelBudgetBytes = kDefaultBudgetBytes, std::size_t decodingBytes = 0);
@@ -61,8 +65,8 @@ public:
     std::shared_ptr<const Surface> decode(int id, cPNG& decoder, bool keepPixels);
     // The same into the caller's surface (whose buffer is reused), keeping nothing. False when it failed.
     bool decodeInto(int id, cPNG& decoder, Surface& surface);
-    // Decodes a Ready path's pixels again into the caller's surface, leaving what the store knows of the path
-    // as it is. False when it fails now.
+    // Decodes a Ready path's pixels again into the caller's surface (or makes them from their kept runs),
+    // leaving what the store knows of the path as it is. False when it fails now.
     bool decodeAgainInto(int id, cPNG& decoder, Surface& surface);
     // Offers a surface decoded by the caller to the budget (ignored when the path changed since).
     void keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels);
@@ -97,17 +101,34 @@ private:
     // Counts a decode of the path about to start: its path, and the version it starts under.
     [[nodiscard]] std::pair<std::string, uint32_t> startDecode(int id);
 
+    // A kept surface: as it is, or as runs.
+    struct Kept
+    {
+        std::shared_ptr<const Surface> surface;
+        std::shared_ptr<const CompactSurface> runs;
+        std::size_t bytes = 0;
+        explicit operator bool() const { return surface || runs; }
+    };
+
     struct Slot
     {
         State state = State::Unknown;
         uint32_t version = 0;
         bool wantedBefore = false; // by comparisonPixels
         std::shared_ptr<const FastDigest> digest;
-        std::shared_ptr<const Surface> pixels;
-        std::list<int>::iterator lru; // valid while pixels is set
+        Kept kept;
+        std::list<int>::iterator lru; // valid while kept is set
     };
 
-    void keepLocked(int id, std::shared_ptr<const Surface> pixels);
+    // What keeping pixels would take: large ones as runs (computed outside the lock), when small enough.
+    [[nodiscard]] Kept keepable(std::shared_ptr<const Surface> pixels) const;
+    // A large surface's runs, or nothing.
+    [[nodiscard]] Kept keepableRuns(const Surface& pixels) const;
+    // The kept form of a Ready path, marked as recently used; empty when none.
+    [[nodiscard]] Kept keptOf(int id);
+    // Keeps a decode of the path that started under version, unless the path changed or is kept already.
+    void keepIfCurrent(int id, uint32_t version, Kept kept);
+    void keepLocked(int id, Kept kept);
     void dropLocked(Slot& slot);
 
     mutable std::mutex m_mutex;

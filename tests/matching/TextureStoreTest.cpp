@@ -23,13 +23,17 @@
 
 namespace {
 
-std::string writePng(TempDir& dir, const QString& name, int w, int h, uint8_t value)
+std::string writeRgbPng(TempDir& dir, const QString& name, int w, int h, const std::vector<uint8_t>& rgb)
 {
-    std::vector<uint8_t> rgb(static_cast<std::size_t>(w * h * 3), value);
     const auto png = makeRgb8Png(w, h, rgb);
     return QFile::encodeName(
         dir.write(name, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
         .toStdString();
+}
+
+std::string writePng(TempDir& dir, const QString& name, int w, int h, uint8_t value)
+{
+    return writeRgbPng(dir, name, w, h, std::vector<uint8_t>(static_cast<std::size_t>(w * h * 3), value));
 }
 
 TEST(TextureStore, DecodesRecordsAndForgetsByPath)
@@ -128,6 +132,44 @@ TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
     for (int more = 0; !store.releaseStep(100);)
         ASSERT_LT(++more, 5);
     EXPECT_EQ(store.size(), 0);
+}
+
+// A picture too large to keep as it is, of few colours, is decoded once however often it is wanted.
+TEST(TextureStore, KeepsALargePictureAsRunsFromItsFirstDecode)
+{
+    TempDir dir;
+    TextureStore store;
+    cPNG decoder;
+    const int side = 2048; // a surface of exactly kCompactFromBytes
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(side * side * 3), 255);
+    for (int x = 0; x < side; ++x)
+        rgb[static_cast<std::size_t>(x * 3)] = static_cast<uint8_t>(x);
+    const std::string path = writeRgbPng(dir, "large.png", side, side, rgb);
+    const int id = store.intern(path);
+    Surface first;
+    ASSERT_TRUE(store.decodeInto(id, decoder, first));
+    ASSERT_EQ(first.byteCount(), TextureStore::kCompactFromBytes);
+    EXPECT_GT(store.keptBytes(), 0u);
+    EXPECT_LT(store.keptBytes(), first.byteCount() / 8);
+
+    Surface scratch;
+    std::shared_ptr<const Surface> holder;
+    const Surface* again = store.comparisonPixels(id, decoder, scratch, holder);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), again->pixels().begin()));
+    Surface lost;
+    ASSERT_TRUE(store.decodeAgainInto(id, decoder, lost));
+    const auto kept = store.pixels(id, decoder, false);
+    ASSERT_TRUE(kept);
+    for (const Surface* s : {static_cast<const Surface*>(&lost), kept.get()}) {
+        ASSERT_EQ(s->width(), side);
+        EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), s->pixels().begin()));
+    }
+    EXPECT_EQ(store.decodeCount(), 1u);
+
+    // Once the file changes, the runs go with the rest of what was known.
+    store.invalidate(path);
+    EXPECT_EQ(store.keptBytes(), 0u);
 }
 
 TEST(DecodeMemoryGate, AsksForWhatThePictureNeeds)
