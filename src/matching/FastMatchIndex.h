@@ -32,7 +32,8 @@ public:
 
     // Calls visit(id, equalRows) for every added texture that may match digest: sizes allowed, digest test
     // passed. equalRows is true when the hashes show the compared rows equal (a match at any tolerance).
-    // At tolerance 0 only the textures with equal rows are visited.
+    // At tolerance 0 only the textures with equal rows are visited, and those whose rows no kept hash tells
+    // (with equalRows false: their pixels decide).
     template <typename Visit> void forEachCandidate(const FastDigest& digest, Visit&& visit) const;
 
 private:
@@ -89,10 +90,19 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         // Partners as tall or shorter: by their full height and the hash of as many of this one's top rows.
         const int lowest = m_ignoreStretching ? digest.hashFrom : height;
         const auto less = [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); };
+        const auto widthIt = m_bySize.find(width);
         for (int rows = lowest; rows <= height; ++rows) {
             const FastDigest::Hash* hash = digest.topRowsHash(rows);
-            if (!hash)
+            if (!hash) {
+                // Partners of this height came after this digest was made: none of their rows are known here.
+                if (widthIt == m_bySize.end())
+                    continue;
+                if (const auto bucket = widthIt->second.find(rows); bucket != widthIt->second.end()) {
+                    for (const SizedItem& item : bucket->second.items)
+                        visit(item.id, false);
+                }
                 continue;
+            }
             const RowEntry probe{width, rows, *hash, 0};
             const auto [first, last] = m_sealed ? std::equal_range(m_byRows.begin(), m_byRows.end(), probe, less)
                                                 : std::pair(m_byRows.begin(), m_byRows.end());
@@ -107,8 +117,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         }
         if (!m_ignoreStretching)
             return;
-        // Taller partners: their hash of this one's height of top rows.
-        const auto widthIt = m_bySize.find(width);
+        // Taller partners: their hash of this one's height of top rows, when they kept it.
         if (widthIt == m_bySize.end())
             return;
         const auto& byHeight = widthIt->second;
@@ -117,6 +126,8 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
             for (const SizedItem& item : it->second.items) {
                 if (digestsShowEqualRows(digest, *item.digest))
                     visit(item.id, true);
+                else if (!digestsKnowTopRows(digest, *item.digest))
+                    visit(item.id, false);
             }
         }
         return;

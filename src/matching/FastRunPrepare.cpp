@@ -176,7 +176,7 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
     auto& hits = found.pathHits[w];
     classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
-        if (!matched && state.Tolerance > 0) {
+        if (!matched) {
             if (surface == nullptr && !pixelsLost) {
                 pixelsLost = !store.decodeAgainInto(id, decoder, workers.surfaces[w]);
                 surface = &workers.surfaces[w];

@@ -64,7 +64,8 @@ bool FastRun::Impl::turnMatches(const FastDigest& match, int pixelsId)
         return false;
     if (digestsShowEqualRows(*turn.digest, match))
         return true;
-    if (state.Tolerance == 0 || pixelsId < 0 || !digestsMayMatch(*turn.digest, match, state.Tolerance))
+    if ((state.Tolerance == 0 && digestsKnowTopRows(*turn.digest, match)) || pixelsId < 0
+        || !digestsMayMatch(*turn.digest, match, state.Tolerance))
         return false;
     const Surface* source = turnSurface();
     const auto pixels = store.pixels(pixelsId, runDecoder(), true);

@@ -21,8 +21,8 @@ std::size_t keptBudget(std::size_t requested)
 
 } // namespace
 
-bool decodeComparisonSurface(
-    cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest, DecodeMemoryGate* gate)
+bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest,
+    DecodeMemoryGate* gate, PictureSizes* sizes)
 {
     // The memory is asked for once the header tells how much, before the decoder takes it; it is given
     // back when this decode is done with everything but the surface.
@@ -36,9 +36,15 @@ bool decodeComparisonSurface(
     // Drawn straight onto the surface as the rows are unfiltered; the digest takes each row while it is in
     // the cache. The decoder keeps neither image nor chunks.
     std::optional<FastDigestBuilder> builder;
+    const auto startDigest = [&] {
+        if (builder)
+            return;
+        builder.emplace(out.width(), out.height());
+        if (sizes != nullptr)
+            sizes->note(out.width(), out.height());
+    };
     const auto addRow = [&](int y) {
-        if (!builder)
-            builder.emplace(out.width(), out.height());
+        startDigest();
         builder->addRow(out.row(y).data());
     };
     const bool loaded = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
@@ -46,8 +52,13 @@ bool decodeComparisonSurface(
         decoder.setChunkFoundHandler({});
     if (!loaded)
         return false;
-    if (digest != nullptr)
-        *digest = builder ? builder->finish() : FastDigestBuilder(out.width(), out.height()).finish();
+    if (digest != nullptr) {
+        startDigest();
+        // The partners' heights are asked for as late as possible, so that most of them have been noted.
+        *digest = sizes == nullptr
+            ? builder->finish()
+            : builder->finish(sizes->heights(out.width(), builder->hashFrom(), out.height()));
+    }
     return true;
 }
 
@@ -125,7 +136,7 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
     const auto [path, version] = startDecode(id);
     auto surface = std::make_shared<Surface>();
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate);
+    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate, &m_sizes);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
@@ -166,7 +177,7 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
 {
     const auto [path, version] = startDecode(id);
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate);
+    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate, &m_sizes);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);

@@ -3,6 +3,7 @@
 #include "matching/CompactSurface.h"
 #include "matching/DecodeMemoryGate.h"
 #include "matching/FastDigest.h"
+#include "matching/PictureSizes.h"
 #include "platform/Surface.h"
 
 #include <cstddef>
@@ -92,6 +93,9 @@ public:
     // once the store is empty. Until then the store is only to be released further.
     [[nodiscard]] bool releaseStep(std::size_t paths);
 
+    // Whether every digest of this width holds each row hash that a comparison can ask for (see PictureSizes).
+    [[nodiscard]] bool rowHashesSettled(int width) const { return m_sizes.settled(width); }
+
     [[nodiscard]] std::size_t keptBytes() const;
     [[nodiscard]] std::size_t peakKeptBytes() const;
     // How many decodes ran (a measure of the work, for the benchmark and the tests).
@@ -143,11 +147,14 @@ private:
     std::size_t m_decodes = 0;
     // What the decodes running at once through the store may take (pictures, inflated rows, surfaces).
     DecodeMemoryGate m_gate;
+    // The sizes decoded so far, which decide the row hashes that digests keep.
+    PictureSizes m_sizes;
 };
 
 // Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run
 // compares it, and with digest also its digest, made as the rows are drawn. False when the decoder refuses
 // the file.
-// With gate, the decode waits there for the memory its picture needs.
+// With gate, the decode waits there for the memory its picture needs. With sizes, the picture's size is noted
+// there and the digest keeps the row hashes at the heights noted for its width (else all of them).
 [[nodiscard]] bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out,
-    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr);
+    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr, PictureSizes* sizes = nullptr);
