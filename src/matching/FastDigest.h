@@ -49,10 +49,13 @@ struct FastDigest
 
     int width = 0;
     int height = 0;
-    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values. A band has
-    // at most 128 rows, so a sum stays within 32 bits for blocks up to 2^17 columns (no sums beyond).
-    std::vector<uint32_t> blockSums;
+    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values, band by
+    // band, read through blockSum(). A band has at most 128 rows, so a sum stays within 32 bits for blocks up
+    // to 2^17 columns (no sums beyond). The first narrowBands bands, whose sums stay below 2^16 (their rows
+    // times the widest block times 255), take 16 bits a sum; the others 32, as two halves, low first.
+    std::vector<uint16_t> blockSums;
     int bandCount = 0;
+    int narrowBands = 0;
     // sampleRows * kSampleColumns pixels, row by row.
     std::vector<uint32_t> samples;
     int sampleRows = 0;
@@ -72,6 +75,16 @@ struct FastDigest
     [[nodiscard]] static int sampleColumn(int k, int width) { return (2 * k + 1) * width / (2 * kSampleColumns); }
     // Pixels per row in column block block of a texture of this width.
     [[nodiscard]] static int blockWidth(int block, int width);
+
+    // Sum k of the band-by-band order (band * kColumnBlocks * 3 + block * 3 + channel).
+    [[nodiscard]] uint32_t blockSum(std::size_t k) const
+    {
+        const std::size_t narrow = static_cast<std::size_t>(narrowBands) * kColumnBlocks * 3;
+        if (k < narrow)
+            return blockSums[k];
+        const std::size_t at = narrow + 2 * (k - narrow);
+        return blockSums[at] | static_cast<uint32_t>(blockSums[at + 1]) << 16;
+    }
 
     // The hash of the top rows rows, or nullptr when it was not kept.
     [[nodiscard]] const Hash* topRowsHash(int rows) const;
@@ -94,7 +107,11 @@ public:
     [[nodiscard]] int hashFrom() const { return m_digest.hashFrom; }
 
 private:
+    // Moves the sums into the digest in their smallest form.
+    void packSums();
+
     FastDigest m_digest;
+    std::array<uint32_t, FastDigest::kMaxBands * FastDigest::kColumnBlocks * 3> m_sums{};
     // The hash of rows 0 to c - 1 at [c - hashFrom].
     std::vector<FastDigest::Hash> m_prefixHashes;
     std::array<int, FastDigest::kColumnBlocks + 1> m_blockEdge{};

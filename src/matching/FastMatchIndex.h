@@ -150,7 +150,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
             bool possible = true;
             const bool hasTopRow = digest.bandCount > 0 && item.topRowKnown;
             for (int k = 0; hasTopRow && k < FastDigest::kColumnBlocks * 3 && possible; ++k) {
-                const int64_t difference = static_cast<int64_t>(digest.blockSums[static_cast<std::size_t>(k)])
+                const int64_t difference = static_cast<int64_t>(digest.blockSum(static_cast<std::size_t>(k)))
                     - static_cast<int64_t>(item.topRow[k]);
                 possible = difference <= limit[k / 3] && -difference <= limit[k / 3];
             }
@@ -164,7 +164,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         auto last = items.end();
         if (m_sealed && digest.bandCount > 0) {
             const auto withSums = items.begin() + static_cast<std::ptrdiff_t>(it->second.withoutSums);
-            const int64_t key = digest.blockSums[0];
+            const int64_t key = digest.blockSum(0);
             const auto below = [](const SizedItem& item, int64_t value) { return item.topRow[0] < value; };
             const auto above = [](int64_t value, const SizedItem& item) { return value < item.topRow[0]; };
             for (auto k = items.begin(); k != withSums; ++k)

@@ -145,6 +145,39 @@ TEST(FastDigest, OnePixelBeyondToleranceIsNotAMatchButStaysACandidate)
     EXPECT_FALSE(digestsShowEqualRows(makeFastDigest(a), makeFastDigest(b)));
 }
 
+// Block sums come back whole from their packed form, on both sides of the 16-bit edge: a white picture's sum
+// is its band's rows times its block's columns times 255.
+TEST(FastDigest, BlockSumsHoldTheirFullValue)
+{
+    struct Case
+    {
+        int width, height;
+        int band; // rows [2^(band-1), 2^band), band 0 the first row
+        int narrowBands;
+    };
+    const Case cases[] = {
+        {8, 256, 8, 9}, // 128 rows x 2 columns fit 16 bits
+        {16, 256, 8, 8}, // 128 x 4 do not
+        {64, 64, 5, 6}, // 16 rows x 16 columns fit, the 32 rows below them do not
+        {64, 64, 6, 6}, {1024, 256, 0, 2}, // one row of 256 columns fits
+        {1024, 256, 8, 2}, // 128 x 256
+        {1023, 9, 3, 2}, // blocks of 255 and 256 columns
+    };
+    for (const Case& c : cases) {
+        const FastDigest digest = makeFastDigest(Surface(c.width, c.height, 0xFFFFFF));
+        EXPECT_EQ(digest.narrowBands, c.narrowBands) << c.width << "x" << c.height;
+        const uint32_t rows = c.band == 0 ? 1u : 1u << (c.band - 1);
+        for (int block = 0; block < FastDigest::kColumnBlocks; ++block) {
+            for (int channel = 0; channel < 3; ++channel) {
+                const auto k = static_cast<std::size_t>((c.band * FastDigest::kColumnBlocks + block) * 3 + channel);
+                EXPECT_EQ(
+                    digest.blockSum(k), rows * static_cast<uint32_t>(FastDigest::blockWidth(block, c.width)) * 255)
+                    << c.width << "x" << c.height << " band " << c.band << " block " << block;
+            }
+        }
+    }
+}
+
 TEST(FastDigest, EveryChangeOfOneByteChangesTheRowHashes)
 {
     std::mt19937 random(3);
