@@ -47,7 +47,8 @@ bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& ou
         startDigest();
         builder->addRow(out.row(y).data());
     };
-    const bool loaded = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
+    const bool loaded
+        = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
     if (gate != nullptr)
         decoder.setChunkFoundHandler({});
     if (!loaded)
@@ -55,9 +56,8 @@ bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& ou
     if (digest != nullptr) {
         startDigest();
         // The partners' heights are asked for as late as possible, so that most of them have been noted.
-        *digest = sizes == nullptr
-            ? builder->finish()
-            : builder->finish(sizes->heights(out.width(), builder->hashFrom(), out.height()));
+        *digest = sizes == nullptr ? builder->finish()
+                                   : builder->finish(sizes->heights(out.width(), builder->hashFrom(), out.height()));
     }
     return true;
 }
