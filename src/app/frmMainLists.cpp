@@ -5,13 +5,13 @@
 #include "app/ReportPane.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
-#include "app/TextureAdder.h"
 #include "app/TextureTreeModel.h"
 #include "app/TooltipController.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
 #include "matching/ReportLine.h"
+#include "matching/TextureAdder.h"
 #include "matching/modCompareImage.h"
 
 #include <QApplication>
@@ -36,13 +36,19 @@ struct WindowAddFeedback final : TextureAdderFeedback
         : m_window(window)
         , m_index(index)
     { }
-    void setStatusText(const QString& text) override
+    void note(AddNote note, const std::string&) override
     {
-        // The adder writes the status only to say why a pick adds nothing.
-        m_failure = text;
-        m_window.setStatusText(text);
+        const std::string_view text = addNoteText(note);
+        // Notes say why a pick adds nothing; the last one is shown again once the pick is done.
+        m_failure = QStringLiteral("Status: ") + QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+            + QLatin1Char('.');
+        m_window.setStatusText(m_failure);
     }
-    void setCountText(const QString& text) override { m_window.m_list[m_index].lblCount->setText(text); }
+    void textureAdded(int32_t entryCount) override
+    {
+        m_window.m_list[m_index].lblCount->setText(QString::number(entryCount) + QStringLiteral(" Items"));
+        letEventsRun();
+    }
     void addProgressMaximum(int items) override
     {
         StateProgressBar* bar = m_window.m_list[m_index].prgTextures;
@@ -53,38 +59,38 @@ struct WindowAddFeedback final : TextureAdderFeedback
         StateProgressBar* bar = m_window.m_list[m_index].prgTextures;
         bar->setValue(bar->value() + 1);
     }
-    void letEventsRun() override
+    bool shouldStop() override { return m_window.m_closeWaiting; }
+    std::optional<FolderListing> listing(const std::string& folder, bool subfolders) override
+    {
+        // A folder of many thousand files takes longer to list than the window may stand still.
+        const auto list = [&folder, subfolders] { return listFolderForAdding(folder, subfolders, 0); };
+        std::future<std::optional<FolderListing>> done;
+        try {
+            done = std::async(std::launch::async, list);
+        } catch (...) {
+            // No thread to be had: list here and now.
+            try {
+                return list();
+            } catch (...) {
+                return std::nullopt;
+            }
+        }
+        while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            letEventsRun();
+        try {
+            return done.get();
+        } catch (...) {
+            // A listing that failed (out of memory) lists nothing; the addition goes on.
+            return std::nullopt;
+        }
+    }
+
+    void letEventsRun()
     {
         if (m_window.m_eventsClock.elapsed() < kEventIntervalMs)
             return;
         QCoreApplication::processEvents();
         m_window.m_eventsClock.restart();
-    }
-    bool shouldStop() override { return m_window.m_closeWaiting; }
-    void runListing(const std::function<void()>& listing) override
-    {
-        // A folder of many thousand files takes longer to list than the window may stand still.
-        std::future<void> done;
-        try {
-            done = std::async(std::launch::async, listing);
-        } catch (...) {
-            // No thread to be had: list here and now.
-            try {
-                listing();
-            } catch (...) { }
-            return;
-        }
-        while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-            if (m_window.m_eventsClock.elapsed() >= kEventIntervalMs) {
-                QCoreApplication::processEvents();
-                m_window.m_eventsClock.restart();
-            }
-        }
-        try {
-            done.get();
-        } catch (...) {
-            // A listing that failed (out of memory) lists nothing; the addition goes on.
-        }
     }
 
     frmMain& m_window;

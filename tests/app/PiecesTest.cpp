@@ -2,14 +2,9 @@
 #include "app/ProgressEstimate.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
-#include "app/TextureAdder.h"
 #include "app/modMain.h"
 #include "lists/TextureList.h"
 
-#include "support/PngBuilder.h"
-#include "support/TempDir.h"
-
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -83,55 +78,6 @@ TEST(StatusPanels, FitTheirTextsAndTheStatusPanelSprings)
     EXPECT_EQ(panels.panel(StatusPanel::Matches)->width(), 90); // its minimum
     const QRect bar = panels.progressBar()->geometry();
     EXPECT_TRUE(panels.panel(StatusPanel::Progress)->geometry().contains(bar));
-}
-
-// Records what an addition shows.
-struct RecordingFeedback final : TextureAdderFeedback
-{
-    std::vector<QString> statuses;
-    QString count;
-    int maximum = 0;
-    int position = 0;
-    int eventRuns = 0;
-    void setStatusText(const QString& text) override { statuses.push_back(text); }
-    void setCountText(const QString& text) override { count = text; }
-    void addProgressMaximum(int items) override { maximum += items; }
-    void advanceProgress() override { ++position; }
-    void letEventsRun() override { ++eventRuns; }
-    bool shouldStop() override { return false; }
-};
-
-TEST(TextureAdder, FillsFoldersCountsAndReports)
-{
-    TempDir dir;
-    const std::vector<uint8_t> png = makeRgb8Png(1, 1, std::vector<uint8_t>{1, 2, 3});
-    const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-    dir.write(QStringLiteral("t/B.png"), bytes);
-    dir.write(QStringLiteral("t/a.PNG"), bytes);
-    dir.write(QStringLiteral("t/s/c.png"), bytes);
-    dir.write(QStringLiteral("t/x.txt"), bytes);
-    TextureList list(0);
-    RecordingFeedback feedback;
-    TextureAdder adder(list, true, feedback);
-    adder.AddTexturesFromPath(QFile::encodeName(dir.filePath(QStringLiteral("t"))).toStdString(), "", 0);
-    ASSERT_EQ(list.EntryCount(), 5);
-    EXPECT_EQ(list.EntryAt(1)->Text(), "t");
-    EXPECT_EQ(list.EntryAt(2)->Text(), "a.PNG");
-    EXPECT_EQ(list.EntryAt(3)->Text(), "B.png");
-    EXPECT_EQ(list.EntryAt(4)->Text(), "s");
-    EXPECT_EQ(list.EntryAt(5)->parent(), list.EntryAt(4));
-    EXPECT_EQ(feedback.count, QStringLiteral("5 Items"));
-    EXPECT_EQ(feedback.eventRuns, 3); // once per texture
-    EXPECT_EQ(feedback.maximum, 4); // a.PNG, B.png, s; then c.png
-    EXPECT_EQ(feedback.position, 5); // the folder, its three items, and c.png
-    EXPECT_TRUE(feedback.statuses.empty());
-
-    TextureAdder plain(list, false, feedback);
-    plain.AddTexturesFromPath(QFile::encodeName(dir.path()).toStdString(), "x.txt", 0);
-    plain.AddTexturesFromPath(QFile::encodeName(dir.filePath(QStringLiteral("t/s"))).toStdString() + "/", "none", 0);
-    EXPECT_EQ(list.EntryCount(), 5);
-    ASSERT_EQ(feedback.statuses.size(), 2u);
-    EXPECT_EQ(feedback.statuses[0], QStringLiteral("Status: Invalid PNG File."));
 }
 
 struct EstimateCase

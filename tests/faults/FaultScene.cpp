@@ -377,7 +377,7 @@ std::vector<std::string> FaultScene::trash() const
 
 void RunRig::add(TextureList& list, const std::string& root, const std::string& name, bool subfolders)
 {
-    SilentAdderFeedback feedback;
+    TextureAdderFeedback feedback;
     TextureAdder adder(list, subfolders, feedback);
     adder.AddTexturesFromPath(root, name, 0);
 }
