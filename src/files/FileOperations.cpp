@@ -105,16 +105,12 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     const auto from = detail::atPath(source);
     if (!from)
         return failErrno(errno);
-    // Non-blocking, so that a FIFO in the source's place cannot hold the program up.
-    UniqueFd in(::openat(from->dirFd, from->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    detail::Stat sourceStat{};
+    const UniqueFd in = detail::openRegularFile(*from, sourceStat);
+    if (!in.valid() && sourceStat.st_mode != 0) // something was opened, and it is no regular file
+        return fail(QStringLiteral("the source is not a file"));
     if (!in.valid())
         return failErrno(errno);
-    detail::Stat sourceStat{};
-    if (::fstat(in.get(), &sourceStat) != 0)
-        return failErrno(errno);
-    if (!S_ISREG(sourceStat.st_mode))
-        return fail(QStringLiteral("the source is not a file"));
-    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     if (destination.empty())
         return fail(QStringLiteral("no destination"));
@@ -317,20 +313,12 @@ bool IsPngFile(const std::string& path)
     const auto at = detail::atPath(path);
     if (!at)
         return false;
-    UniqueFd fd(::openat(at->dirFd, at->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     detail::Stat st{};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    unsigned char head[4] = {};
+    const UniqueFd fd = detail::openRegularFile(*at, st);
+    std::uint8_t head[4] = {};
     std::size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::pread(fd.get(), head + got, sizeof head - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += static_cast<std::size_t>(n);
-    }
+    if (!fd.valid() || !detail::readUpTo(fd.get(), head, sizeof head, got) || got < sizeof head)
+        return false;
     return head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
 }
 

@@ -1,5 +1,8 @@
 #include "files/NativeFs.h"
 
+#include "files/modFiles.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -127,6 +130,31 @@ UniqueFd openFolder(const std::string& path)
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+UniqueFd openRegularFile(const AtPath& at, Stat& st)
+{
+    UniqueFd fd(::openat(at.dirFd, at.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool readUpTo(int fd, std::uint8_t* out, std::size_t n, std::size_t& got)
+{
+    got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, out + got, n - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 std::string withoutTrailingSlash(const std::string& path)
 {
     if (path.size() > 1 && path.back() == '/')
@@ -183,3 +211,45 @@ QString errorText(int error)
 }
 
 } // namespace modFiles::detail
+
+namespace modFiles {
+
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
+{
+    using Status = FileBytes::Status;
+    FileBytes result;
+    // Looked at before anything is opened: a missing file is told apart, and no device is ever opened.
+    const auto at = detail::atPath(path);
+    detail::Stat st{};
+    if (path.empty() || !at || ::fstatat(at->dirFd, at->name.c_str(), &st, 0) != 0)
+        return result;
+    result.identity = detail::identityOf(st);
+    result.status = Status::CannotOpen;
+    if (!S_ISREG(st.st_mode))
+        return result;
+    const detail::UniqueFd fd = detail::openRegularFile(*at, st);
+    if (!fd.valid())
+        return result;
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (length > maxBytes) {
+        result.status = Status::TooLarge;
+        return result;
+    }
+    result.bytes.resize(head.empty() ? static_cast<std::size_t>(length) : head.size());
+    std::size_t got = 0;
+    if (!detail::readUpTo(fd.get(), result.bytes.data(), result.bytes.size(), got))
+        return result;
+    if (!head.empty() && got == head.size() && length > got
+        && std::equal(head.begin(), head.end(), result.bytes.begin())) {
+        result.bytes.resize(static_cast<std::size_t>(length));
+        std::size_t rest = 0;
+        if (!detail::readUpTo(fd.get(), result.bytes.data() + got, result.bytes.size() - got, rest))
+            return result;
+        got += rest;
+    }
+    result.bytes.resize(got);
+    result.status = Status::Read;
+    return result;
+}
+
+} // namespace modFiles

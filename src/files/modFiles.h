@@ -1,11 +1,13 @@
 #pragma once
 
+#include "files/FileIdentity.h"
 #include "files/ReplaceQuestion.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,16 +85,6 @@ inline constexpr std::uint32_t kClearBeforeDelete = 7;
 // True when the path exists and is a folder.
 [[nodiscard]] bool FolderExists(const std::string& path);
 
-// Identifies a file or folder across the different paths that reach it (links, "..").
-struct FileIdentity
-{
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // The identity of what the path reaches (links followed), or nothing when it does not exist.
 [[nodiscard]] std::optional<FileIdentity> fileIdentity(const std::string& path);
 
@@ -163,5 +155,30 @@ enum class FileOperation
 
 // True when the path is a regular file whose first four bytes are 0x89 'P' 'N' 'G'; false on every failure.
 [[nodiscard]] bool IsPngFile(const std::string& path);
+
+// --- Reading ----------------------------------------------------------------------------------------------
+
+// A file's bytes as ReadFileBytes found them.
+struct FileBytes
+{
+    enum class Status
+    {
+        Read,
+        Missing, // nothing found at the path
+        CannotOpen, // no regular file, not to be opened, or a read failed
+        TooLarge // larger than the caller takes; nothing read
+    };
+    Status status = Status::Missing;
+    // What the path reached (links followed), whatever the status; empty when nothing was found there.
+    std::optional<FileIdentity> identity;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Reads the regular file at path (links followed) as it is now: a file that changed size since it was
+// measured gives at most its measured size. Nothing waits on a FIFO or device put in the file's place. When
+// head is given, the first head.size() bytes are read first and the rest only when they equal head, so
+// that a large file of another kind is not read in whole.
+[[nodiscard]] FileBytes ReadFileBytes(
+    const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head = {});
 
 } // namespace modFiles

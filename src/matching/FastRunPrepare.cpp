@@ -155,7 +155,7 @@ bool FastRun::Impl::decodeOne(int id, int worker)
         cPNG& decoder = *workers.decoders[static_cast<std::size_t>(worker)];
         decoded = store.decodeInto(id, decoder, workers.surfaces[static_cast<std::size_t>(worker)]);
         if (const auto& fileId = decoder.lastFileId())
-            filing.identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+            filing.identities[static_cast<std::size_t>(id)] = *fileId;
     }
     filing.decodeOver[static_cast<std::size_t>(id)].store(1, std::memory_order_release);
     return decoded;

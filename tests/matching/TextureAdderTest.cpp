@@ -1,7 +1,7 @@
 // Adding files and folders to a texture list: the entries, the counter, the progress and what the user is
 // told, in the order a one-by-one add tells it.
-#include "lists/TextureList.h"
 #include "matching/TextureAdder.h"
+#include "lists/TextureList.h"
 
 #include "support/PngBuilder.h"
 #include "support/TempDir.h"
