@@ -21,6 +21,14 @@ using Status = FileBytes::Status;
 
 constexpr std::uint8_t kHead[4] = {0x89, 'P', 'N', 'G'};
 
+// What stat says the path reaches, links followed.
+FileIdentity statIdentity(const std::string& path)
+{
+    fstest::Stat st{};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
 std::vector<std::uint8_t> bytesOf(const std::string& text)
 {
     return {text.begin(), text.end()};
@@ -80,7 +88,7 @@ TEST_F(ReadFileBytesTest, WhatIsFoundAndHowMuchIsRead)
         EXPECT_EQ(file.status, c.status);
         EXPECT_EQ(file.identity.has_value(), c.identified);
         if (c.identified) {
-            EXPECT_EQ(file.identity, fileIdentity(full)); // of what the link reaches
+            EXPECT_EQ(file.identity, statIdentity(full)); // of what the link reaches
         }
         if (c.status == Status::Read) {
             EXPECT_EQ(file.bytes, bytesOf(c.bytes));
