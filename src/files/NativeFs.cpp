@@ -235,19 +235,22 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::sp
         result.status = Status::TooLarge;
         return result;
     }
-    result.bytes.resize(head.empty() ? static_cast<std::size_t>(length) : head.size());
-    std::size_t got = 0;
-    if (!detail::readUpTo(fd.get(), result.bytes.data(), result.bytes.size(), got))
+    // The head alone first, then the whole file once the head is as asked.
+    std::size_t want = head.empty() ? static_cast<std::size_t>(length) : head.size();
+    result.data = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    if (!detail::readUpTo(fd.get(), result.data.get(), want, result.size))
         return result;
-    if (!head.empty() && got == head.size() && length > got
-        && std::equal(head.begin(), head.end(), result.bytes.begin())) {
-        result.bytes.resize(static_cast<std::size_t>(length));
+    if (!head.empty() && result.size == head.size() && length > result.size
+        && std::equal(head.begin(), head.end(), result.data.get())) {
+        want = static_cast<std::size_t>(length);
+        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+        std::copy_n(result.data.get(), result.size, whole.get());
+        result.data = std::move(whole);
         std::size_t rest = 0;
-        if (!detail::readUpTo(fd.get(), result.bytes.data() + got, result.bytes.size() - got, rest))
+        if (!detail::readUpTo(fd.get(), result.data.get() + result.size, want - result.size, rest))
             return result;
-        got += rest;
+        result.size += rest;
     }
-    result.bytes.resize(got);
     result.status = Status::Read;
     return result;
 }

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -171,7 +173,11 @@ struct FileBytes
     Status status = Status::Missing;
     // What the path reached (links followed), whatever the status; empty when nothing was found there.
     std::optional<FileIdentity> identity;
-    std::vector<std::uint8_t> bytes;
+    // What was read; left uninitialised by the allocation, as every byte is read over.
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
 };
 
 // Reads the regular file at path (links followed) as it is now: a file that changed size since it was

@@ -198,7 +198,7 @@ int cPNG::loadPNGFile(const std::string& FileName)
     m_lastFileId = file.identity;
     switch (file.status) {
     case modFiles::FileBytes::Status::Read:
-        return LoadPNGData(file.bytes);
+        return LoadPNGData(file.bytes());
     case modFiles::FileBytes::Status::Missing:
         m_lastError = PngError::FileMissing;
         break;

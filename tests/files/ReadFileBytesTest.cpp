@@ -91,7 +91,7 @@ TEST_F(ReadFileBytesTest, WhatIsFoundAndHowMuchIsRead)
             EXPECT_EQ(file.identity, statIdentity(full)); // of what the link reaches
         }
         if (c.status == Status::Read) {
-            EXPECT_EQ(file.bytes, bytesOf(c.bytes));
+            EXPECT_EQ(std::vector(file.bytes().begin(), file.bytes().end()), bytesOf(c.bytes));
         }
     }
 }
@@ -113,7 +113,7 @@ TEST_F(ReadFileBytesTest, PathPastPathMaxIsReached)
     ASSERT_TRUE(deep.write("a.png", "\x89PNG deep"));
     const FileBytes file = ReadFileBytes(deep.path() + "/a.png", 1000, kHead);
     EXPECT_EQ(file.status, Status::Read);
-    EXPECT_EQ(file.bytes, bytesOf("\x89PNG deep"));
+    EXPECT_EQ(std::vector(file.bytes().begin(), file.bytes().end()), bytesOf("\x89PNG deep"));
     EXPECT_TRUE(file.identity.has_value());
     EXPECT_EQ(ReadFileBytes(deep.path() + "/none.png", 1000, kHead).status, Status::Missing);
 }
