@@ -111,6 +111,7 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         return fail(QStringLiteral("the source is not a file"));
     if (!in.valid())
         return failErrno(errno);
+    detail::makeBlocking(in.get());
 
     if (destination.empty())
         return fail(QStringLiteral("no destination"));
@@ -314,6 +315,7 @@ bool IsPngFile(const std::string& path)
     if (!at)
         return false;
     detail::Stat st{};
+    // Four bytes of a regular file: the non-blocking mode changes nothing for them.
     const UniqueFd fd = detail::openRegularFile(*at, st);
     std::uint8_t head[4] = {};
     std::size_t got = 0;

@@ -135,8 +135,12 @@ UniqueFd openRegularFile(const AtPath& at, Stat& st)
     UniqueFd fd(::openat(at.dirFd, at.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return fd;
+}
+
+void makeBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 bool readUpTo(int fd, std::uint8_t* out, std::size_t n, std::size_t& got)
@@ -230,6 +234,7 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::sp
     const detail::UniqueFd fd = detail::openRegularFile(*at, st);
     if (!fd.valid())
         return result;
+    detail::makeBlocking(fd.get());
     const auto length = static_cast<std::uint64_t>(st.st_size);
     if (length > maxBytes) {
         result.status = Status::TooLarge;

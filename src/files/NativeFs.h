@@ -63,10 +63,12 @@ bool statPath(const std::string& path, struct stat& st, bool followLinks);
 // Opens path as a folder (links followed); invalid with errno set on failure.
 UniqueFd openFolder(const std::string& path);
 
-// Opens what at names for reading when it is a regular file (links followed). Non-blocking at first, so that
-// a FIFO put in the file's place cannot hold the caller up; what was opened is then checked (st receives its
-// stat) and made blocking. Invalid when it cannot be opened (errno set) or is no regular file (st tells).
+// Opens what at names for reading when it is a regular file (links followed). Non-blocking, so that a FIFO
+// put in the file's place cannot hold the caller up; what was opened is then checked (st receives its stat).
+// Invalid when it cannot be opened (errno set) or is no regular file (st tells).
 UniqueFd openRegularFile(const AtPath& at, Stat& st);
+// Takes the non-blocking mode of openRegularFile away again, for callers that read more than a glance.
+void makeBlocking(int fd);
 
 // Reads up to n bytes from fd's position into out, less only at the end of the file; false on a read error.
 bool readUpTo(int fd, std::uint8_t* out, std::size_t n, std::size_t& got);
