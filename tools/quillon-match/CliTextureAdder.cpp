@@ -9,12 +9,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kPoll(50);
 
-// The path the addition will build for a file chosen by its full path: its folder, then its name.
-std::string asTheAdditionSpellsIt(const std::string& path)
-{
-    return modFiles::AddBackslash(modFiles::GetParentFolder(path)) + modFiles::GetFileName(path);
-}
-
 } // namespace
 
 std::string absoluteFrom(const std::string& path, const std::string& base)
@@ -41,37 +35,37 @@ void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
     }
-    const std::vector<char> folder = classify(trimmed);
+    const std::vector<Kind> kinds = classify(trimmed);
     std::vector<std::string> folders;
     for (std::size_t k = 0; k < trimmed.size(); ++k) {
-        if (folder[k])
+        if (kinds[k] == Kind::Folder)
             folders.push_back(modFiles::AddBackslash(trimmed[k]));
     }
     listAhead(std::move(folders));
     for (std::size_t k = 0; k < trimmed.size(); ++k) {
         const std::string& path = trimmed[k];
-        if (folder[k]) // the open dialog's "<Entire Folder>": the folder itself, no file name
+        if (kinds[k] == Kind::Folder) { // the open dialog's "<Entire Folder>": the folder itself, no file name
             m_adder.AddTexturesFromPath(path, std::string(), 0);
-        else
-            m_adder.AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), 0);
+            continue;
+        }
+        // The addition asks for the signature by the path it builds, which is this one.
+        m_known = KnownSignature{path, kinds[k] == Kind::Png};
+        m_adder.AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), 0);
+        m_known.reset();
     }
 }
 
-std::vector<char> CliTextureAdder::classify(const std::vector<std::string>& paths)
+std::vector<CliTextureAdder::Kind> CliTextureAdder::classify(const std::vector<std::string>& paths)
 {
-    std::vector<char> folder(paths.size(), 0);
-    std::vector<char> png(paths.size(), 0);
+    std::vector<Kind> kinds(paths.size(), Kind::Other);
     const std::function<void(std::size_t, int)> look = [&](std::size_t k, int) {
-        folder[k] = modFiles::IsFolder(paths[k]) ? 1 : 0;
-        if (!folder[k])
-            png[k] = modFiles::IsPngFile(asTheAdditionSpellsIt(paths[k])) ? 1 : 0;
+        if (modFiles::IsFolder(paths[k]))
+            kinds[k] = Kind::Folder;
+        else if (modFiles::IsPngFile(paths[k]))
+            kinds[k] = Kind::Png;
     };
     (void)pool().forEach(paths.size(), look, {}, kPoll);
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        if (!folder[k])
-            m_signatures.try_emplace(asTheAdditionSpellsIt(paths[k]), png[k] != 0);
-    }
-    return folder;
+    return kinds;
 }
 
 void CliTextureAdder::listAhead(std::vector<std::string> level)
@@ -143,8 +137,7 @@ std::optional<FolderListing> CliTextureAdder::listing(const std::string& folder,
 
 bool CliTextureAdder::isPng(const std::string& full)
 {
-    auto node = m_signatures.extract(full);
-    if (node.empty())
-        return modFiles::IsPngFile(full);
-    return node.mapped();
+    if (m_known && m_known->path == full)
+        return m_known->png;
+    return modFiles::IsPngFile(full);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DecodePool;
@@ -31,8 +32,20 @@ private:
     [[nodiscard]] std::optional<FolderListing> listing(const std::string& folder, bool subfolders) override;
     [[nodiscard]] bool isPng(const std::string& full) override;
 
-    // Whether each path names a folder, and the signatures of those that do not, on several threads.
-    [[nodiscard]] std::vector<char> classify(const std::vector<std::string>& paths);
+    enum class Kind
+    {
+        Folder,
+        Png,
+        Other
+    };
+    struct KnownSignature
+    {
+        std::string_view path;
+        bool png = false;
+    };
+
+    // Whether each path names a folder, a PNG file or something else, on several threads.
+    [[nodiscard]] std::vector<Kind> classify(const std::vector<std::string>& paths);
     // Lists the folders and (when recursive) their subfolders, level by level on several threads.
     void listAhead(std::vector<std::string> level);
     DecodePool& pool();
@@ -42,9 +55,10 @@ private:
     int m_jobs;
     std::function<void(const std::string&)> m_note;
     std::unique_ptr<DecodePool> m_pool;
-    // What was read ahead, by the path the addition will ask with; each is taken once.
+    // The folders listed ahead, by the path the addition will ask with; each is taken once.
     std::map<std::string, std::optional<FolderListing>> m_listings;
-    std::map<std::string, bool> m_signatures;
+    // The signature of the file being added, read ahead.
+    std::optional<KnownSignature> m_known;
 };
 
 // path made absolute against base (which ends with or without "/").
