@@ -169,12 +169,16 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         error = errno;
     if (!out.close() && error == 0)
         error = errno;
-    if (error == 0) {
-        if (exists)
-            error = ::renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) == 0 ? 0 : errno;
-        else
-            error = detail::renameNoReplace(folder.get(), temporary.c_str(), folder.get(), leaf.c_str());
+    // The file replaced goes to the trash, not away for good; what takes its name meanwhile is not replaced.
+    if (error == 0 && exists) {
+        FileResult trashed = detail::moveToTrash(target);
+        if (!trashed.ok) {
+            ::unlinkat(folder.get(), temporary.c_str(), 0);
+            return trashed;
+        }
     }
+    if (error == 0)
+        error = detail::renameNoReplace(folder.get(), temporary.c_str(), folder.get(), leaf.c_str());
     if (error != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         if (error == EEXIST)
@@ -183,6 +187,12 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         return failErrno(error);
     }
     return success();
+}
+
+std::string renameDestination(const std::string& path, const std::string& newName)
+{
+    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
+    return path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;
 }
 
 FileResult renamePath(const std::string& source, const std::string& destination)
@@ -298,10 +308,24 @@ FileResult ShellRenameFile(const std::string& path, const std::string& newName)
         || newName.find('\0') != std::string::npos)
         return failure(
             QStringLiteral("rename"), path, newName, QStringLiteral("not a valid file name"), FailureCause::Other);
-    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
-    const std::string destination
-        = path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;
-    return ShellFileOperation(FileOperation::Rename, path, destination, false, false);
+    return ShellFileOperation(FileOperation::Rename, path, renameDestination(path, newName), false, false);
+}
+
+FileResult CanRename(const std::string& path, const std::string& newName)
+{
+    const std::string destination = renameDestination(path, newName);
+    if (destination == path)
+        return failure(QStringLiteral("rename"), path, {}, QStringLiteral("source and destination are the same"),
+            FailureCause::SameFile);
+    detail::Stat taken{};
+    if (!detail::statPath(destination, taken, false))
+        return success();
+    // A file system that ignores letter case sees the file itself under the new spelling.
+    detail::Stat self{};
+    if (detail::statPath(path, self, false) && sameFile(self, taken))
+        return success();
+    return failure(QStringLiteral("rename"), path, destination, QStringLiteral("a file of that name already exists"),
+        FailureCause::Exists);
 }
 
 FileResult ShellDeleteFile(const std::string& path)

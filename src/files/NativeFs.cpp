@@ -234,6 +234,7 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::sp
     const detail::UniqueFd fd = detail::openRegularFile(*at, st);
     if (!fd.valid())
         return result;
+    result.stamp = stampOf(st);
     detail::makeBlocking(fd.get());
     const auto length = static_cast<std::uint64_t>(st.st_size);
     if (length > maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileIdentity.h"
+#include "files/FileStamp.h"
 #include "files/ReplaceQuestion.h"
 
 #include <QString>
@@ -134,7 +135,7 @@ enum class FileOperation
 //   The copy is written to a temporary file in the target's folder and renamed into place, keeping the
 //   modification time and permissions, so a failed copy leaves neither half a file nor a damaged target. An
 //   existing target is replaced only when ask is false, or when question answers yes; no question, no
-//   replacement.
+//   replacement. The file replaced goes to the trash first; a copy whose target cannot be trashed fails.
 // - Rename: destination is the full new path; an existing file there is never replaced.
 // - Delete: destination is unused; the file goes to the freedesktop.org trash, never away for good.
 // With clearAttributes, RemoveAttributes(source, kClearBeforeDelete) runs first (its result is not looked at;
@@ -148,6 +149,9 @@ enum class FileOperation
 // Renames path to newName within its own folder; newName is a bare name (no "/", not "." or ".."). Renaming to
 // the same name fails without touching the file; a change of letter case only is carried out.
 [[nodiscard]] FileResult ShellRenameFile(const std::string& path, const std::string& newName);
+// Whether ShellRenameFile(path, newName) can succeed as the folder stands: not when newName is the file's own
+// name or is taken by another entry. The path itself need not exist yet.
+[[nodiscard]] FileResult CanRename(const std::string& path, const std::string& newName);
 // Moves path to the trash (the read-only bit cleared first). Fails, leaving the file where it was, when the
 // trash cannot take it.
 [[nodiscard]] FileResult ShellDeleteFile(const std::string& path);
@@ -173,6 +177,8 @@ struct FileBytes
     Status status = Status::Missing;
     // What the path reached (links followed), whatever the status; empty when nothing was found there.
     std::optional<FileIdentity> identity;
+    // What was opened, taken from the open file; empty when nothing was opened.
+    std::optional<FileStamp> stamp;
     // What was read; left uninitialised by the allocation, as every byte is read over.
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t size = 0;

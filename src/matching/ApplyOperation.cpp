@@ -1,5 +1,6 @@
 #include "matching/ApplyOperation.h"
 
+#include "files/FileStamp.h"
 #include "files/modFiles.h"
 #include "matching/ReportLine.h"
 #include "matching/RunHost.h"
@@ -43,12 +44,54 @@ modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step)
     return {};
 }
 
+// The failure of a check, as its report line; empty when the file may be acted on.
+QString failedCheck(const FileCheck& check, QString& why)
+{
+    const modFiles::FoundFile found = modFiles::findFile(check.path);
+    const QString shown = QStringLiteral("\"") + displayText(check.path) + QStringLiteral("\"");
+    if (found.kind == modFiles::FoundFile::Kind::Other) {
+        why = shown + QStringLiteral(" is not a file");
+        return check.notAFileLine;
+    }
+    if (found.kind == modFiles::FoundFile::Kind::Regular && check.compared && found.stamp != *check.compared) {
+        why = shown + QStringLiteral(" was replaced or changed since it was compared");
+        return check.changedLine;
+    }
+    return {};
+}
+
+// The first reason not to start: a file that is not the one compared, or a rename bound to fail (found before
+// a copy replaces anything in its place). Empty when the steps may run.
+QString refusal(RunHost& host, const OperationPlan& plan)
+{
+    for (const FileCheck& check : plan.checks) {
+        QString why;
+        const QString line = failedCheck(check, why);
+        if (!line.isEmpty())
+            return line + host.explainFailure({}, why);
+    }
+    for (const PlannedStep& step : plan.steps) {
+        if (step.kind != PlannedStep::Kind::Rename)
+            continue;
+        const modFiles::FileResult result = modFiles::CanRename(step.path, modFiles::GetFileName(step.destination));
+        if (!result.ok)
+            return step.failedLine
+                + host.explainFailure(QString::fromUtf8(modFiles::causeText(result.cause)), result.message);
+    }
+    return {};
+}
+
 } // namespace
 
 bool ApplyOperation(RunHost& host, const OperationPlan& plan)
 {
-    // Checks of the files as they stand, against the plan, belong here: nothing has been touched yet.
     QString block = ReportLine(host.timeOfDay(), plan.matchedMessage);
+    // Nothing has been touched yet: the files are looked at as they stand, just before the first step.
+    const QString refused = refusal(host, plan);
+    if (!refused.isEmpty()) {
+        host.appendReport(block + refused + QLatin1String(kCrLf));
+        return false;
+    }
     bool ok = true;
     for (const PlannedStep& step : plan.steps) {
         const modFiles::FileResult result = carryOut(host, step);

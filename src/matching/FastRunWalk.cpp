@@ -46,6 +46,7 @@ bool FastRun::Impl::loadTurnSource(int32_t i)
         return false;
     }
     turn.digest = store.digest(id);
+    turn.stamp = store.stamp(id);
     state.CurrentSourceEntry = i;
     entry->setImageKey(StateKey::Next);
     return true;
@@ -121,6 +122,7 @@ void FastRun::Impl::endTurn(int32_t i)
     turn.digest.reset();
     turn.pixels.reset();
     turn.sourceId = -1;
+    turn.stamp.reset();
 }
 
 bool FastRun::Impl::eventsBefore(int32_t j)

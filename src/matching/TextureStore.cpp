@@ -117,6 +117,12 @@ std::vector<std::shared_ptr<const FastDigest>> TextureStore::digests(const std::
     return found;
 }
 
+std::optional<modFiles::FileStamp> TextureStore::stamp(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].stamp;
+}
+
 uint32_t TextureStore::version(int id) const
 {
     std::lock_guard lock(m_mutex);
@@ -151,6 +157,7 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
     if (slot.version == version) {
         slot.state = ok ? State::Ready : State::Failed;
         slot.digest = digest;
+        slot.stamp = decoder.lastFileStamp();
         if (kept && !slot.kept)
             keepLocked(id, std::move(kept));
     }
@@ -187,6 +194,7 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
         if (slot.version == version) {
             slot.state = ok ? State::Ready : State::Failed;
             slot.digest = std::move(digest);
+            slot.stamp = decoder.lastFileStamp();
         }
     }
     if (ok && surface.byteCount() >= kCompactFromBytes)
@@ -270,6 +278,7 @@ int TextureStore::invalidate(const std::string& path)
     dropLocked(slot);
     slot.state = State::Unknown;
     slot.digest.reset();
+    slot.stamp.reset();
     ++slot.version;
     return it->second;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FileStamp.h"
 #include "matching/CompactSurface.h"
 #include "matching/DecodeMemoryGate.h"
 #include "matching/FastDigest.h"
@@ -12,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +59,8 @@ public:
     [[nodiscard]] std::shared_ptr<const FastDigest> digest(int id) const;
     // digest() of each id (null for -1), under one lock.
     [[nodiscard]] std::vector<std::shared_ptr<const FastDigest>> digests(const std::vector<int>& ids) const;
+    // What the decode that the state and digest come from opened; empty when it opened nothing.
+    [[nodiscard]] std::optional<modFiles::FileStamp> stamp(int id) const;
     // Bumped by every invalidate(); a decode started under an older version is not recorded.
     [[nodiscard]] uint32_t version(int id) const;
 
@@ -120,6 +124,7 @@ private:
         uint32_t version = 0;
         bool wantedBefore = false; // by comparisonPixels
         std::shared_ptr<const FastDigest> digest;
+        std::optional<modFiles::FileStamp> stamp;
         Kept kept;
         std::list<int>::iterator lru; // valid while kept is set
     };

@@ -191,11 +191,13 @@ int cPNG::LoadPNGFile(const std::string& FileName)
 int cPNG::loadPNGFile(const std::string& FileName)
 {
     m_lastFileId.reset();
+    m_lastFileStamp.reset();
     // The name's bytes are the native path as they stand. The signature is read first, so that a large file
     // of another kind is not read in whole.
     const modFiles::FileBytes file
         = modFiles::ReadFileBytes(FileName, static_cast<uint64_t>(m_limits.maxFileBytes), kSignature);
     m_lastFileId = file.identity;
+    m_lastFileStamp = file.stamp;
     switch (file.status) {
     case modFiles::FileBytes::Status::Read:
         return LoadPNGData(file.bytes());

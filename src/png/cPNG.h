@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileIdentity.h"
+#include "files/FileStamp.h"
 #include "png/ChunkTable.h"
 #include "png/DecodedImage.h"
 #include "png/Inflate.h"
@@ -54,6 +55,8 @@ public:
     // What the last LoadPNGFile reached (links followed), whatever the outcome; empty when nothing was found
     // there.
     [[nodiscard]] const std::optional<modFiles::FileIdentity>& lastFileId() const { return m_lastFileId; }
+    // What the last LoadPNGFile opened and read, taken from the open file; empty when it opened nothing.
+    [[nodiscard]] const std::optional<modFiles::FileStamp>& lastFileStamp() const { return m_lastFileStamp; }
     // Detailed reason of the last failed load; None after a successful one.
     [[nodiscard]] PngError lastError() const { return m_lastError; }
 
@@ -109,6 +112,7 @@ private:
     DecodedImage m_image;
     PngError m_lastError = PngError::None;
     std::optional<modFiles::FileIdentity> m_lastFileId;
+    std::optional<modFiles::FileStamp> m_lastFileStamp;
     PngLimits m_limits;
     const OverWhite* m_overWhite = nullptr;
     ChunkFoundHandler m_chunkFound;
