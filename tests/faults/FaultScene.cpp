@@ -52,6 +52,7 @@ const std::map<std::string, std::string>& allContents()
         m["MA"] = asString(makeRgb8Png(64, 64, noise(64, 64, 3)));
         m["MC"] = asString(makeRgb8Png(64, 64, noise(64, 64, 4)));
         m["X"] = "the user's own file, not to be replaced";
+        m["Y"] = "another file of the user's, not to be replaced";
         return m;
     }();
     return contents;
