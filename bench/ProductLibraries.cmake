@@ -14,6 +14,6 @@ set(CMAKE_AUTOMOC ON)
 include(${root}/cmake/QuillonWarnings.cmake)
 include(${root}/cmake/QuillonWidgetFree.cmake)
 
-foreach(module platform png files lists matching dialogs app)
+foreach(module platform files png lists matching dialogs app)
     add_subdirectory(${root}/src/${module} ${module})
 endforeach()

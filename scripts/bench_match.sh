@@ -4,6 +4,8 @@
 # of quillon-match, the decode-once time (the decoding alone, and the whole decode-once process), and the
 # ratios; each time is the median of QUILLON_BENCH_REPEAT runs (3). Then the same run through the main window in
 # Turbo Mode on all cores (bench/window_match, under Xvfb when it is installed), against quillon-match.
+# Then the peak memory of quillon-match on all cores per tolerance (0, 8, 64, 128) and with Multiple Matches,
+# on the corpora of QUILLON_BENCH_MEMORY_SIZES (default 10000; for example "10000 100000").
 # Usage: scripts/bench_match.sh [SIZE...]   (default: 2000 10000; each SIZE is SIZE Source + SIZE Match)
 # Corpora are made once in bench/out/match/SIZE; the builds go to build-bench-match and build-bench-window
 # (Release).
@@ -69,6 +71,21 @@ for size in "${sizes[@]}"; do
             'BEGIN { printf "%-13s %5d  %12.3f %12.1f  %13.3f %6.2f  %13.3f %6.2f\n", c, j, m, k / 1024, d, m / d, p, m / p }'
     done
     sizes_done+=("$size:$match_s")
+done
+
+# Peak memory per setting, on all cores; the time is the median as above.
+echo
+printf '%-13s %-20s %12s %12s\n' corpus setting match-s peak-MiB
+for size in ${QUILLON_BENCH_MEMORY_SIZES:-10000}; do
+    corpus=$root/bench/out/match/$size
+    python3 "$root/scripts/bench_corpus.py" "$corpus" "$size" "$size" 1
+    for setting in "0" "8" "64" "128" "8 --multiple" "128 --multiple"; do
+        read -r -a extra <<<"$setting"
+        read -r match_s match_kib < <(measure "$match" --jobs "$cores" --recursive --tolerance "${extra[@]}" \
+            --source "$corpus/source" --match "$corpus/match")
+        awk -v c="${size}+${size}" -v t="tolerance $setting" -v m="$match_s" -v k="$match_kib" \
+            'BEGIN { sub(/ --multiple/, " multi", t); printf "%-13s %-20s %12.3f %12.1f\n", c, t, m, k / 1024 }'
+    done
 done
 
 # The window: its run (Start to the end, without the opening wait that the command line skips) against the

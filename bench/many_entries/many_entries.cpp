@@ -2,7 +2,7 @@
 // process needed at its peak. Usage: many_entries window|lists FOLDER
 //   window  through the main window's Add button (its open dialog answered with "<Entire Folder>")
 //   lists   through the listing and the texture list alone, without widgets
-#include "app/TextureAdder.h"
+#include "matching/TextureAdder.h"
 #include "app/frmMain.h"
 #include "dialogs/CommonDialogBackend.h"
 #include "lists/TextureList.h"
@@ -44,17 +44,6 @@ private:
     std::string m_folder;
 };
 
-class NoFeedback final : public TextureAdderFeedback
-{
-public:
-    void setStatusText(const QString&) override { }
-    void setCountText(const QString&) override { }
-    void addProgressMaximum(int) override { }
-    void advanceProgress() override { }
-    void letEventsRun() override { }
-    [[nodiscard]] bool shouldStop() override { return false; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -90,7 +79,7 @@ int main(int argc, char** argv)
         entries = window.textureList(0).EntryCount();
     } else if (mode == "lists") {
         TextureList list(0);
-        NoFeedback feedback;
+        TextureAdderFeedback feedback;
         TextureAdder adder(list, false, feedback);
         const std::size_t slash = folder.find_last_of('/');
         before = peakKilobytes();

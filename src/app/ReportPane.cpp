@@ -2,17 +2,35 @@
 
 #include "matching/ReportLine.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
-QString forDisplay(QString text)
+// A rule: a line of one character, "=" or "-", repeated.
+bool isRule(QStringView line)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
+    if (line.size() < 8 || (line.front() != QLatin1Char('=') && line.front() != QLatin1Char('-')))
+        return false;
+    return std::all_of(line.begin(), line.end(), [&line](QChar c) { return c == line.front(); });
+}
+
+// The report's rules and indented columns line up, and a header's rule fits on one line of the pane, in a
+// fixed-pitch font at the window's size.
+QFont reportFont(const QFont& windowFont)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(windowFont.pointSizeF());
+    return font;
 }
 
 } // namespace
@@ -24,10 +42,57 @@ ReportPane::ReportPane(QWidget* parent)
     m_view = new QPlainTextEdit(this);
     m_view->setObjectName(QStringLiteral("txtReport"));
     m_view->setReadOnly(true);
+    // Ctrl+End, Ctrl+Home and the other moving keys work in the read-only text.
+    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setUndoRedoEnabled(false);
+    m_view->setFont(reportFont(font()));
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &ReportPane::showContextMenu);
+
+    QScrollBar* bar = m_view->verticalScrollBar();
+    // Only the reader decides whether the view follows: the box itself moves the bar as it lays lines out.
+    connect(bar, &QAbstractSlider::actionTriggered, this, &ReportPane::readerMoved, Qt::QueuedConnection);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    // The text grew, or was laid out once the pane showed: back to its end while following it, once the box
+    // has settled its own scroll position.
+    connect(bar, &QScrollBar::rangeChanged, this, &ReportPane::scrollToEndIfFollowing, Qt::QueuedConnection);
+}
+
+bool ReportPane::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (const auto* key = static_cast<QKeyEvent*>(event);
+            key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier)) {
+            // The end of the text, and from now on whatever comes after it.
+            QMetaObject::invokeMethod(
+                this,
+                [this]() {
+                    m_followEnd = true;
+                    scrollToEndIfFollowing();
+                },
+                Qt::QueuedConnection);
+            break;
+        }
+        [[fallthrough]];
+    case QEvent::Wheel:
+    case QEvent::MouseButtonRelease:
+        QMetaObject::invokeMethod(this, &ReportPane::readerMoved, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void ReportPane::readerMoved()
+{
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    m_followEnd = bar->value() >= bar->maximum();
 }
 
 void ReportPane::Append(const QString& text)
@@ -47,11 +112,37 @@ void ReportPane::flush()
     m_flushPosted = false;
     if (m_pending.isEmpty())
         return;
-    // A cursor of the document, not the view's: the caret and the scroll position stay where they are.
+    // A cursor of the document, not the view's: the caret stays where it is.
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(forDisplay(m_pending));
     m_pending.clear();
+    QMetaObject::invokeMethod(this, &ReportPane::scrollToEndIfFollowing, Qt::QueuedConnection);
+}
+
+void ReportPane::scrollToEndIfFollowing()
+{
+    if (m_followEnd)
+        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+}
+
+QString ReportPane::forDisplay(const QString& text) const
+{
+    // The box shows each rule cut to the width of the pane, so that it stays one line; the report itself
+    // keeps it as written.
+    const QFontMetricsF metrics(m_view->font());
+    // From the pane's own width: a pane that has not been shown yet has not laid its box out.
+    const qreal room = width() - 16 - 2 * m_view->frameWidth() - m_view->verticalScrollBar()->sizeHint().width()
+        - 2 * m_view->document()->documentMargin() - 4;
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (QString& line : lines) {
+        if (!isRule(line))
+            continue;
+        const auto fits = static_cast<qsizetype>(room / metrics.horizontalAdvance(line.front()));
+        if (fits > 0 && line.size() > fits)
+            line.truncate(fits);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QPlainTextEdit* ReportPane::textBox()
@@ -65,6 +156,21 @@ void ReportPane::Replace(const QString& text)
     m_text = text;
     m_pending.clear();
     m_view->setPlainText(forDisplay(text));
+    m_followEnd = true;
+    scrollToEndIfFollowing();
+}
+
+void ReportPane::showContextMenu(const QPoint& at)
+{
+    flush();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuReport"));
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), m_view, &QPlainTextEdit::copy);
+    copy->setEnabled(m_view->textCursor().hasSelection());
+    menu.addAction(QStringLiteral("Select &All"), m_view, &QPlainTextEdit::selectAll);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Save as Text..."), this, &ReportPane::saveRequested);
+    menu.exec(m_view->mapToGlobal(at));
 }
 
 QString ReportPane::reportLine(const QTime& time, const QString& literalAndMessage)

@@ -7,7 +7,9 @@
 class QPlainTextEdit;
 
 // The report: the frame "Report" with its read-only text. The text is kept exactly as written, line ends
-// included; the view shows it without moving the reader's caret or scroll position.
+// included; the box shows its rules cut to its width. The view follows the end as new text comes in, like a terminal,
+// until the reader scrolls away from the end; scrolling back to the end (or Ctrl+End) makes it follow again. The caret
+// stays where it is.
 class ReportPane final : public QGroupBox
 {
     Q_OBJECT
@@ -23,16 +25,30 @@ public:
     [[nodiscard]] QPlainTextEdit* textBox();
     // Puts the text appended since the last time into the box (done on its own when events run).
     void flush();
+    // The view shows the newest text and keeps showing it as more comes.
+    [[nodiscard]] bool followsEnd() const { return m_followEnd; }
 
     // "[hh:mm:ss" + literalAndMessage + CR LF: the time-stamped report line.
     [[nodiscard]] static QString reportLine(const QTime& time, const QString& literalAndMessage);
 
+signals:
+    // "Save as Text..." was chosen from the report's menu.
+    void saveRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    [[nodiscard]] QString forDisplay(const QString& text) const;
+    void showContextMenu(const QPoint& at);
+    void scrollToEndIfFollowing();
+    // The reader scrolled or moved the caret: the view follows the end exactly when it is there now.
+    void readerMoved();
+
     QString m_text;
     QString m_pending; // appended, not yet in the box
     bool m_flushPosted = false;
+    bool m_followEnd = true;
     QPlainTextEdit* m_view = nullptr;
 };

@@ -29,6 +29,8 @@ StatusPanels::StatusPanels(QWidget* parent)
     }
     m_progress = new StateProgressBar(this);
     m_progress->setObjectName(QStringLiteral("prgStatus"));
+    // Its multi-line text (the count and the time left) comes with the run.
+    m_progress->setProperty("balloonAlways", true);
     m_progress->hide();
     relayout();
 }
@@ -36,10 +38,30 @@ StatusPanels::StatusPanels(QWidget* parent)
 void StatusPanels::setPanelText(StatusPanel panel, const QString& text)
 {
     QLabel* label = m_panels[static_cast<int>(panel)];
+    if (label->property("alert").toBool()) {
+        label->setProperty("alert", false);
+        label->setPalette(palette());
+    }
     if (label->text() == text)
         return;
     label->setText(text);
     relayout();
+}
+
+void StatusPanels::setPanelAlert(StatusPanel panel, const QString& text)
+{
+    setPanelText(panel, text);
+    QLabel* label = m_panels[static_cast<int>(panel)];
+    QPalette alert = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        alert.setColor(group, QPalette::WindowText, QColor(255, 0, 0));
+    label->setPalette(alert);
+    label->setProperty("alert", true);
+}
+
+bool StatusPanels::panelAlert(StatusPanel panel) const
+{
+    return m_panels[static_cast<int>(panel)]->property("alert").toBool();
 }
 
 QString StatusPanels::panelText(StatusPanel panel) const

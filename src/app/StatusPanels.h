@@ -22,7 +22,11 @@ public:
 
     explicit StatusPanels(QWidget* parent = nullptr);
 
+    // Sets the text in the panels' own colour.
     void setPanelText(StatusPanel panel, const QString& text);
+    // Sets the text in red, until the panel's text is set again.
+    void setPanelAlert(StatusPanel panel, const QString& text);
+    [[nodiscard]] bool panelAlert(StatusPanel panel) const;
     [[nodiscard]] QString panelText(StatusPanel panel) const;
     [[nodiscard]] QLabel* panel(StatusPanel panel) const { return m_panels[static_cast<int>(panel)]; }
     [[nodiscard]] StateProgressBar* progressBar() const { return m_progress; }

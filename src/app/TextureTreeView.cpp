@@ -1,12 +1,41 @@
 #include "app/TextureTreeView.h"
 
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 namespace {
 
 bool hasNextSibling(const QModelIndex& index)
 {
     return index.model()->index(index.row() + 1, 0, index.parent()).isValid();
+}
+
+// The dropped local paths as native bytes: from the URL's percent-encoded form, so that a name that is not
+// valid UTF-8 keeps its bytes.
+std::vector<std::string> localPaths(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+#if defined(Q_OS_WIN)
+        paths.push_back(QFile::encodeName(QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()))).toStdString());
+#else
+        std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+        // A folder's URL may end in a separator; the folder entry takes its name from what comes before it.
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        paths.push_back(std::move(path));
+#endif
+    }
+    return paths;
 }
 
 } // namespace
@@ -18,6 +47,10 @@ TextureTreeView::TextureTreeView(QWidget* parent)
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
     setIndentation(20);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
@@ -48,4 +81,74 @@ void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const Q
         ancestor = ancestor.parent();
     }
     painter->restore();
+}
+
+bool TextureTreeView::takeDrop(QDropEvent* event) const
+{
+    // The whole list takes a drop, wherever it lands: entries are always appended.
+    if (localPaths(event->mimeData()).empty() || (m_dropsAllowed && !m_dropsAllowed())) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return true;
+}
+
+void TextureTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    (void)takeDrop(event);
+}
+
+void TextureTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    (void)takeDrop(event);
+}
+
+void TextureTreeView::dropEvent(QDropEvent* event)
+{
+    if (!takeDrop(event))
+        return;
+    const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const std::vector<std::string> paths = localPaths(event->mimeData());
+    const bool subfolders = held == Qt::ShiftModifier;
+    // The file manager waits for the drop to end: the adding starts once it has.
+    QMetaObject::invokeMethod(
+        this, [this, paths, subfolders]() { emit pathsDropped(paths, subfolders); }, Qt::QueuedConnection);
+}
+
+void TextureTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit deleteRequested();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+bool TextureTreeView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        setHovered(indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::Leave:
+        setHovered(QModelIndex());
+        break;
+    case QEvent::ToolTip:
+        // The window's balloon shows the row's text; Qt's own tip would show at the same time.
+        return true;
+    default:
+        break;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+void TextureTreeView::setHovered(const QModelIndex& index)
+{
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    emit hoveredRowChanged(index);
 }

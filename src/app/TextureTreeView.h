@@ -1,8 +1,16 @@
 #pragma once
 
+#include <QModelIndex>
+#include <QStringList>
 #include <QTreeView>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 // tvwTextures(i): a tree with dotted tree lines, icons and text, and no expand buttons (folders stay open).
+// It takes files and folders dropped from a file manager, the Delete key and a context menu request, and
+// says which row the mouse rests on; the window decides what each of these does.
 class TextureTreeView final : public QTreeView
 {
     Q_OBJECT
@@ -11,6 +19,29 @@ class TextureTreeView final : public QTreeView
 public:
     explicit TextureTreeView(QWidget* parent = nullptr);
 
+    // Whether a drop would be taken now (the list can be changed); null: always.
+    void setDropsAllowed(std::function<bool()> allowed) { m_dropsAllowed = std::move(allowed); }
+
+signals:
+    // Local files and folders dropped (native paths), in the drop's order; subfolders when Shift alone was held.
+    void pathsDropped(const std::vector<std::string>& paths, bool subfolders);
+    void deleteRequested();
+    // The row under the mouse (invalid: none).
+    void hoveredRowChanged(const QModelIndex& index);
+
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    // Accepts the drag or drop when it brings local files and the list can change now; ignores it otherwise.
+    [[nodiscard]] bool takeDrop(QDropEvent* event) const;
+    void setHovered(const QModelIndex& index);
+
+    std::function<bool()> m_dropsAllowed;
+    QPersistentModelIndex m_hovered;
 };

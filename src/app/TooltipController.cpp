@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QScreen>
 
 namespace {
@@ -76,6 +77,26 @@ void BalloonTip::showAt(const QPoint& globalPos)
     show();
 }
 
+int BalloonTip::remainingDelay() const
+{
+    if (isVisible())
+        return 0;
+    return m_delay.isActive() ? m_delay.remainingTime() : -1;
+}
+
+void BalloonTip::continueFrom(const BalloonTip& replaced)
+{
+    m_dismissed = replaced.m_dismissed;
+    m_ownerActive = replaced.m_ownerActive;
+    m_delayMs = replaced.m_delayMs;
+    if (m_dismissed || !m_ownerActive)
+        return;
+    if (replaced.isVisible())
+        showAt(replaced.pos() + QPoint(16, -4));
+    else if (replaced.m_delay.isActive())
+        m_delay.start(replaced.m_delay.remainingTime());
+}
+
 void BalloonTip::setOwnerActive(bool active)
 {
     if (active == m_ownerActive)
@@ -138,7 +159,9 @@ void TooltipController::RegisterTooltips(QWidget* window)
         const bool isTree = qobject_cast<QAbstractItemView*>(control) != nullptr;
         const bool isLabel = qobject_cast<QLabel*>(control) != nullptr;
         const bool isLinkLabel = control->property("linkLabel").toBool();
-        if (isTree || ((!isLabel || isLinkLabel) && !control->toolTip().isEmpty()))
+        // Like a tree, a control marked "balloonAlways" gets its text only later (the status progress bar).
+        const bool always = isTree || control->property("balloonAlways").toBool();
+        if (always || ((!isLabel || isLinkLabel) && !control->toolTip().isEmpty()))
             m_tooltipControls.insert(control, control);
     }
 }
@@ -219,8 +242,14 @@ void TooltipController::UpdateTooltip(QWidget* hovered)
             return;
     }
 
-    destroyBalloon();
+    // A control that changes its text under the mouse (the progress bar during a run) keeps its balloon's
+    // timing: rebuilt with a fresh delay at every change, it would never show.
+    QPointer<BalloonTip> replaced = h && h == m_tooltipControl ? m_tooltipWindow : nullptr;
+    if (!replaced)
+        destroyBalloon();
+    m_tooltipWindow = nullptr;
     m_tooltipControl = nullptr;
+    const auto dropReplaced = qScopeGuard([&replaced]() { delete replaced.data(); });
     if (!h || !m_tooltipControls.contains(h))
         return;
     m_tooltipControl = h;
@@ -231,6 +260,10 @@ void TooltipController::UpdateTooltip(QWidget* hovered)
         return;
     text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
     m_tooltipWindow = new BalloonTip(text, h);
+    if (replaced) {
+        m_tooltipWindow->continueFrom(*replaced);
+        return;
+    }
     m_tooltipWindow->setOwnerActive(ownerActive(h));
     m_tooltipWindow->showAfterDelay(m_showDelay);
 }

@@ -23,6 +23,11 @@ public:
     // mouse press on the control puts it away until the mouse moves on.
     void setOwnerActive(bool active);
     [[nodiscard]] bool dismissed() const { return m_dismissed; }
+    // Milliseconds until the balloon shows (0 once shown, -1 when it waits for nothing).
+    [[nodiscard]] int remainingDelay() const;
+    // Takes over the state of the balloon this one replaces for the same control: shown at once if that was
+    // shown, after what was left of its delay otherwise, and not at all if the user put it away.
+    void continueFrom(const BalloonTip& replaced);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,8 +55,9 @@ public:
     TooltipController(const TooltipController&) = delete;
     TooltipController& operator=(const TooltipController&) = delete;
 
-    // Registers every tree view, and every other control with a window of its own (not a label, except a
-    // link label marked with the property "linkLabel") that has a tooltip text.
+    // Registers every tree view and every control marked with the property "balloonAlways", and every other
+    // control with a window of its own (not a label, except a link label marked with the property "linkLabel")
+    // that has a tooltip text.
     void RegisterTooltips(QWidget* window);
     // One tick: hovered is the widget under the mouse (or null).
     void UpdateTooltip(QWidget* hovered);

@@ -4,6 +4,7 @@
 #include "app/ReportPane.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
+#include "app/TooltipController.h"
 #include "app/frmMain.h"
 #include "matching/Clock.h"
 #include "matching/ReportLine.h"
@@ -85,7 +86,9 @@ void WindowRunHost::showProgress(const RunProgress& progress)
     bar->setValueAndMaximum(bar->value(), bar->maximum());
     m_window.staStatus->setPanelText(StatusPanel::Matches, progress.matchesText);
     m_window.staStatus->setPanelText(StatusPanel::Scanned, progress.scannedText);
-    bar->setToolTip(progress.tooltip);
+    const QString left = m_estimate.remainingText(steadyNow(), bar->value(), bar->maximum());
+    m_window.m_tooltips->setToolTipText(
+        bar, left.isEmpty() ? progress.tooltip : progress.tooltip + QLatin1Char('|') + left);
 }
 
 bool WindowRunHost::ask(RunQuestion /*question*/, const QString& text, const QString& title)
@@ -135,12 +138,15 @@ void WindowRunHost::showRunStarting(int progressMaximum)
     bar->setVisible(true);
     bar->setState(StateProgressBar::State::Normal);
     bar->setValueAndMaximum(0, progressMaximum);
+    // The estimate counts the time the run goes, pauses left out.
+    m_estimate.reset();
+    m_estimate.resume(steadyNow());
     setFramesEnabled(false);
 }
 
 void WindowRunHost::showRunStarted()
 {
-    m_window.cmdStart->setText(QStringLiteral("Stop"));
+    m_window.cmdStart->setText(frmMain::withAccessKey(QStringLiteral("Stop")));
     m_window.cmdStart->setToolTip(QStringLiteral("Abort the operation"));
     m_window.cmdPause->setEnabled(true);
     exchangeTurboPictures();
@@ -150,26 +156,31 @@ void WindowRunHost::showRunStarted()
 
 void WindowRunHost::showPaused(bool paused)
 {
-    m_window.cmdPause->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_window.cmdPause->setText(frmMain::withAccessKey(paused ? QStringLiteral("Resume") : QStringLiteral("Pause")));
     m_window.cmdPause->setToolTip(
         paused ? QStringLiteral("Resume the operation.") : QStringLiteral("Pause the operation."));
     m_window.prgStatus->setState(paused ? StateProgressBar::State::Paused : StateProgressBar::State::Normal);
+    if (paused)
+        m_estimate.pause(steadyNow());
+    else
+        m_estimate.resume(steadyNow());
 }
 
 void WindowRunHost::showRunEnding()
 {
     m_window.prgStatus->setVisible(false);
     m_window.prgStatus->setState(StateProgressBar::State::None);
+    m_estimate.reset();
 }
 
 void WindowRunHost::showRunEnded()
 {
     setFramesEnabled(true);
-    m_window.cmdStart->setText(QStringLiteral("Start"));
+    m_window.cmdStart->setText(frmMain::withAccessKey(QStringLiteral("Start")));
     m_window.cmdStart->setToolTip(m_window.cmdStart->property("Tag").toString());
     m_window.cmdPause->setEnabled(false);
     // A run that ended while paused would otherwise leave the next run's Pause button reading "Resume".
-    m_window.cmdPause->setText(QStringLiteral("Pause"));
+    m_window.cmdPause->setText(frmMain::withAccessKey(QStringLiteral("Pause")));
     m_window.cmdPause->setToolTip(QStringLiteral("Pause the operation."));
     exchangeTurboPictures();
     m_window.m_list[0].imgNotFound->setVisible(false);

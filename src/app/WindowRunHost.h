@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgressEstimate.h"
 #include "matching/RunHost.h"
 #include "matching/TimeOfDay.h"
 
@@ -49,4 +50,5 @@ private:
     bool m_flashInverted = false;
     bool m_busy = false;
     TimeOfDay m_timeOfDay;
+    ProgressEstimate m_estimate;
 };

@@ -1,5 +1,6 @@
 #include "app/frmMain.h"
 
+#include "app/PairView.h"
 #include "app/PictureBoxes.h"
 #include "app/Pictures.h"
 #include "app/ReportPane.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +103,11 @@ void frmMain::setRunClock(Clock* clock)
     m_run->useFastRun(fast);
 }
 
+PairView* frmMain::pairView() const
+{
+    return qobject_cast<PairView*>(m_pairView.data());
+}
+
 int frmMain::imgAnimTop() const
 {
     return picGIF->imgAnimTop();
@@ -114,6 +121,15 @@ qint64 frmMain::placeholderPictureKey(int side) const
 qint64 frmMain::turboPictureKey() const
 {
     return imgTurbo->pixmap().cacheKey();
+}
+
+QString frmMain::withAccessKey(const QString& caption)
+{
+    // Alt+S starts and stops, Alt+P pauses, Alt+R resumes (the list buttons that share R are disabled then).
+    static const QHash<QString, QString> marked{{QStringLiteral("Start"), QStringLiteral("&Start")},
+        {QStringLiteral("Stop"), QStringLiteral("&Stop")}, {QStringLiteral("Pause"), QStringLiteral("&Pause")},
+        {QStringLiteral("Resume"), QStringLiteral("&Resume")}};
+    return marked.value(caption, caption);
 }
 
 void frmMain::Form_Load()
@@ -146,6 +162,7 @@ void frmMain::Form_Load()
     DisableHorizontalScroll(m_list[0].tvwTextures);
     DisableHorizontalScroll(m_list[1].tvwTextures);
     wireHandlers();
+    refreshOutputLink();
     m_eventsClock.start();
 }
 
@@ -177,6 +194,7 @@ void frmMain::buildList(int i)
     c.model = new TextureTreeModel(*m_lists[i]);
     c.model->setBaseFont(font());
     c.tvwTextures->setModel(c.model);
+    static_cast<TextureTreeView*>(c.tvwTextures)->setDropsAllowed([this, i]() { return listChangeable(i); });
 
     c.lblCount = named(new QLabel(QStringLiteral("0 Items"), c.fraTextures), indexed("lblCount", i));
     c.lblCount->setGeometry(8, 412, 100, 18);
@@ -184,9 +202,13 @@ void frmMain::buildList(int i)
     c.prgTextures->setGeometry(112, 414, 106, 14);
     c.prgTextures->hide();
 
-    c.cmdAdd = named(new QPushButton(QStringLiteral("Add"), c.fraTextures), indexed("cmdAdd", i));
-    c.cmdRemove = named(new QPushButton(QStringLiteral("Remove"), c.fraTextures), indexed("cmdRemove", i));
-    c.cmdClear = named(new QPushButton(QStringLiteral("Clear"), c.fraTextures), indexed("cmdClear", i));
+    // Access keys: Alt+A, R, C on the Source list, Alt+D, E, L on the Match list.
+    c.cmdAdd = named(
+        new QPushButton(i == 0 ? QStringLiteral("&Add") : QStringLiteral("A&dd"), c.fraTextures), indexed("cmdAdd", i));
+    c.cmdRemove = named(new QPushButton(i == 0 ? QStringLiteral("&Remove") : QStringLiteral("R&emove"), c.fraTextures),
+        indexed("cmdRemove", i));
+    c.cmdClear = named(new QPushButton(i == 0 ? QStringLiteral("&Clear") : QStringLiteral("C&lear"), c.fraTextures),
+        indexed("cmdClear", i));
     c.cmdAdd->setGeometry(8, 436, 68, 27);
     c.cmdRemove->setGeometry(79, 436, 68, 27);
     c.cmdClear->setGeometry(150, 436, 68, 27);
@@ -246,6 +268,13 @@ void frmMain::buildComparison()
     cmdReportToggle->setGeometry(650, 1, 24, 18);
     cmdReportToggle->setToolTip(QStringLiteral("Toggle Report View"));
 
+    cmdPairView = named(new QPushButton(QStringLiteral("Pair &View"), this), QStringLiteral("cmdPairView"));
+    cmdPairView->setGeometry(570, 1, 76, 18);
+    cmdPairView->setToolTip(QStringLiteral("Show the two previewed textures side by side, with where and how much "
+                                           "they differ.|Double-clicking the comparison box does the same."));
+    cmdPairView->setEnabled(false);
+    fraComparison->installEventFilter(this);
+
     picGIF = named(new AnimationBox(Pictures::animationStrip(), this), QStringLiteral("picGIF"));
     picGIF->move(450, 444);
     picGIF->hide();
@@ -290,17 +319,11 @@ void frmMain::buildSettings()
     cmdBrowseMirror->setEnabled(false);
     cmdBrowseMirror->setToolTip(QStringLiteral("Browse for Mirror Folder"));
 
-    // A link label: looks like a link, carries a tooltip of its own.
+    // A link label with a tooltip of its own; it opens the output folder when one is set (refreshOutputLink).
     lblOutput = named(new QLabel(QStringLiteral("Output Folder:"), fraSettings), QStringLiteral("lblOutput"));
     lblOutput->setProperty("linkLabel", true);
     lblOutput->setGeometry(119, 49, 95, 18);
-    QFont link = font();
-    link.setUnderline(true);
-    lblOutput->setFont(link);
-    QPalette linkPalette = lblOutput->palette();
-    linkPalette.setColor(QPalette::Active, QPalette::WindowText, linkPalette.color(QPalette::Link));
-    linkPalette.setColor(QPalette::Inactive, QPalette::WindowText, linkPalette.color(QPalette::Link));
-    lblOutput->setPalette(linkPalette);
+    lblOutput->installEventFilter(this);
     lblOutput->setToolTip(QStringLiteral(
         "Output folder where successfully matched textures will be copied to, if the Copy operation is "
         "selected.|May also be optionally set for the Rename operation, whereupon files will first be copied to it "
@@ -350,11 +373,11 @@ void frmMain::buildSettings()
     chkTurboMode->setGeometry(246, 444, 120, 24);
     chkTurboMode->setToolTip(
         QStringLiteral("Skip the visual comparisons and delays, and perform the operation as fast as possible."));
-    cmdPause = named(new QPushButton(QStringLiteral("Pause"), this), QStringLiteral("cmdPause"));
+    cmdPause = named(new QPushButton(withAccessKey(QStringLiteral("Pause")), this), QStringLiteral("cmdPause"));
     cmdPause->setGeometry(482, 441, 92, 29);
     cmdPause->setEnabled(false);
     cmdPause->setToolTip(QStringLiteral("Pause the operation."));
-    cmdStart = named(new QPushButton(QStringLiteral("Start"), this), QStringLiteral("cmdStart"));
+    cmdStart = named(new QPushButton(withAccessKey(QStringLiteral("Start")), this), QStringLiteral("cmdStart"));
     cmdStart->setGeometry(578, 441, 92, 29);
     cmdStart->setEnabled(false);
     cmdStart->setProperty("Tag", kStartTag);
@@ -366,6 +389,30 @@ void frmMain::buildStatusBar()
     staStatus = new StatusPanels(this);
     staStatus->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth, StatusPanels::kHeight);
     prgStatus = staStatus->progressBar();
+}
+
+void frmMain::endOnRequest()
+{
+    // As a close answered Yes: nothing is asked, a run or an addition stops, and the program ends.
+    const RunState& state = m_run->state();
+    if (!state.RunInProgress && m_addingDepth == 0) {
+        m_exitRequested = true;
+        close();
+        QCoreApplication::exit(0);
+        return;
+    }
+    stopAndEndOnceUnwound();
+}
+
+void frmMain::stopAndEndOnceUnwound()
+{
+    m_closeWaiting = true;
+    hide();
+    if (m_run->state().RunInProgress) {
+        m_silentAbort = true;
+        m_run->cmdStart_Click(readRunOptions());
+        m_silentAbort = false;
+    }
 }
 
 void frmMain::DisableHorizontalScroll(QTreeView* tree)
@@ -393,6 +440,18 @@ void frmMain::wireHandlers()
             [this, i](const QModelIndex& current) { viewCurrentChanged(i, current); });
         connect(
             c.tvwTextures, &QTreeView::clicked, this, [this, i](const QModelIndex& index) { viewClicked(i, index); });
+        auto* tree = static_cast<TextureTreeView*>(c.tvwTextures);
+        connect(tree, &TextureTreeView::pathsDropped, this,
+            [this, i](const std::vector<std::string>& paths, bool subfolders) {
+                tvwTextures_PathsDropped(i, paths, subfolders);
+            });
+        connect(tree, &TextureTreeView::deleteRequested, this, [this, i]() { tvwTextures_DeleteKey(i); });
+        connect(tree, &QWidget::customContextMenuRequested, this,
+            [this, i](const QPoint& at) { tvwTextures_ContextMenu(i, at); });
+        connect(tree, &TextureTreeView::hoveredRowChanged, this,
+            [this, i](const QModelIndex& row) { tvwTextures_HoveredRow(i, row); });
+        connect(c.model, &QAbstractItemModel::dataChanged, this,
+            [this, i](const QModelIndex& changed) { followCurrentSource(i, changed); });
     }
     for (int i = 0; i < 4; ++i)
         connect(optOperation[i], &QRadioButton::clicked, this, [this, i]() { optOperation_Click(i); });
@@ -405,6 +464,9 @@ void frmMain::wireHandlers()
     connect(cmdBrowseOutput, &QPushButton::clicked, this, &frmMain::cmdBrowseOutput_Click);
     connect(txtMirror, &QLineEdit::textEdited, this, [this]() { m_mirrorNative.clear(); });
     connect(txtOutput, &QLineEdit::textEdited, this, [this]() { m_outputNative.clear(); });
+    connect(txtOutput, &QLineEdit::textChanged, this, &frmMain::refreshOutputLink);
+    connect(fraReport, &ReportPane::saveRequested, this, &frmMain::fraReport_SaveRequested);
+    connect(cmdPairView, &QPushButton::clicked, this, &frmMain::cmdPairView_Click);
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdPause, &QPushButton::clicked, this, &frmMain::cmdPause_Click);
     connect(cmdReportToggle, &QPushButton::clicked, this, &frmMain::cmdReportToggle_Click);
@@ -447,13 +509,7 @@ void frmMain::Form_Unload(QCloseEvent* event)
     if (state.RunInProgress || m_addingDepth > 0) {
         // The run or the addition is on the stack below this handler: stop it, and end once it has unwound.
         event->ignore();
-        m_closeWaiting = true;
-        hide();
-        if (state.RunInProgress) {
-            m_silentAbort = true;
-            m_run->cmdStart_Click(readRunOptions());
-            m_silentAbort = false;
-        }
+        stopAndEndOnceUnwound();
         return;
     }
     m_exitRequested = true;
@@ -472,6 +528,18 @@ void frmMain::endIfCloseWaiting()
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == lblOutput) {
+        if (event->type() == QEvent::EnabledChange)
+            refreshOutputLink();
+        else if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            lblOutput_Click();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == fraComparison && event->type() == QEvent::MouseButtonDblClick) {
+        cmdPairView_Click();
+        return true;
+    }
     for (int i = 0; i < 2; ++i) {
         if (watched != m_list[i].cmdAdd)
             continue;

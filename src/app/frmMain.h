@@ -4,20 +4,26 @@
 #include "dialogs/Prompter.h"
 #include "matching/ComparisonSurfaces.h"
 #include "matching/RunOptions.h"
+#include "matching/RunOutcome.h"
 #include "matching/RunState.h"
 #include "png/cPNG.h"
 
 #include <QElapsedTimer>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class AnimationBox;
 class Clock;
 class MatchRun;
+class PairView;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -53,6 +59,9 @@ public:
     // The system button-text colour, as stored.
     static constexpr uint32_t kButtonTextColour = 0x80000012u;
 
+    // The caption with its access key marked ("Start" becomes "&Start"); other captions come back as they are.
+    [[nodiscard]] static QString withAccessKey(const QString& caption);
+
     // Null seams mean Qt's own dialogs and message boxes.
     explicit frmMain(std::unique_ptr<CommonDialogBackend> dialogs = nullptr,
         std::unique_ptr<Prompter> prompter = nullptr, QWidget* parent = nullptr);
@@ -77,6 +86,12 @@ public:
     // Test-only: the run paces itself on this clock instead of the real one, and its fast loop lets events
     // through at every point.
     void setRunClock(Clock* clock);
+    // Test-only: what opens a folder in the file manager (by default the desktop's handler for the folder).
+    void setFolderOpener(std::function<bool(const QString&)> opener) { m_openFolder = std::move(opener); }
+    // The pair view last opened, while it is open.
+    [[nodiscard]] PairView* pairView() const;
+    // Ends the program as a confirmed close does: a run or an addition under way stops first.
+    void endOnRequest();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +101,13 @@ protected:
 private:
     friend class WindowRunHost;
     friend struct WindowAddFeedback;
+
+    // One name to add, as the open dialog gives it: a folder and a name in it (empty: the folder itself).
+    struct AddItem
+    {
+        std::string folder;
+        std::string name;
+    };
 
     struct ListControls
     {
@@ -132,11 +154,28 @@ private:
     void cmdBrowseOutput_Click();
     void cmdStart_Click();
     void cmdPause_Click();
+    void showRunErrors(const RunOutcome& outcome);
     void cmdReportToggle_Click();
     void tmrAnim_Timer();
     void tmrTooltip_Timer();
 
+    // Keys, menus, drops, the output link and the pair view (frmMainActions.cpp).
+    void tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders);
+    void tvwTextures_DeleteKey(int Index);
+    void tvwTextures_ContextMenu(int Index, const QPoint& at);
+    void tvwTextures_HoveredRow(int Index, const QModelIndex& row);
+    void fraReport_SaveRequested();
+    void lblOutput_Click();
+    void refreshOutputLink();
+    void cmdPairView_Click();
+    void refreshPairViewButton();
+    void openFolder(const QString& folder);
+    void followCurrentSource(int index, const QModelIndex& changed);
+    [[nodiscard]] bool listChangeable(int index) const;
+
     // Window methods (frmMainLists.cpp and frmMainHandlers.cpp).
+    void addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders);
+    void refreshTreeTooltip(int index);
     void RefreshReadyState();
     void RefreshTurboState();
     void RefreshFlagsPanel();
@@ -154,6 +193,8 @@ private:
     void viewCurrentChanged(int index, const QModelIndex& current);
     void viewClicked(int index, const QModelIndex& clicked);
     void endIfCloseWaiting();
+    // A run or an addition is on the stack below: stop it; the program ends once it has unwound.
+    void stopAndEndOnceUnwound();
     [[nodiscard]] PromptAnswer ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons);
 
     // Fields created at load and owned for the window's life.
@@ -189,6 +230,7 @@ private:
     AnimationBox* picGIF = nullptr;
     ReportPane* fraReport = nullptr;
     QPushButton* cmdReportToggle = nullptr;
+    QPushButton* cmdPairView = nullptr;
     StatusPanels* staStatus = nullptr;
     StateProgressBar* prgStatus = nullptr;
     QTimer* tmrAnim = nullptr;
@@ -206,6 +248,9 @@ private:
     bool m_exitRequested = false;
     bool m_syncingSelection = false;
     std::array<QModelIndex, 2> m_pressedCurrent;
+    std::array<QPersistentModelIndex, 2> m_hoveredRow;
+    std::function<bool(const QString&)> m_openFolder;
+    QPointer<QWidget> m_pairView;
     // Folder paths exactly as the browser gave them, kept while the text box still shows them.
     std::string m_mirrorNative;
     std::string m_outputNative;

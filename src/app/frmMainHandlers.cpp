@@ -11,6 +11,7 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
+#include "matching/ProgressText.h"
 #include "matching/modCompareImage.h"
 
 #include <QCheckBox>
@@ -159,13 +160,37 @@ RunOptions frmMain::readRunOptions() const
 
 void frmMain::cmdStart_Click()
 {
-    m_run->cmdStart_Click(readRunOptions());
+    const RunOutcome outcome = m_run->cmdStart_Click(readRunOptions());
+    showRunErrors(outcome);
     endIfCloseWaiting();
+}
+
+void frmMain::showRunErrors(const RunOutcome& outcome)
+{
+    // A run whose operations or loads failed must not look like a success at a glance.
+    if (outcome.errors <= 0 || (outcome.end != RunOutcome::End::Finished && outcome.end != RunOutcome::End::Aborted))
+        return;
+    const bool finished = outcome.end == RunOutcome::End::Finished;
+    const QString count = GroupedCountText(outcome.errors);
+    const QString errors = outcome.errors == 1 ? QStringLiteral("1 error") : count + QStringLiteral(" errors");
+    if (finished)
+        setMatchLabel(QStringLiteral("FINISHED WITH ERRORS!"), RunColours::kRed);
+    staStatus->setPanelAlert(StatusPanel::Status,
+        (finished ? QStringLiteral("Status: Process finished with ") : QStringLiteral("Status: Aborted with ")) + errors
+            + QStringLiteral("! See the report."));
 }
 
 void frmMain::cmdPause_Click()
 {
     m_run->cmdPause_Click();
+    // Resumed: the comparison box shows the run's own Source texture again, not the one previewed meanwhile.
+    const RunState& state = m_run->state();
+    if (state.RunActive && !chkTurboMode->isChecked()) {
+        if (TextureEntry* entry = m_lists[0]->EntryAt(state.CurrentSourceEntry)) {
+            if (LoadTextureFile(0, *entry, true))
+                m_list[0].imgNotFound->hide();
+        }
+    }
 }
 
 void frmMain::cmdReportToggle_Click()
@@ -173,6 +198,8 @@ void frmMain::cmdReportToggle_Click()
     fraReport->setVisible(fraReport->isHidden());
     fraReport->raise();
     cmdReportToggle->raise();
+    // The pair view belongs to the comparison the report covers.
+    cmdPairView->setVisible(fraReport->isHidden());
 }
 
 void frmMain::RefreshReadyState()

@@ -5,17 +5,18 @@
 #include "app/ReportPane.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
-#include "app/TextureAdder.h"
 #include "app/TextureTreeModel.h"
 #include "app/TooltipController.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
 #include "matching/ReportLine.h"
+#include "matching/TextureAdder.h"
 #include "matching/modCompareImage.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -35,8 +36,19 @@ struct WindowAddFeedback final : TextureAdderFeedback
         : m_window(window)
         , m_index(index)
     { }
-    void setStatusText(const QString& text) override { m_window.setStatusText(text); }
-    void setCountText(const QString& text) override { m_window.m_list[m_index].lblCount->setText(text); }
+    void note(AddNote note, const std::string&) override
+    {
+        const std::string_view text = addNoteText(note);
+        // Notes say why a pick adds nothing; the last one is shown again once the pick is done.
+        m_failure = QStringLiteral("Status: ") + QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))
+            + QLatin1Char('.');
+        m_window.setStatusText(m_failure);
+    }
+    void textureAdded(int32_t entryCount) override
+    {
+        m_window.m_list[m_index].lblCount->setText(QString::number(entryCount) + QStringLiteral(" Items"));
+        letEventsRun();
+    }
     void addProgressMaximum(int items) override
     {
         StateProgressBar* bar = m_window.m_list[m_index].prgTextures;
@@ -47,42 +59,43 @@ struct WindowAddFeedback final : TextureAdderFeedback
         StateProgressBar* bar = m_window.m_list[m_index].prgTextures;
         bar->setValue(bar->value() + 1);
     }
-    void letEventsRun() override
+    bool shouldStop() override { return m_window.m_closeWaiting; }
+    std::optional<FolderListing> listing(const std::string& folder, bool subfolders) override
+    {
+        // A folder of many thousand files takes longer to list than the window may stand still.
+        const auto list = [&folder, subfolders] { return listFolderForAdding(folder, subfolders, 0); };
+        std::future<std::optional<FolderListing>> done;
+        try {
+            done = std::async(std::launch::async, list);
+        } catch (...) {
+            // No thread to be had: list here and now.
+            try {
+                return list();
+            } catch (...) {
+                return std::nullopt;
+            }
+        }
+        while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            letEventsRun();
+        try {
+            return done.get();
+        } catch (...) {
+            // A listing that failed (out of memory) lists nothing; the addition goes on.
+            return std::nullopt;
+        }
+    }
+
+    void letEventsRun()
     {
         if (m_window.m_eventsClock.elapsed() < kEventIntervalMs)
             return;
         QCoreApplication::processEvents();
         m_window.m_eventsClock.restart();
     }
-    bool shouldStop() override { return m_window.m_closeWaiting; }
-    void runListing(const std::function<void()>& listing) override
-    {
-        // A folder of many thousand files takes longer to list than the window may stand still.
-        std::future<void> done;
-        try {
-            done = std::async(std::launch::async, listing);
-        } catch (...) {
-            // No thread to be had: list here and now.
-            try {
-                listing();
-            } catch (...) { }
-            return;
-        }
-        while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
-            if (m_window.m_eventsClock.elapsed() >= kEventIntervalMs) {
-                QCoreApplication::processEvents();
-                m_window.m_eventsClock.restart();
-            }
-        }
-        try {
-            done.get();
-        } catch (...) {
-            // A listing that failed (out of memory) lists nothing; the addition goes on.
-        }
-    }
 
     frmMain& m_window;
     int m_index;
+    QString m_failure;
 };
 
 namespace {
@@ -145,14 +158,28 @@ void frmMain::cmdAdd_MouseUp(int)
 
 void frmMain::cmdAdd_Click(int Index)
 {
-    ListControls& c = m_list[Index];
-    TextureList& list = *m_lists[Index];
     const std::string chosen
         = Dialogs->ShowOpen(this, QStringLiteral("Texture Files (*.png)") + QChar(0) + QStringLiteral("*.png"),
             QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
     if (chosen.empty())
         return;
+    const std::string folder = Dialogs->Folder();
+    std::vector<AddItem> items;
+    const bool names = chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString();
+    if (names) {
+        for (std::string& name : splitAtNul(chosen))
+            items.push_back({folder, std::move(name)});
+    } else {
+        items.push_back({folder, std::string()});
+    }
+    addTextures(Index, items, names, SearchSubfolders);
+}
 
+void frmMain::addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders)
+{
+    ListControls& c = m_list[Index];
+    TextureList& list = *m_lists[Index];
+    const int32_t countBefore = list.EntryCount();
     list.setEnabled(false);
     c.fraTextures->setEnabled(false);
     setStatusText(QStringLiteral("Status: Adding Textures..."));
@@ -165,17 +192,12 @@ void frmMain::cmdAdd_Click(int Index)
 
     // The mode is taken once: a nested click elsewhere cannot switch it in the middle of this addition.
     WindowAddFeedback feedback(*this, Index);
-    TextureAdder adder(list, SearchSubfolders, feedback);
-    const std::string folder = Dialogs->Folder();
+    TextureAdder adder(list, subfolders, feedback);
     ++m_addingDepth;
-    if (chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString()) {
-        const std::vector<std::string> names = splitAtNul(chosen);
-        c.prgTextures->setValue(static_cast<int>(names.size()));
-        for (const std::string& name : names)
-            adder.AddTexturesFromPath(folder, name, 0);
-    } else {
-        adder.AddTexturesFromPath(folder, std::string(), 0);
-    }
+    if (selectionOfNames)
+        c.prgTextures->setValue(static_cast<int>(items.size()));
+    for (const AddItem& item : items)
+        adder.AddTexturesFromPath(item.folder, item.name, 0);
     --m_addingDepth;
 
     list.setEnabled(true);
@@ -183,6 +205,9 @@ void frmMain::cmdAdd_Click(int Index)
     c.prgTextures->hide();
     SearchSubfolders = false;
     RefreshReadyState();
+    // A pick that added nothing says why until the status changes again.
+    if (list.EntryCount() == countBefore && !feedback.m_failure.isEmpty())
+        setStatusText(feedback.m_failure);
     selectFirstTexture(list);
     prgStatus->setState(StateProgressBar::State::None);
     if (showBusy)
@@ -251,8 +276,13 @@ void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
     } else {
         ClearPreview(Index);
         m_list[Index].imgNotFound->show();
-        // The verdict that stands is about a texture that is gone from view.
-        setMatchLabel(QString(), kButtonTextColour);
+        // A verdict that stands is about a texture that is gone from view; the guidance stays.
+        const QString shown = lblMatch->text();
+        for (const bool matched : {true, false}) {
+            const std::string_view caption = verdictFor(matched).caption;
+            if (shown == QLatin1String(caption.data(), static_cast<qsizetype>(caption.size())))
+                setMatchLabel(QString(), kButtonTextColour);
+        }
         appendReport(QStringLiteral("\r\n") + CantOpenLine(Node->Tag()));
     }
 }
@@ -279,6 +309,7 @@ void frmMain::showThumbnail(int listIndex, const cPNG& texture, const QString& e
     // A side's verdict compares what its thumbnail shows, also when the run drew the thumbnail.
     picCompare.ShowInCompareBox(listIndex, texture);
     picCompare.setTag(listIndex, "OK");
+    refreshPairViewButton();
 }
 
 void frmMain::ClearPreview(int ListIndex)
@@ -289,6 +320,7 @@ void frmMain::ClearPreview(int ListIndex)
     c.lblImgTitle->clear();
     // Nothing shown, nothing to compare: a later verdict must not use a texture that is out of view.
     picCompare.setTag(ListIndex, std::string());
+    refreshPairViewButton();
 }
 
 void frmMain::CompareLoadedTextures()
@@ -339,8 +371,20 @@ void frmMain::viewClicked(int index, const QModelIndex& clicked)
 
 void frmMain::listPropertiesChanged(int index)
 {
-    const TextureList& list = *m_lists[index];
-    QTreeView* tree = m_list[index].tvwTextures;
-    tree->setEnabled(list.enabled());
-    m_tooltips->setToolTipText(tree, QString::fromUtf8(list.tooltipText()));
+    m_list[index].tvwTextures->setEnabled(m_lists[index]->enabled());
+    refreshTreeTooltip(index);
+}
+
+void frmMain::refreshTreeTooltip(int index)
+{
+    // The row under the mouse shows its whole path (the list cuts long names), above the list's own text.
+    const TextureEntry* hovered = TextureTreeModel::entryAt(m_hoveredRow[index]);
+    const QString path
+        = hovered && !hovered->isFolder() ? QFile::decodeName(QByteArray::fromStdString(hovered->Tag())) : QString();
+    const QString legend = QString::fromUtf8(m_lists[index]->tooltipText());
+    QString text = path;
+    if (!path.isEmpty() && !legend.isEmpty())
+        text += QStringLiteral("||");
+    text += legend;
+    m_tooltips->setToolTipText(m_list[index].tvwTextures, text);
 }

@@ -1,5 +1,6 @@
 #include "app/modMain.h"
 
+#include "app/TerminationWatcher.h"
 #include "app/frmMain.h"
 
 #include <QApplication>
@@ -20,9 +21,13 @@ int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
+    // A logout or Ctrl+C ends the program as a close does, so that the settings folder below is removed; it
+    // watches from before that folder exists.
+    TerminationWatcher termination;
     const QTemporaryDir sessionSettings;
     keepToolkitSettingsIn(sessionSettings);
     frmMain window;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, &frmMain::endOnRequest);
     if (const QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -30,10 +30,11 @@ std::string toNative(const QString& path)
     return toNativePath(path);
 }
 
-// Qt's own sizes cut the size, type and date columns of the file list.
+// Qt's own sizes cut the size, type and date columns of the file list, and its Name column cuts long names
+// while room stays empty beside it: the other columns fit their contents, Name takes the rest.
 void openLargeEnough(QFileDialog& dialog)
 {
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 460)));
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(880, 480)));
     auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!list)
         return;
@@ -41,12 +42,10 @@ void openLargeEnough(QFileDialog& dialog)
     const QFontMetrics metrics(list->font());
     const QString samples[] = {QStringLiteral("999.9 KiB"), QStringLiteral("PNG image"),
         QLocale().toString(QDateTime(QDate(2000, 12, 24), QTime(23, 59)), QLocale::ShortFormat)};
-    int others = 0;
-    for (int column = 1; column <= 3 && column < header->count(); ++column) {
+    for (int column = 1; column <= 3 && column < header->count(); ++column)
         header->resizeSection(column, metrics.horizontalAdvance(samples[column - 1]) + 28);
-        others += header->sectionSize(column);
-    }
-    header->resizeSection(0, std::max(header->sectionSize(0), 560 - others));
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 } // namespace

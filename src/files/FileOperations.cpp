@@ -104,16 +104,13 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     const auto from = detail::atPath(source);
     if (!from)
         return failErrno(errno);
-    // Non-blocking, so that a FIFO in the source's place cannot hold the program up.
-    UniqueFd in(::openat(from->dirFd, from->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    detail::Stat sourceStat{};
+    const UniqueFd in = detail::openRegularFile(*from, sourceStat);
+    if (!in.valid() && sourceStat.st_mode != 0) // something was opened, and it is no regular file
+        return fail("the source is not a file");
     if (!in.valid())
         return failErrno(errno);
-    detail::Stat sourceStat{};
-    if (::fstat(in.get(), &sourceStat) != 0)
-        return failErrno(errno);
-    if (!S_ISREG(sourceStat.st_mode))
-        return fail("the source is not a file");
-    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+    detail::makeBlocking(in.get());
 
     if (destination.empty())
         return fail("no destination");
@@ -169,12 +166,16 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         error = errno;
     if (!out.close() && error == 0)
         error = errno;
-    if (error == 0) {
-        if (exists)
-            error = ::renameat(folder.get(), temporary.c_str(), folder.get(), leaf.c_str()) == 0 ? 0 : errno;
-        else
-            error = detail::renameNoReplace(folder.get(), temporary.c_str(), folder.get(), leaf.c_str());
+    // The file replaced goes to the trash, not away for good; what takes its name meanwhile is not replaced.
+    if (error == 0 && exists) {
+        FileResult trashed = detail::moveToTrash(target);
+        if (!trashed.ok) {
+            ::unlinkat(folder.get(), temporary.c_str(), 0);
+            return trashed;
+        }
     }
+    if (error == 0)
+        error = detail::renameNoReplace(folder.get(), temporary.c_str(), folder.get(), leaf.c_str());
     if (error != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         if (error == EEXIST)
@@ -182,6 +183,12 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         return failErrno(error);
     }
     return success();
+}
+
+std::string renameDestination(const std::string& path, const std::string& newName)
+{
+    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
+    return path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;
 }
 
 FileResult renamePath(const std::string& source, const std::string& destination)
@@ -294,10 +301,22 @@ FileResult ShellRenameFile(const std::string& path, const std::string& newName)
     if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos
         || newName.find('\0') != std::string::npos)
         return failure("rename", path, newName, "not a valid file name", FailureCause::Other);
-    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
-    const std::string destination
-        = path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;
-    return ShellFileOperation(FileOperation::Rename, path, destination, false, false);
+    return ShellFileOperation(FileOperation::Rename, path, renameDestination(path, newName), false, false);
+}
+
+FileResult CanRename(const std::string& path, const std::string& newName)
+{
+    const std::string destination = renameDestination(path, newName);
+    if (destination == path)
+        return failure("rename", path, {}, "source and destination are the same", FailureCause::SameFile);
+    detail::Stat taken{};
+    if (!detail::statPath(destination, taken, false))
+        return success();
+    // A file system that ignores letter case sees the file itself under the new spelling.
+    detail::Stat self{};
+    if (detail::statPath(path, self, false) && sameFile(self, taken))
+        return success();
+    return failure("rename", path, destination, "a file of that name already exists", FailureCause::Exists);
 }
 
 FileResult ShellDeleteFile(const std::string& path)
@@ -310,20 +329,13 @@ bool IsPngFile(const std::string& path)
     const auto at = detail::atPath(path);
     if (!at)
         return false;
-    UniqueFd fd(::openat(at->dirFd, at->name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     detail::Stat st{};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    unsigned char head[4] = {};
+    // Four bytes of a regular file: the non-blocking mode changes nothing for them.
+    const UniqueFd fd = detail::openRegularFile(*at, st);
+    std::uint8_t head[4] = {};
     std::size_t got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::pread(fd.get(), head + got, sizeof head - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += static_cast<std::size_t>(n);
-    }
+    if (!fd.valid() || !detail::readUpTo(fd.get(), head, sizeof head, got) || got < sizeof head)
+        return false;
     return head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
 }
 

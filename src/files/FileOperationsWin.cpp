@@ -280,15 +280,35 @@ FileResult ShellCopyFile(
     return ShellFileOperation(FileOperation::Copy, source, destination, !overwrite, false, question);
 }
 
+namespace {
+
+std::string renameDestination(const std::string& path, const std::string& newName)
+{
+    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
+    const bool bare = path.find_first_of("\\/") == std::string::npos;
+    return bare ? newName : AddBackslash(GetParentFolder(path)) + newName;
+}
+
+} // namespace
+
 FileResult ShellRenameFile(const std::string& path, const std::string& newName)
 {
     if (newName.empty() || newName == "." || newName == ".." || newName.find_first_of("\\/") != std::string::npos
         || newName.find('\0') != std::string::npos)
         return failure("rename", path, newName, "not a valid file name");
-    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
-    const bool bare = path.find_first_of("\\/") == std::string::npos;
-    const std::string destination = bare ? newName : AddBackslash(GetParentFolder(path)) + newName;
-    return ShellFileOperation(FileOperation::Rename, path, destination, false, false);
+    return ShellFileOperation(FileOperation::Rename, path, renameDestination(path, newName), false, false);
+}
+
+FileResult CanRename(const std::string& path, const std::string& newName)
+{
+    const std::string destination = renameDestination(path, newName);
+    if (destination == path)
+        return failure("rename", path, {}, "source and destination are the same", FailureCause::SameFile);
+    const auto taken = fileIdentity(destination);
+    // Names are case-blind here: the file itself under a new spelling is no other entry.
+    if (!taken || taken == fileIdentity(path))
+        return success();
+    return failure("rename", path, destination, "a file of that name already exists", FailureCause::Exists);
 }
 
 FileResult ShellDeleteFile(const std::string& path)

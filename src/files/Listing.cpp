@@ -55,7 +55,7 @@ void CollectFiles(
             item.isFolder = S_ISDIR(st.st_mode);
             if (subfolders && !item.isFolder && !nameMatches)
                 continue;
-            item.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+            item.identity = detail::identityOf(st);
         }
         item.key = detail::listingKey(item.name);
         found.push_back(std::move(item));

@@ -1,5 +1,8 @@
 #include "files/NativeFs.h"
 
+#include "files/modFiles.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -127,6 +130,35 @@ UniqueFd openFolder(const std::string& path)
     return UniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+UniqueFd openRegularFile(const AtPath& at, Stat& st)
+{
+    UniqueFd fd(::openat(at.dirFd, at.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return fd;
+}
+
+void makeBlocking(int fd)
+{
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+bool readUpTo(int fd, std::uint8_t* out, std::size_t n, std::size_t& got)
+{
+    got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, out + got, n - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return false;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
 std::string withoutTrailingSlash(const std::string& path)
 {
     if (path.size() > 1 && path.back() == '/')
@@ -183,3 +215,50 @@ std::string errorText(int error)
 }
 
 } // namespace modFiles::detail
+
+namespace modFiles {
+
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
+{
+    using Status = FileBytes::Status;
+    FileBytes result;
+    // Looked at before anything is opened: a missing file is told apart, and no device is ever opened.
+    const auto at = detail::atPath(path);
+    detail::Stat st{};
+    if (path.empty() || !at || ::fstatat(at->dirFd, at->name.c_str(), &st, 0) != 0)
+        return result;
+    result.identity = detail::identityOf(st);
+    result.status = Status::CannotOpen;
+    if (!S_ISREG(st.st_mode))
+        return result;
+    const detail::UniqueFd fd = detail::openRegularFile(*at, st);
+    if (!fd.valid())
+        return result;
+    result.stamp = stampOf(st);
+    detail::makeBlocking(fd.get());
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    if (length > maxBytes) {
+        result.status = Status::TooLarge;
+        return result;
+    }
+    // The head alone first, then the whole file once the head is as asked.
+    std::size_t want = head.empty() ? static_cast<std::size_t>(length) : head.size();
+    result.data = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    if (!detail::readUpTo(fd.get(), result.data.get(), want, result.size))
+        return result;
+    if (!head.empty() && result.size == head.size() && length > result.size
+        && std::equal(head.begin(), head.end(), result.data.get())) {
+        want = static_cast<std::size_t>(length);
+        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+        std::copy_n(result.data.get(), result.size, whole.get());
+        result.data = std::move(whole);
+        std::size_t rest = 0;
+        if (!detail::readUpTo(fd.get(), result.data.get() + result.size, want - result.size, rest))
+            return result;
+        result.size += rest;
+    }
+    result.status = Status::Read;
+    return result;
+}
+
+} // namespace modFiles

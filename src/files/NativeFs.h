@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/FileIdentity.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -57,6 +60,22 @@ bool statPath(const std::string& path, struct stat& st, bool followLinks);
 
 // Opens path as a folder (links followed); invalid with errno set on failure.
 UniqueFd openFolder(const std::string& path);
+
+// Opens what at names for reading when it is a regular file (links followed). Non-blocking, so that a FIFO
+// put in the file's place cannot hold the caller up; what was opened is then checked (st receives its stat).
+// Invalid when it cannot be opened (errno set) or is no regular file (st tells).
+UniqueFd openRegularFile(const AtPath& at, Stat& st);
+// Takes the non-blocking mode of openRegularFile away again, for callers that read more than a glance.
+void makeBlocking(int fd);
+
+// Reads up to n bytes from fd's position into out, less only at the end of the file; false on a read error.
+bool readUpTo(int fd, std::uint8_t* out, std::size_t n, std::size_t& got);
+
+// The identity of what st describes.
+inline FileIdentity identityOf(const Stat& st)
+{
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
 
 // The path without one trailing "/", except that a bare root stays.
 std::string withoutTrailingSlash(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include "platform/WidePath.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -46,6 +47,17 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info)
 {
     return FileIdentity{info.dwVolumeSerialNumber,
         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | static_cast<std::uint64_t>(info.nFileIndexLow)};
+}
+
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    // FILETIME counts 100 ns from 1601; the stamp counts nanoseconds from 1970.
+    constexpr std::int64_t kEpochIn100ns = 116444736000000000;
+    const auto written = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    const FileIdentity identity = identityOf(info);
+    return FileStamp{identity.device, identity.inode,
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, (written - kEpochIn100ns) * 100};
 }
 
 bool isSeparator(char c)
@@ -161,3 +173,73 @@ std::string errorText(DWORD error)
 }
 
 } // namespace modFiles::detail
+
+namespace modFiles {
+
+namespace {
+
+// Reads up to n bytes from the handle's position into out, less only at the end of the file; false on a read
+// error.
+bool readUpTo(HANDLE file, std::uint8_t* out, std::size_t n, std::size_t& got)
+{
+    got = 0;
+    while (got < n) {
+        const auto ask = static_cast<DWORD>(std::min<std::size_t>(n - got, std::size_t{1} << 30));
+        DWORD read = 0;
+        if (::ReadFile(file, out + got, ask, &read, nullptr) == 0)
+            return false;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return true;
+}
+
+} // namespace
+
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
+{
+    using Status = FileBytes::Status;
+    FileBytes result;
+    // Looked at before the file is opened for reading: a missing file is told apart from one that is held.
+    const auto info = path.empty() ? std::nullopt : detail::infoOf(path);
+    if (!info)
+        return result;
+    result.identity = detail::identityOf(*info);
+    result.status = Status::CannotOpen;
+    if ((info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return result;
+    const detail::UniqueHandle file(::CreateFileW(detail::wide(path).c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    BY_HANDLE_FILE_INFORMATION opened{};
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK
+        || ::GetFileInformationByHandle(file.get(), &opened) == 0
+        || (opened.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return result;
+    result.stamp = detail::stampOf(opened);
+    const std::uint64_t length = result.stamp->size;
+    if (length > maxBytes) {
+        result.status = Status::TooLarge;
+        return result;
+    }
+    // The head alone first, then the whole file once the head is as asked.
+    std::size_t want = head.empty() ? static_cast<std::size_t>(length) : head.size();
+    result.data = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    if (!readUpTo(file.get(), result.data.get(), want, result.size))
+        return result;
+    if (!head.empty() && result.size == head.size() && length > result.size
+        && std::equal(head.begin(), head.end(), result.data.get())) {
+        want = static_cast<std::size_t>(length);
+        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+        std::copy_n(result.data.get(), result.size, whole.get());
+        result.data = std::move(whole);
+        std::size_t rest = 0;
+        if (!readUpTo(file.get(), result.data.get() + result.size, want - result.size, rest))
+            return result;
+        result.size += rest;
+    }
+    result.status = Status::Read;
+    return result;
+}
+
+} // namespace modFiles

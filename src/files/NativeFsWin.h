@@ -48,6 +48,8 @@ UniqueHandle openForInfo(const std::string& path);
 // The information of what the path reaches, or nothing (last error set).
 std::optional<BY_HANDLE_FILE_INFORMATION> infoOf(const std::string& path);
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info);
+// The stamp of what info describes: volume serial, file index, size and last write time.
+FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info);
 
 // True for "\" and "/".
 bool isSeparator(char c);

@@ -85,7 +85,7 @@ std::optional<FileIdentity> fileIdentity(const std::string& path)
     detail::Stat st{};
     if (!detail::statPath(detail::withoutTrailingSlash(path), st, true))
         return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return detail::identityOf(st);
 }
 
 } // namespace modFiles

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "files/FileIdentity.h"
+#include "files/FileStamp.h"
 #include "files/ReplaceQuestion.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,16 +87,6 @@ inline constexpr std::uint32_t kClearBeforeDelete = 7;
 // True when the path exists and is a folder.
 [[nodiscard]] bool FolderExists(const std::string& path);
 
-// Identifies a file or folder across the different paths that reach it (links, "..").
-struct FileIdentity
-{
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
-};
-
 // The identity of what the path reaches (links followed), or nothing when it does not exist.
 [[nodiscard]] std::optional<FileIdentity> fileIdentity(const std::string& path);
 
@@ -139,7 +134,7 @@ enum class FileOperation
 //   The copy is written to a temporary file in the target's folder and renamed into place, keeping the
 //   modification time and permissions, so a failed copy leaves neither half a file nor a damaged target. An
 //   existing target is replaced only when ask is false, or when question answers yes; no question, no
-//   replacement.
+//   replacement. The file replaced goes to the trash first; a copy whose target cannot be trashed fails.
 // - Rename: destination is the full new path; an existing file there is never replaced.
 // - Delete: destination is unused; the file goes to the freedesktop.org trash, never away for good.
 // With clearAttributes, RemoveAttributes(source, kClearBeforeDelete) runs first (its result is not looked at;
@@ -153,6 +148,9 @@ enum class FileOperation
 // Renames path to newName within its own folder; newName is a bare name (no "/", not "." or ".."). Renaming to
 // the same name fails without touching the file; a change of letter case only is carried out.
 [[nodiscard]] FileResult ShellRenameFile(const std::string& path, const std::string& newName);
+// Whether ShellRenameFile(path, newName) can succeed as the folder stands: not when newName is the file's own
+// name or is taken by another entry. The path itself need not exist yet.
+[[nodiscard]] FileResult CanRename(const std::string& path, const std::string& newName);
 // Moves path to the trash (the read-only bit cleared first). Fails, leaving the file where it was, when the
 // trash cannot take it.
 [[nodiscard]] FileResult ShellDeleteFile(const std::string& path);
@@ -162,5 +160,36 @@ enum class FileOperation
 
 // True when the path is a regular file whose first four bytes are 0x89 'P' 'N' 'G'; false on every failure.
 [[nodiscard]] bool IsPngFile(const std::string& path);
+
+// --- Reading ----------------------------------------------------------------------------------------------
+
+// A file's bytes as ReadFileBytes found them.
+struct FileBytes
+{
+    enum class Status
+    {
+        Read,
+        Missing, // nothing found at the path
+        CannotOpen, // no regular file, not to be opened, or a read failed
+        TooLarge // larger than the caller takes; nothing read
+    };
+    Status status = Status::Missing;
+    // What the path reached (links followed), whatever the status; empty when nothing was found there.
+    std::optional<FileIdentity> identity;
+    // What was opened, taken from the open file; empty when nothing was opened.
+    std::optional<FileStamp> stamp;
+    // What was read; left uninitialised by the allocation, as every byte is read over.
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+
+    [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
+};
+
+// Reads the regular file at path (links followed) as it is now: a file that changed size since it was
+// measured gives at most its measured size. Nothing waits on a FIFO or device put in the file's place. When
+// head is given, the first head.size() bytes are read first and the rest only when they equal head, so
+// that a large file of another kind is not read in whole.
+[[nodiscard]] FileBytes ReadFileBytes(
+    const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head = {});
 
 } // namespace modFiles

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string_view>
 
 // Bounds the memory that the decodes running at once may take. Each decode asks for what its picture will
 // need once its header is read, before the pixels are allocated, and waits while the others hold too much;
@@ -45,9 +47,23 @@ public:
     [[nodiscard]] std::size_t held() const;
     [[nodiscard]] std::size_t peakHeld() const;
 
-    // A quarter of the machine's memory, and never less than 512 MiB: enough for every core to decode a
-    // dump's textures at once, while pictures of 8192 x 8192 take turns.
-    [[nodiscard]] static std::size_t defaultAllowance();
+    // The limits on what the process may have, in bytes; 0 where there is none or it is unknown.
+    struct MemoryLimits
+    {
+        std::size_t physical = 0;
+        std::size_t addressSpace = 0; // RLIMIT_AS
+        std::size_t cgroup = 0; // the memory controller's limit on the process's group
+    };
+    [[nodiscard]] static MemoryLimits processLimits();
+    // The smallest of the limits; 0 when none is known.
+    [[nodiscard]] static std::size_t memoryAvailable(const MemoryLimits& limits);
+    // A cgroup limit file's text ("max", or a number of bytes); nullopt for no limit or text that is neither.
+    [[nodiscard]] static std::optional<std::size_t> parseCgroupLimit(std::string_view text);
+
+    // A quarter of what the process may have, never less than 512 MiB, and never more than half of it: enough
+    // for every core to decode a dump's textures at once, while pictures of 8192 x 8192 take turns.
+    [[nodiscard]] static std::size_t allowanceFor(const MemoryLimits& limits);
+    [[nodiscard]] static std::size_t defaultAllowance() { return allowanceFor(processLimits()); }
 
     // What decoding a picture with this IHDR chunk takes at most: the inflated rows, the decoder's own image
     // and the comparison surface.

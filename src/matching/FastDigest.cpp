@@ -126,14 +126,16 @@ int FastDigest::blockWidth(int block, int width)
 
 const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
 {
-    if (rows < hashFrom || rows > height || hashes.empty())
+    if (rows < hashFrom || rows > height)
         return nullptr;
-    return &hashes[static_cast<std::size_t>(rows - hashFrom)];
+    const auto it = std::lower_bound(
+        hashes.begin(), hashes.end(), rows, [](const RowsHash& kept, int value) { return kept.rows < value; });
+    return it != hashes.end() && it->rows == rows ? &it->hash : nullptr;
 }
 
 std::size_t FastDigest::memoryBytes() const
 {
-    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint32_t) + hashes.capacity() * sizeof(Hash)
+    return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint16_t) + hashes.capacity() * sizeof(RowsHash)
         + samples.capacity() * sizeof(uint32_t);
 }
 
@@ -153,9 +155,8 @@ FastDigestBuilder::FastDigestBuilder(int width, int height)
     // Sums fit 32 bits for every width the decoder accepts; wider pictures (limits raised far) go without.
     constexpr int kWidestSummed = 1 << 19;
     m_digest.bandCount = width <= kWidestSummed ? std::min(completeBands(height), FastDigest::kMaxBands) : 0;
-    m_digest.blockSums.assign(static_cast<std::size_t>(m_digest.bandCount) * FastDigest::kColumnBlocks * 3, 0);
     m_digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
-    m_digest.hashes.resize(static_cast<std::size_t>(height - m_digest.hashFrom + 1));
+    m_prefixHashes.resize(static_cast<std::size_t>(height - m_digest.hashFrom + 1));
     m_digest.samples.reserve(
         static_cast<std::size_t>(std::min(completeBands(height), FastDigest::kMaxBands)) * FastDigest::kSampleColumns);
     for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
@@ -163,7 +164,7 @@ FastDigestBuilder::FastDigestBuilder(int width, int height)
     m_prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
     m_prefixHigh = kSecret3 ^ static_cast<uint64_t>(width) << 20;
     if (m_digest.hashFrom == 0)
-        m_digest.hashes[0] = {mum(m_prefixLow, kSecret0), mum(m_prefixHigh, kSecret1)};
+        m_prefixHashes[0] = {mum(m_prefixLow, kSecret0), mum(m_prefixHigh, kSecret1)};
 }
 
 void FastDigestBuilder::addRow(const uint32_t* row)
@@ -173,7 +174,7 @@ void FastDigestBuilder::addRow(const uint32_t* row)
         return;
     const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
     if (band < m_digest.bandCount) {
-        uint32_t* sums = &m_digest.blockSums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
+        uint32_t* sums = &m_sums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
         for (std::size_t b = 0; b < FastDigest::kColumnBlocks; ++b)
             addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
     }
@@ -188,14 +189,58 @@ void FastDigestBuilder::addRow(const uint32_t* row)
     const int rows = y + 1;
     if (rows >= m_digest.hashFrom) {
         const uint64_t r = static_cast<uint64_t>(rows);
-        m_digest.hashes[static_cast<std::size_t>(rows - m_digest.hashFrom)]
+        m_prefixHashes[static_cast<std::size_t>(rows - m_digest.hashFrom)]
             = {mum(m_prefixLow ^ r, kSecret3), mum(m_prefixHigh ^ kSecret2, r ^ kSecret1)};
     }
     m_rows = rows;
 }
 
+void FastDigestBuilder::packSums()
+{
+    int widest = 0;
+    for (int block = 0; block < FastDigest::kColumnBlocks; ++block)
+        widest = std::max(widest, FastDigest::blockWidth(block, m_digest.width));
+    int narrow = 0;
+    while (narrow < m_digest.bandCount
+        && static_cast<int64_t>(bandEnd(narrow) - bandStart(narrow)) * widest * 255 <= 0xFFFF)
+        ++narrow;
+    m_digest.narrowBands = narrow;
+    constexpr std::size_t kPerBand = FastDigest::kColumnBlocks * 3;
+    const std::size_t narrowSums = static_cast<std::size_t>(narrow) * kPerBand;
+    const std::size_t allSums = static_cast<std::size_t>(m_digest.bandCount) * kPerBand;
+    m_digest.blockSums.reserve(narrowSums + 2 * (allSums - narrowSums));
+    for (std::size_t k = 0; k < allSums; ++k) {
+        m_digest.blockSums.push_back(static_cast<uint16_t>(m_sums[k]));
+        if (k >= narrowSums)
+            m_digest.blockSums.push_back(static_cast<uint16_t>(m_sums[k] >> 16));
+    }
+}
+
 FastDigest FastDigestBuilder::finish()
 {
+    packSums();
+    m_digest.hashes.reserve(m_prefixHashes.size());
+    for (std::size_t k = 0; k < m_prefixHashes.size(); ++k)
+        m_digest.hashes.push_back({m_digest.hashFrom + static_cast<int>(k), m_prefixHashes[k]});
+    return std::move(m_digest);
+}
+
+FastDigest FastDigestBuilder::finish(std::span<const int> partnerHeights)
+{
+    packSums();
+    const int from = m_digest.hashFrom;
+    const int height = m_digest.height;
+    const auto kept = [&](int rows) {
+        m_digest.hashes.push_back({rows, m_prefixHashes[static_cast<std::size_t>(rows - from)]});
+    };
+    const auto below = [&](int rows) { return rows >= from && rows < height; };
+    m_digest.hashes.reserve(
+        static_cast<std::size_t>(std::count_if(partnerHeights.begin(), partnerHeights.end(), below)) + 1);
+    for (const int rows : partnerHeights) {
+        if (below(rows))
+            kept(rows);
+    }
+    kept(height);
     return std::move(m_digest);
 }
 
@@ -226,13 +271,19 @@ bool digestsMayMatch(const FastDigest& a, const FastDigest& b, uint8_t tolerance
             const int64_t limit = static_cast<int64_t>(tolerance) * rows * columns;
             for (int channel = 0; channel < 3; ++channel) {
                 const std::size_t k = base + static_cast<std::size_t>(block) * 3 + channel;
-                const int64_t difference = static_cast<int64_t>(a.blockSums[k]) - static_cast<int64_t>(b.blockSums[k]);
+                const int64_t difference = static_cast<int64_t>(a.blockSum(k)) - static_cast<int64_t>(b.blockSum(k));
                 if (difference > limit || -difference > limit)
                     return false;
             }
         }
     }
     return true;
+}
+
+bool digestsKnowTopRows(const FastDigest& a, const FastDigest& b)
+{
+    const int rows = comparedRows(a.height, b.height);
+    return a.topRowsHash(rows) != nullptr && b.topRowsHash(rows) != nullptr;
 }
 
 bool digestsShowEqualRows(const FastDigest& a, const FastDigest& b)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class Surface;
@@ -23,9 +24,11 @@ class Surface;
 // channel by channel; so a block whose sums differ by more proves a mismatch. The test never rejects a pair
 // that the pixel comparison would accept.
 //
-// Row hashes. A 128-bit hash of the blue, green and red bytes of rows 0 to c - 1, for every c from the
-// height down to the smallest height that can still be paired with this one under Ignore Stretching. Equal
-// hashes mean equal top rows (a true match at every tolerance); unequal hashes prove that the rows differ.
+// Row hashes. A 128-bit hash of the blue, green and red bytes of rows 0 to c - 1, for c the height and for
+// the heights c below it, down to the smallest height that can still be paired with this one under Ignore
+// Stretching, that were asked for when the digest was made (all of them by default; the run asks for those
+// that a picture of the same width has). Equal hashes mean equal top rows (a true match at every
+// tolerance); unequal hashes prove that the rows differ; a hash that was not kept tells nothing.
 //
 // Samples. The pixels at kSampleColumns columns spread over the width, in the first row of every band that
 // starts inside the texture (rows 0, 1, 2, 4, ... up to kMaxBands rows). A sampled pixel of the compared rows
@@ -46,21 +49,42 @@ struct FastDigest
 
     int width = 0;
     int height = 0;
-    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values. A band has
-    // at most 128 rows, so a sum stays within 32 bits for blocks up to 2^17 columns (no sums beyond).
-    std::vector<uint32_t> blockSums;
+    // Sums per band, block and channel (blue, green, red): bandCount * kColumnBlocks * 3 values, band by
+    // band, read through blockSum(). A band has at most 128 rows, so a sum stays within 32 bits for blocks up
+    // to 2^17 columns (no sums beyond). The first narrowBands bands, whose sums stay below 2^16 (their rows
+    // times the widest block times 255), take 16 bits a sum; the others 32, as two halves, low first.
+    std::vector<uint16_t> blockSums;
     int bandCount = 0;
+    int narrowBands = 0;
     // sampleRows * kSampleColumns pixels, row by row.
     std::vector<uint32_t> samples;
     int sampleRows = 0;
-    // hashes[c - hashFrom] is the hash of rows 0 to c - 1, for c = hashFrom .. height.
+    struct RowsHash
+    {
+        int rows = 0;
+        Hash hash;
+        friend bool operator==(const RowsHash&, const RowsHash&) = default;
+    };
+
+    // The smallest height that can be paired with this one; hashes holds the hashes of rows 0 to c - 1 for
+    // some c from hashFrom to height (height always), by ascending c.
     int hashFrom = 0;
-    std::vector<Hash> hashes;
+    std::vector<RowsHash> hashes;
 
     // The column of sample k in a texture of this width.
     [[nodiscard]] static int sampleColumn(int k, int width) { return (2 * k + 1) * width / (2 * kSampleColumns); }
     // Pixels per row in column block block of a texture of this width.
     [[nodiscard]] static int blockWidth(int block, int width);
+
+    // Sum k of the band-by-band order (band * kColumnBlocks * 3 + block * 3 + channel).
+    [[nodiscard]] uint32_t blockSum(std::size_t k) const
+    {
+        const std::size_t narrow = static_cast<std::size_t>(narrowBands) * kColumnBlocks * 3;
+        if (k < narrow)
+            return blockSums[k];
+        const std::size_t at = narrow + 2 * (k - narrow);
+        return blockSums[at] | static_cast<uint32_t>(blockSums[at + 1]) << 16;
+    }
 
     // The hash of the top rows rows, or nullptr when it was not kept.
     [[nodiscard]] const Hash* topRowsHash(int rows) const;
@@ -75,10 +99,21 @@ public:
     FastDigestBuilder(int width, int height);
     // The next row: width pixels.
     void addRow(const uint32_t* row);
+    // The digest with every row hash from hashFrom to the height.
     [[nodiscard]] FastDigest finish();
+    // The digest with the row hashes of the full height and of the given heights (ascending) that lie
+    // from hashFrom up to it.
+    [[nodiscard]] FastDigest finish(std::span<const int> partnerHeights);
+    [[nodiscard]] int hashFrom() const { return m_digest.hashFrom; }
 
 private:
+    // Moves the sums into the digest in their smallest form.
+    void packSums();
+
     FastDigest m_digest;
+    std::array<uint32_t, FastDigest::kMaxBands * FastDigest::kColumnBlocks * 3> m_sums{};
+    // The hash of rows 0 to c - 1 at [c - hashFrom].
+    std::vector<FastDigest::Hash> m_prefixHashes;
     std::array<int, FastDigest::kColumnBlocks + 1> m_blockEdge{};
     uint64_t m_prefixLow = 0;
     uint64_t m_prefixHigh = 0;
@@ -99,3 +134,7 @@ private:
 // True when the compared top rows of both textures hash alike, so that they are equal. False when either
 // hash is missing or they differ.
 [[nodiscard]] bool digestsShowEqualRows(const FastDigest& a, const FastDigest& b);
+
+// True when both digests hold the hash of the compared top rows, so that digestsShowEqualRows is the verdict at
+// tolerance 0.
+[[nodiscard]] bool digestsKnowTopRows(const FastDigest& a, const FastDigest& b);

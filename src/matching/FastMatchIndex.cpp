@@ -21,7 +21,7 @@ void FastMatchIndex::add(int id, std::shared_ptr<const FastDigest> digest)
     }
     SizedItem item{id, {}, digest->bandCount > 0, nullptr};
     for (int k = 0; digest->bandCount > 0 && k < FastDigest::kColumnBlocks * 3; ++k)
-        item.topRow[k] = static_cast<uint32_t>(digest->blockSums[static_cast<std::size_t>(k)]);
+        item.topRow[k] = digest->blockSum(static_cast<std::size_t>(k));
     item.digest = std::move(digest);
     m_bySize[width][height].items.push_back(std::move(item));
 }

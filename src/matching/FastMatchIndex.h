@@ -32,7 +32,8 @@ public:
 
     // Calls visit(id, equalRows) for every added texture that may match digest: sizes allowed, digest test
     // passed. equalRows is true when the hashes show the compared rows equal (a match at any tolerance).
-    // At tolerance 0 only the textures with equal rows are visited.
+    // At tolerance 0 only the textures with equal rows are visited, and those whose rows no kept hash tells
+    // (with equalRows false: their pixels decide).
     template <typename Visit> void forEachCandidate(const FastDigest& digest, Visit&& visit) const;
 
 private:
@@ -89,10 +90,19 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         // Partners as tall or shorter: by their full height and the hash of as many of this one's top rows.
         const int lowest = m_ignoreStretching ? digest.hashFrom : height;
         const auto less = [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); };
+        const auto widthIt = m_bySize.find(width);
         for (int rows = lowest; rows <= height; ++rows) {
             const FastDigest::Hash* hash = digest.topRowsHash(rows);
-            if (!hash)
+            if (!hash) {
+                // Partners of this height came after this digest was made: none of their rows are known here.
+                if (widthIt == m_bySize.end())
+                    continue;
+                if (const auto bucket = widthIt->second.find(rows); bucket != widthIt->second.end()) {
+                    for (const SizedItem& item : bucket->second.items)
+                        visit(item.id, false);
+                }
                 continue;
+            }
             const RowEntry probe{width, rows, *hash, 0};
             const auto [first, last] = m_sealed ? std::equal_range(m_byRows.begin(), m_byRows.end(), probe, less)
                                                 : std::pair(m_byRows.begin(), m_byRows.end());
@@ -107,8 +117,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         }
         if (!m_ignoreStretching)
             return;
-        // Taller partners: their hash of this one's height of top rows.
-        const auto widthIt = m_bySize.find(width);
+        // Taller partners: their hash of this one's height of top rows, when they kept it.
         if (widthIt == m_bySize.end())
             return;
         const auto& byHeight = widthIt->second;
@@ -117,6 +126,8 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
             for (const SizedItem& item : it->second.items) {
                 if (digestsShowEqualRows(digest, *item.digest))
                     visit(item.id, true);
+                else if (!digestsKnowTopRows(digest, *item.digest))
+                    visit(item.id, false);
             }
         }
         return;
@@ -139,7 +150,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
             bool possible = true;
             const bool hasTopRow = digest.bandCount > 0 && item.topRowKnown;
             for (int k = 0; hasTopRow && k < FastDigest::kColumnBlocks * 3 && possible; ++k) {
-                const int64_t difference = static_cast<int64_t>(digest.blockSums[static_cast<std::size_t>(k)])
+                const int64_t difference = static_cast<int64_t>(digest.blockSum(static_cast<std::size_t>(k)))
                     - static_cast<int64_t>(item.topRow[k]);
                 possible = difference <= limit[k / 3] && -difference <= limit[k / 3];
             }
@@ -153,7 +164,7 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
         auto last = items.end();
         if (m_sealed && digest.bandCount > 0) {
             const auto withSums = items.begin() + static_cast<std::ptrdiff_t>(it->second.withoutSums);
-            const int64_t key = digest.blockSums[0];
+            const int64_t key = digest.blockSum(0);
             const auto below = [](const SizedItem& item, int64_t value) { return item.topRow[0] < value; };
             const auto above = [](int64_t value, const SizedItem& item) { return value < item.topRow[0]; };
             for (auto k = items.begin(); k != withSums; ++k)

@@ -160,6 +160,7 @@ struct Turn
     std::shared_ptr<const FastDigest> digest;
     std::shared_ptr<const Surface> pixels;
     int sourceId = -1;
+    std::optional<modFiles::FileStamp> stamp; // of the Source file, as its decode opened it
 };
 
 // The work figures as the run goes.

@@ -37,10 +37,12 @@ void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
 
 void FastRun::Impl::applyOperation(int32_t i, int32_t j)
 {
-    const OperationPlan plan = effects.planFor(i, j);
+    const int matchId = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
+    const OperationPlan plan = effects.planFor(i, j, ComparedFiles{turn.stamp, store.stamp(matchId)});
     if (!plan.touchedPaths.empty()) {
         // Later comparisons of this turn still see the Source picture as it was loaded.
-        if (state.MultipleMatchesOn && state.Tolerance > 0)
+        if (state.MultipleMatchesOn
+            && (state.Tolerance > 0 || (turn.digest && !store.rowHashesSettled(turn.digest->width))))
             (void)turnSurface();
         forgetTouched(plan.touchedPaths); // the files as they stand before the operation
     }

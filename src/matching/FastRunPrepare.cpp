@@ -155,7 +155,7 @@ bool FastRun::Impl::decodeOne(int id, int worker)
         cPNG& decoder = *workers.decoders[static_cast<std::size_t>(worker)];
         decoded = store.decodeInto(id, decoder, workers.surfaces[static_cast<std::size_t>(worker)]);
         if (const auto& fileId = decoder.lastFileId())
-            filing.identities[static_cast<std::size_t>(id)] = modFiles::FileIdentity{fileId->device, fileId->inode};
+            filing.identities[static_cast<std::size_t>(id)] = *fileId;
     }
     filing.decodeOver[static_cast<std::size_t>(id)].store(1, std::memory_order_release);
     return decoded;
@@ -176,7 +176,7 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
     auto& hits = found.pathHits[w];
     classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
-        if (!matched && state.Tolerance > 0) {
+        if (!matched) {
             if (surface == nullptr && !pixelsLost) {
                 pixelsLost = !store.decodeAgainInto(id, decoder, workers.surfaces[w]);
                 surface = &workers.surfaces[w];

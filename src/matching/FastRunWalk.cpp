@@ -46,6 +46,7 @@ bool FastRun::Impl::loadTurnSource(int32_t i)
         return false;
     }
     turn.digest = store.digest(id);
+    turn.stamp = store.stamp(id);
     state.CurrentSourceEntry = i;
     entry->setImageKey(StateKey::Next);
     return true;
@@ -64,7 +65,8 @@ bool FastRun::Impl::turnMatches(const FastDigest& match, int pixelsId)
         return false;
     if (digestsShowEqualRows(*turn.digest, match))
         return true;
-    if (state.Tolerance == 0 || pixelsId < 0 || !digestsMayMatch(*turn.digest, match, state.Tolerance))
+    if ((state.Tolerance == 0 && digestsKnowTopRows(*turn.digest, match)) || pixelsId < 0
+        || !digestsMayMatch(*turn.digest, match, state.Tolerance))
         return false;
     const Surface* source = turnSurface();
     const auto pixels = store.pixels(pixelsId, runDecoder(), true);
@@ -120,6 +122,7 @@ void FastRun::Impl::endTurn(int32_t i)
     turn.digest.reset();
     turn.pixels.reset();
     turn.sourceId = -1;
+    turn.stamp.reset();
 }
 
 bool FastRun::Impl::eventsBefore(int32_t j)

@@ -301,6 +301,7 @@ bool MatchRun::loadSource(int32_t i)
         return false;
     }
     m_state.CurrentSourceEntry = i;
+    m_compared.source = m_decoder.lastFileStamp();
     ShowInCompareBox(m_decoder, m_compare[0]);
     source->setImageKey(StateKey::Next);
     return true;
@@ -324,7 +325,7 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
         if (matched) {
             m_effects.recordMatch(i, j);
             // Entries are looked up again: the comparison let events through.
-            (void)m_effects.carryOut(i, m_effects.planFor(i, j));
+            (void)m_effects.carryOut(i, m_effects.planFor(i, j, m_compared));
         }
         showVerdict(matched);
         m_host.processEvents();
@@ -342,7 +343,9 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
 bool MatchRun::loadMatchCandidate(int32_t j)
 {
     TextureEntry* candidate = m_matchList.EntryAt(j);
-    if (LoadTextureFile(m_host, m_decoder, 1, *candidate, !m_host.turboMode()))
+    const bool loaded = LoadTextureFile(m_host, m_decoder, 1, *candidate, !m_host.turboMode());
+    m_compared.match = m_decoder.lastFileStamp();
+    if (loaded)
         return true;
     m_effects.openFailed(*candidate);
     return false;

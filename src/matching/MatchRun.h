@@ -101,4 +101,6 @@ private:
     RunOutcome m_outcome;
     // The run's own comparison surfaces: 0 the Source texture, 1 the Match candidate.
     std::array<Surface, 2> m_compare;
+    // The files behind them, as their decodes opened them.
+    ComparedFiles m_compared;
 };

@@ -25,10 +25,19 @@ PlannedStep copyStep(const std::string& path, const std::string& outputFolder, b
         QStringLiteral("[!] Error Copying ") + fileToLine(shownSource, shownOutput)};
 }
 
+FileCheck fileCheck(const std::string& path, const std::optional<modFiles::FileStamp>& compared)
+{
+    const QString shown
+        = QStringLiteral("[!] Error: File '") + displayText(modFiles::GetFileName(path)) + QStringLiteral("' ");
+    return FileCheck{path, compared,
+        shown + QStringLiteral("has changed since it was compared; nothing done.") + QLatin1String(kCrLf),
+        shown + QStringLiteral("is not a file; nothing done.") + QLatin1String(kCrLf)};
+}
+
 } // namespace
 
 OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePath, const std::string& matchPath,
-    const OperationFolders& folders)
+    const OperationFolders& folders, const ComparedFiles& compared)
 {
     const std::string sourceName = modFiles::GetFileName(sourcePath);
     const std::string matchName = modFiles::GetFileName(matchPath);
@@ -42,6 +51,12 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
     plan.matchedMessage
         = QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '") + shownMatch
         + QStringLiteral("'!");
+    if (operation == OperationKind::Report)
+        return plan;
+    // The mirror file was never decoded: it need only be a file.
+    plan.checks.push_back(fileCheck(actedOn, folders.mirrorFolder.empty() ? compared.source : std::nullopt));
+    if (operation == OperationKind::Convert && compared.match)
+        plan.checks.push_back(fileCheck(matchPath, compared.match));
     switch (operation) {
     case OperationKind::Report:
         break;

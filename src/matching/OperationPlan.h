@@ -1,9 +1,11 @@
 #pragma once
 
+#include "files/FileStamp.h"
 #include "matching/RunOptions.h"
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,26 @@ struct OperationFolders
 {
     std::string mirrorFolder;
     std::string outputFolder;
+};
+
+// The files of the pair as the run compared them: what their decodes opened (empty: not known).
+struct ComparedFiles
+{
+    std::optional<modFiles::FileStamp> source;
+    std::optional<modFiles::FileStamp> match;
+};
+
+// A file the operation relies on, looked at just before its first step. Nothing at the path passes (the step
+// on it then fails as any missing file does); a folder or another non-file fails, and so does a file that is
+// not the one compared.
+struct FileCheck
+{
+    std::string path;
+    // The file must still be this one; empty for a file never decoded (the mirror file): any file passes.
+    std::optional<modFiles::FileStamp> compared;
+    // The report lines of the two failures (CR LF included).
+    QString changedLine;
+    QString notAFileLine;
 };
 
 // One file operation of a plan. The steps run in order; the first that fails ends the operation.
@@ -44,6 +66,8 @@ struct OperationPlan
 {
     // The first line of the report block, after its time stamp.
     QString matchedMessage;
+    // Looked at in order before the first step; the first that fails ends the operation untouched.
+    std::vector<FileCheck> checks;
     std::vector<PlannedStep> steps;
     // The file acted on and every path the operation may create, rename, replace or trash: what a run that
     // keeps pictures of files must forget around the operation. Empty for Report.
@@ -51,6 +75,7 @@ struct OperationPlan
 };
 
 // The plan for operation on the pair: it acts on the Source file, or with a mirror folder on the file of
-// the Source file's name directly in that folder.
+// the Source file's name directly in that folder. It checks that the file acted on is the one compared (or,
+// for a mirror file, a file), and with Convert that the Match file whose name the file takes is too.
 [[nodiscard]] OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePath,
-    const std::string& matchPath, const OperationFolders& folders);
+    const std::string& matchPath, const OperationFolders& folders, const ComparedFiles& compared = {});

@@ -33,14 +33,14 @@ void RunEffects::recordMatch(int32_t i, int32_t j)
     ++m_turnMatches;
 }
 
-OperationPlan RunEffects::planFor(int32_t i, int32_t j) const
+OperationPlan RunEffects::planFor(int32_t i, int32_t j, const ComparedFiles& compared) const
 {
     const TextureEntry* source = m_sourceList.EntryAt(i);
     const TextureEntry* candidate = m_matchList.EntryAt(j);
     if (source == nullptr || candidate == nullptr)
         return {};
     return PlanOperation(
-        m_state.Operation, source->Tag(), candidate->Tag(), {m_state.MirrorFolder, m_state.OutputFolder});
+        m_state.Operation, source->Tag(), candidate->Tag(), {m_state.MirrorFolder, m_state.OutputFolder}, compared);
 }
 
 bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)

@@ -24,8 +24,9 @@ public:
 
     // The pair (i, j) matched: keys and counts. Without Multiple Matches the rest of the row counts as scanned.
     void recordMatch(int32_t i, int32_t j);
-    // The plan of the run's operation for the pair (i, j); it plans nothing when either entry is gone.
-    [[nodiscard]] OperationPlan planFor(int32_t i, int32_t j) const;
+    // The plan of the run's operation for the pair (i, j), whose files were compared as they stood in
+    // compared; it plans nothing when either entry is gone.
+    [[nodiscard]] OperationPlan planFor(int32_t i, int32_t j, const ComparedFiles& compared = {}) const;
     // Carries out the plan for a pair of Source row i and settles its outcome: a failure marks the entry,
     // counts an error, stops the turn and, with Multiple Matches, counts the rest of the row as scanned; a
     // success styles the entry for the operation. Returns whether the operation succeeded.

@@ -2,6 +2,7 @@
 
 #include "png/cPNG.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -11,10 +12,17 @@ std::size_t surfaceBytes(const Surface& surface)
     return surface.byteCount() + sizeof(Surface);
 }
 
+// The kept surfaces take at most a quarter of what the process may have, the decodes at most half.
+std::size_t keptBudget(std::size_t requested)
+{
+    const std::size_t available = DecodeMemoryGate::memoryAvailable(DecodeMemoryGate::processLimits());
+    return available == 0 ? requested : std::min(requested, available / 4);
+}
+
 } // namespace
 
-bool decodeComparisonSurface(
-    cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest, DecodeMemoryGate* gate)
+bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest,
+    DecodeMemoryGate* gate, PictureSizes* sizes)
 {
     // The memory is asked for once the header tells how much, before the decoder takes it; it is given
     // back when this decode is done with everything but the surface.
@@ -28,23 +36,34 @@ bool decodeComparisonSurface(
     // Drawn straight onto the surface as the rows are unfiltered; the digest takes each row while it is in
     // the cache. The decoder keeps neither image nor chunks.
     std::optional<FastDigestBuilder> builder;
+    const auto startDigest = [&] {
+        if (builder)
+            return;
+        builder.emplace(out.width(), out.height());
+        if (sizes != nullptr)
+            sizes->note(out.width(), out.height());
+    };
     const auto addRow = [&](int y) {
-        if (!builder)
-            builder.emplace(out.width(), out.height());
+        startDigest();
         builder->addRow(out.row(y).data());
     };
-    const bool loaded = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
+    const bool loaded
+        = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
     if (gate != nullptr)
         decoder.setChunkFoundHandler({});
     if (!loaded)
         return false;
-    if (digest != nullptr)
-        *digest = builder ? builder->finish() : FastDigestBuilder(out.width(), out.height()).finish();
+    if (digest != nullptr) {
+        startDigest();
+        // The partners' heights are asked for as late as possible, so that most of them have been noted.
+        *digest = sizes == nullptr ? builder->finish()
+                                   : builder->finish(sizes->heights(out.width(), builder->hashFrom(), out.height()));
+    }
     return true;
 }
 
 TextureStore::TextureStore(std::size_t pixelBudgetBytes, std::size_t decodingBytes)
-    : m_budget(pixelBudgetBytes)
+    : m_budget(keptBudget(pixelBudgetBytes))
     , m_gate(decodingBytes > 0 ? decodingBytes : DecodeMemoryGate::defaultAllowance())
 { }
 
@@ -98,6 +117,12 @@ std::vector<std::shared_ptr<const FastDigest>> TextureStore::digests(const std::
     return found;
 }
 
+std::optional<modFiles::FileStamp> TextureStore::stamp(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].stamp;
+}
+
 uint32_t TextureStore::version(int id) const
 {
     std::lock_guard lock(m_mutex);
@@ -117,18 +142,24 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
     const auto [path, version] = startDecode(id);
     auto surface = std::make_shared<Surface>();
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate);
+    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate, &m_sizes);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
 
+    Kept kept;
+    if (ok && keepPixels)
+        kept = keepable(surface);
+    else if (ok && surface->byteCount() >= kCompactFromBytes)
+        kept = keepableRuns(*surface);
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (slot.version == version) {
         slot.state = ok ? State::Ready : State::Failed;
         slot.digest = digest;
-        if (ok && keepPixels && !slot.pixels)
-            keepLocked(id, surface);
+        slot.stamp = decoder.lastFileStamp();
+        if (kept && !slot.kept)
+            keepLocked(id, std::move(kept));
     }
     if (!ok)
         return nullptr;
@@ -137,42 +168,67 @@ std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool 
 
 void TextureStore::keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels)
 {
+    if (pixels)
+        keepIfCurrent(id, version, keepable(std::move(pixels)));
+}
+
+void TextureStore::keepIfCurrent(int id, uint32_t version, Kept kept)
+{
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (slot.version == version && slot.state == State::Ready && !slot.pixels && pixels)
-        keepLocked(id, std::move(pixels));
+    if (kept && slot.version == version && slot.state == State::Ready && !slot.kept)
+        keepLocked(id, std::move(kept));
 }
 
 bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
 {
     const auto [path, version] = startDecode(id);
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate);
+    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate, &m_sizes);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
-    std::lock_guard lock(m_mutex);
-    Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (slot.version == version) {
-        slot.state = ok ? State::Ready : State::Failed;
-        slot.digest = std::move(digest);
+    {
+        std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        if (slot.version == version) {
+            slot.state = ok ? State::Ready : State::Failed;
+            slot.digest = std::move(digest);
+            slot.stamp = decoder.lastFileStamp();
+        }
     }
+    if (ok && surface.byteCount() >= kCompactFromBytes)
+        keepIfCurrent(id, version, keepableRuns(surface));
     return ok;
 }
 
 bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface)
 {
+    if (const Kept kept = keptOf(id); kept.runs) {
+        kept.runs->expandInto(surface);
+        return true;
+    }
     return decodeComparisonSurface(decoder, startDecode(id).first, surface, nullptr, &m_gate);
+}
+
+TextureStore::Kept TextureStore::keptOf(int id)
+{
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    if (!slot.kept)
+        return {};
+    m_lru.splice(m_lru.begin(), m_lru, slot.lru);
+    return slot.kept;
 }
 
 std::shared_ptr<const Surface> TextureStore::keptPixels(int id)
 {
-    std::lock_guard lock(m_mutex);
-    Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (!slot.pixels)
-        return nullptr;
-    m_lru.splice(m_lru.begin(), m_lru, slot.lru);
-    return slot.pixels;
+    Kept kept = keptOf(id);
+    if (!kept.runs)
+        return std::move(kept.surface);
+    auto surface = std::make_shared<Surface>();
+    kept.runs->expandInto(*surface);
+    return surface;
 }
 
 std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool keepPixels)
@@ -186,16 +242,25 @@ const Surface* TextureStore::comparisonPixels(
     int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder)
 {
     bool first = false;
+    Kept kept;
     {
         std::lock_guard lock(m_mutex);
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
-        if (slot.pixels) {
+        if (slot.kept) {
             m_lru.splice(m_lru.begin(), m_lru, slot.lru);
-            holder = slot.pixels;
-            return holder.get();
+            kept = slot.kept;
+        } else {
+            first = !slot.wantedBefore;
+            slot.wantedBefore = true;
         }
-        first = !slot.wantedBefore;
-        slot.wantedBefore = true;
+    }
+    if (kept.surface) {
+        holder = std::move(kept.surface);
+        return holder.get();
+    }
+    if (kept.runs) {
+        kept.runs->expandInto(scratch);
+        return &scratch;
     }
     if (first)
         return decodeInto(id, decoder, scratch) ? &scratch : nullptr;
@@ -213,6 +278,7 @@ int TextureStore::invalidate(const std::string& path)
     dropLocked(slot);
     slot.state = State::Unknown;
     slot.digest.reset();
+    slot.stamp.reset();
     ++slot.version;
     return it->second;
 }
@@ -280,26 +346,48 @@ std::size_t TextureStore::decodeCount() const
     return m_decodes;
 }
 
-void TextureStore::keepLocked(int id, std::shared_ptr<const Surface> pixels)
+TextureStore::Kept TextureStore::keepable(std::shared_ptr<const Surface> pixels) const
 {
+    if (pixels->byteCount() >= kCompactFromBytes) {
+        if (Kept runs = keepableRuns(*pixels))
+            return runs;
+    }
     const std::size_t bytes = surfaceBytes(*pixels);
     if (bytes > m_budget)
+        return {};
+    return Kept{std::move(pixels), nullptr, bytes};
+}
+
+TextureStore::Kept TextureStore::keepableRuns(const Surface& pixels) const
+{
+    // Worth it only when the runs take a small part of both the surface and the budget.
+    const std::size_t most = std::min(pixels.byteCount() / 8, m_budget / 8);
+    auto runs = CompactSurface::make(pixels, most);
+    if (!runs)
+        return {};
+    const std::size_t bytes = runs->byteCount();
+    return Kept{nullptr, std::make_shared<const CompactSurface>(std::move(*runs)), bytes};
+}
+
+void TextureStore::keepLocked(int id, Kept kept)
+{
+    if (kept.bytes > m_budget)
         return;
-    while (m_kept + bytes > m_budget && !m_lru.empty())
+    while (m_kept + kept.bytes > m_budget && !m_lru.empty())
         dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    slot.pixels = std::move(pixels);
+    m_kept += kept.bytes;
+    slot.kept = std::move(kept);
     m_lru.push_front(id);
     slot.lru = m_lru.begin();
-    m_kept += bytes;
     m_peakKept = std::max(m_peakKept, m_kept);
 }
 
 void TextureStore::dropLocked(Slot& slot)
 {
-    if (!slot.pixels)
+    if (!slot.kept)
         return;
-    m_kept -= surfaceBytes(*slot.pixels);
+    m_kept -= slot.kept.bytes;
     m_lru.erase(slot.lru);
-    slot.pixels.reset();
+    slot.kept = {};
 }

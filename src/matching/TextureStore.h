@@ -1,7 +1,10 @@
 #pragma once
 
+#include "files/FileStamp.h"
+#include "matching/CompactSurface.h"
 #include "matching/DecodeMemoryGate.h"
 #include "matching/FastDigest.h"
+#include "matching/PictureSizes.h"
 #include "platform/Surface.h"
 
 #include <cstddef>
@@ -10,6 +13,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,12 +25,15 @@ class cPNG;
 // The fast run's knowledge of every file it has decoded, keyed by path: whether it decoded, its digest, and
 // (within a byte budget, least recently used first out) its comparison surface. Each path is decoded once
 // per run unless its surface was dropped for the budget or the run's own operation touched the path; then
-// invalidate() forgets it and the next use decodes it again. Safe to use from the decode workers and the
-// run's thread at once.
+// invalidate() forgets it and the next use decodes it again. A surface of kCompactFromBytes or more is kept
+// as runs of pixels from its first decode on, when that form is small, and made again from them when
+// wanted, so that huge pictures of few colours are not decoded for every comparison. Safe to use from the
+// decode workers and the run's thread at once.
 class TextureStore final
 {
 public:
     static constexpr std::size_t kDefaultBudgetBytes = std::size_t{512} << 20;
+    static constexpr std::size_t kCompactFromBytes = std::size_t{16} << 20;
 
     // decodingBytes: what the decodes running at once may hold (0: DecodeMemoryGate::defaultAllowance()).
     explicit TextureStore(std::size_t pixelBudgetBytes = kDefaultBudgetBytes, std::size_t decodingBytes = 0);
@@ -52,6 +59,8 @@ public:
     [[nodiscard]] std::shared_ptr<const FastDigest> digest(int id) const;
     // digest() of each id (null for -1), under one lock.
     [[nodiscard]] std::vector<std::shared_ptr<const FastDigest>> digests(const std::vector<int>& ids) const;
+    // What the decode that the state and digest come from opened; empty when it opened nothing.
+    [[nodiscard]] std::optional<modFiles::FileStamp> stamp(int id) const;
     // Bumped by every invalidate(); a decode started under an older version is not recorded.
     [[nodiscard]] uint32_t version(int id) const;
 
@@ -61,8 +70,8 @@ public:
     std::shared_ptr<const Surface> decode(int id, cPNG& decoder, bool keepPixels);
     // The same into the caller's surface (whose buffer is reused), keeping nothing. False when it failed.
     bool decodeInto(int id, cPNG& decoder, Surface& surface);
-    // Decodes a Ready path's pixels again into the caller's surface, leaving what the store knows of the path
-    // as it is. False when it fails now.
+    // Decodes a Ready path's pixels again into the caller's surface (or makes them from their kept runs),
+    // leaving what the store knows of the path as it is. False when it fails now.
     bool decodeAgainInto(int id, cPNG& decoder, Surface& surface);
     // Offers a surface decoded by the caller to the budget (ignored when the path changed since).
     void keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels);
@@ -88,6 +97,9 @@ public:
     // once the store is empty. Until then the store is only to be released further.
     [[nodiscard]] bool releaseStep(std::size_t paths);
 
+    // Whether every digest of this width holds each row hash that a comparison can ask for (see PictureSizes).
+    [[nodiscard]] bool rowHashesSettled(int width) const { return m_sizes.settled(width); }
+
     [[nodiscard]] std::size_t keptBytes() const;
     [[nodiscard]] std::size_t peakKeptBytes() const;
     // How many decodes ran (a measure of the work, for the benchmark and the tests).
@@ -97,17 +109,35 @@ private:
     // Counts a decode of the path about to start: its path, and the version it starts under.
     [[nodiscard]] std::pair<std::string, uint32_t> startDecode(int id);
 
+    // A kept surface: as it is, or as runs.
+    struct Kept
+    {
+        std::shared_ptr<const Surface> surface;
+        std::shared_ptr<const CompactSurface> runs;
+        std::size_t bytes = 0;
+        explicit operator bool() const { return surface || runs; }
+    };
+
     struct Slot
     {
         State state = State::Unknown;
         uint32_t version = 0;
         bool wantedBefore = false; // by comparisonPixels
         std::shared_ptr<const FastDigest> digest;
-        std::shared_ptr<const Surface> pixels;
-        std::list<int>::iterator lru; // valid while pixels is set
+        std::optional<modFiles::FileStamp> stamp;
+        Kept kept;
+        std::list<int>::iterator lru; // valid while kept is set
     };
 
-    void keepLocked(int id, std::shared_ptr<const Surface> pixels);
+    // What keeping pixels would take: large ones as runs (computed outside the lock), when small enough.
+    [[nodiscard]] Kept keepable(std::shared_ptr<const Surface> pixels) const;
+    // A large surface's runs, or nothing.
+    [[nodiscard]] Kept keepableRuns(const Surface& pixels) const;
+    // The kept form of a Ready path, marked as recently used; empty when none.
+    [[nodiscard]] Kept keptOf(int id);
+    // Keeps a decode of the path that started under version, unless the path changed or is kept already.
+    void keepIfCurrent(int id, uint32_t version, Kept kept);
+    void keepLocked(int id, Kept kept);
     void dropLocked(Slot& slot);
 
     mutable std::mutex m_mutex;
@@ -122,11 +152,14 @@ private:
     std::size_t m_decodes = 0;
     // What the decodes running at once through the store may take (pictures, inflated rows, surfaces).
     DecodeMemoryGate m_gate;
+    // The sizes decoded so far, which decide the row hashes that digests keep.
+    PictureSizes m_sizes;
 };
 
 // Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run
 // compares it, and with digest also its digest, made as the rows are drawn. False when the decoder refuses
 // the file.
-// With gate, the decode waits there for the memory its picture needs.
+// With gate, the decode waits there for the memory its picture needs. With sizes, the picture's size is noted
+// there and the digest keeps the row hashes at the heights noted for its width (else all of them).
 [[nodiscard]] bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out,
-    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr);
+    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr, PictureSizes* sizes = nullptr);

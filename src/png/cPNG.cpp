@@ -1,5 +1,6 @@
 #include "png/cPNG.h"
 
+#include "files/modFiles.h"
 #include "png/Checked.h"
 #include "png/Deinterlace.h"
 #include "png/ImageLayout.h"
@@ -9,23 +10,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
 #include <vector>
-
-#ifndef _WIN32
-#include <cerrno>
-#include <climits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -187,81 +177,6 @@ PngError checkChunkRule(LoadState& s, const std::string& type, std::span<const u
 
 } // namespace
 
-// The POSIX file reading; cPNGFileWin.cpp has the Windows form.
-#ifndef _WIN32
-namespace {
-
-// The file's folder for the *at calls: the whole path as it stands while it is short enough for the kernel,
-// else its folders opened one component at a time, so that every path the file system holds is reached.
-class FolderOf final
-{
-public:
-    explicit FolderOf(const std::string& path)
-    {
-        if (path.size() < PATH_MAX) {
-            m_name = path;
-            return;
-        }
-        const std::size_t slash = path.find_last_of('/');
-        m_name = path.substr(slash + 1);
-        int fd = ::open(path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (std::size_t pos = 0; fd >= 0 && pos < slash;) {
-            const std::size_t end = std::min(path.find('/', pos), slash);
-            const std::string part = path.substr(pos, end - pos);
-            pos = end + 1;
-            if (part.empty())
-                continue;
-            const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            ::close(fd);
-            fd = next;
-        }
-        m_fd = fd;
-        m_owned = true;
-    }
-    ~FolderOf()
-    {
-        if (m_owned && m_fd >= 0)
-            ::close(m_fd);
-    }
-    FolderOf(const FolderOf&) = delete;
-    FolderOf& operator=(const FolderOf&) = delete;
-
-    [[nodiscard]] bool valid() const { return m_fd >= 0 || !m_owned; }
-    [[nodiscard]] int fd() const { return m_owned ? m_fd : AT_FDCWD; }
-    [[nodiscard]] const char* name() const { return m_name.c_str(); }
-
-private:
-    int m_fd = -1;
-    bool m_owned = false;
-    std::string m_name;
-};
-
-// Closes a descriptor when the load returns.
-struct ClosesFd
-{
-    int fd;
-    ~ClosesFd() { ::close(fd); }
-};
-
-// Reads up to n bytes into out; false on a read error.
-bool readUpTo(int fd, uint8_t* out, std::size_t n, std::size_t& got)
-{
-    got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, out + got, n - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return false;
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    return true;
-}
-
-} // namespace
-
 int cPNG::LoadPNGFile(const std::string& FileName)
 {
     // A picture that cannot get its memory is refused like any other file.
@@ -275,52 +190,29 @@ int cPNG::LoadPNGFile(const std::string& FileName)
 
 int cPNG::loadPNGFile(const std::string& FileName)
 {
-    auto fail = [this](PngError error) {
-        m_lastError = error;
-        return pngResultCode(m_lastError);
-    };
-    // The name's bytes are the native path as they stand.
-    const FolderOf folder(FileName);
-    struct stat st
-    { };
     m_lastFileId.reset();
-    if (!folder.valid() || ::fstatat(folder.fd(), folder.name(), &st, 0) != 0)
-        return fail(PngError::FileMissing);
-    m_lastFileId = FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-    if (!S_ISREG(st.st_mode))
-        return fail(PngError::CannotOpen);
-    // Non-blocking, so that a FIFO put in the file's place since the test above cannot hold the program up;
-    // what was opened is tested again.
-    const int fd = ::openat(folder.fd(), folder.name(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return fail(PngError::CannotOpen);
-    const ClosesFd closer{fd};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(PngError::CannotOpen);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    const auto length = static_cast<std::uintmax_t>(st.st_size);
-    if (length > static_cast<std::uintmax_t>(m_limits.maxFileBytes))
-        return fail(PngError::FileTooLarge);
-
-    // The signature first, so that a large file of another kind is not read in whole. What follows is read
-    // as it is now: a file that changed size since it was measured is taken as read.
-    uint8_t head[sizeof kSignature] = {};
-    std::size_t got = 0;
-    if (!readUpTo(fd, head, sizeof head, got))
-        return fail(PngError::CannotOpen);
-    std::vector<uint8_t> bytes(head, head + got);
-    if (got == sizeof head && std::equal(std::begin(kSignature), std::end(kSignature), head) && length > sizeof head) {
-        bytes.resize(static_cast<std::size_t>(length));
-        std::size_t rest = 0;
-        if (!readUpTo(fd, bytes.data() + got, bytes.size() - got, rest))
-            return fail(PngError::CannotOpen);
-        got += rest;
+    m_lastFileStamp.reset();
+    // The name's bytes are the native path as they stand. The signature is read first, so that a large file
+    // of another kind is not read in whole.
+    const modFiles::FileBytes file
+        = modFiles::ReadFileBytes(FileName, static_cast<uint64_t>(m_limits.maxFileBytes), kSignature);
+    m_lastFileId = file.identity;
+    m_lastFileStamp = file.stamp;
+    switch (file.status) {
+    case modFiles::FileBytes::Status::Read:
+        return LoadPNGData(file.bytes());
+    case modFiles::FileBytes::Status::Missing:
+        m_lastError = PngError::FileMissing;
+        break;
+    case modFiles::FileBytes::Status::CannotOpen:
+        m_lastError = PngError::CannotOpen;
+        break;
+    case modFiles::FileBytes::Status::TooLarge:
+        m_lastError = PngError::FileTooLarge;
+        break;
     }
-    bytes.resize(got);
-    return LoadPNGData(bytes);
+    return pngResultCode(m_lastError);
 }
-
-#endif
 
 void cPNG::releaseImage()
 {

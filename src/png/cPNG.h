@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileIdentity.h"
+#include "files/FileStamp.h"
 #include "png/ChunkTable.h"
 #include "png/DecodedImage.h"
 #include "png/Inflate.h"
@@ -50,14 +52,11 @@ public:
         const std::string& FileName, Surface& surface, const std::function<void(int)>& rowDone = {});
     [[nodiscard]] int LoadPNGDataOverWhite(
         std::span<const uint8_t> bytes, Surface& surface, const std::function<void(int)>& rowDone = {});
-    // The device and inode of what the last LoadPNGFile reached (links followed), whatever the outcome;
-    // empty when nothing was found there.
-    struct FileId
-    {
-        uint64_t device = 0;
-        uint64_t inode = 0;
-    };
-    [[nodiscard]] const std::optional<FileId>& lastFileId() const { return m_lastFileId; }
+    // What the last LoadPNGFile reached (links followed), whatever the outcome; empty when nothing was found
+    // there.
+    [[nodiscard]] const std::optional<modFiles::FileIdentity>& lastFileId() const { return m_lastFileId; }
+    // What the last LoadPNGFile opened and read, taken from the open file; empty when it opened nothing.
+    [[nodiscard]] const std::optional<modFiles::FileStamp>& lastFileStamp() const { return m_lastFileStamp; }
     // Detailed reason of the last failed load; None after a successful one.
     [[nodiscard]] PngError lastError() const { return m_lastError; }
 
@@ -112,7 +111,8 @@ private:
     ChunkTable m_chunks;
     DecodedImage m_image;
     PngError m_lastError = PngError::None;
-    std::optional<FileId> m_lastFileId;
+    std::optional<modFiles::FileIdentity> m_lastFileId;
+    std::optional<modFiles::FileStamp> m_lastFileStamp;
     PngLimits m_limits;
     const OverWhite* m_overWhite = nullptr;
     ChunkFoundHandler m_chunkFound;

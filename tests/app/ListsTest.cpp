@@ -168,10 +168,17 @@ TEST_F(ListsTest, CancelledOrInvalidChoiceAddsNothing)
     EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Items"));
     EXPECT_TRUE(child(QStringLiteral("tvwTextures0"))->toolTip().isEmpty());
 
+    // A pick that adds nothing says why, and the status stays until something else changes it.
     addFiles(0, m_dir.path(), {"bad.png"});
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Invalid PNG File."));
     addFolder(0, m_dir.filePath(QStringLiteral("nothing")));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: No texture files found."));
     EXPECT_EQ(list(0).EntryCount(), 0);
     EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Items"));
+    EXPECT_FALSE(button(QStringLiteral("cmdStart"))->isEnabled());
+    // A pick that adds something says what the list is ready for, as before.
+    m_dir.write(QStringLiteral("good.png"), redPng(2, 2));
+    addFiles(0, m_dir.path(), {"bad.png", "good.png"});
     EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
 }
 
@@ -270,6 +277,17 @@ TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
     EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
     EXPECT_EQ(m_window->compareSurfaces().tag(0), "OK");
     EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("MATCH"));
+}
+
+TEST_F(ListsTest, AFailedPreviewKeepsTheGuidanceText)
+{
+    m_dir.write(QStringLiteral("ok.png"), redPng(4, 4));
+    m_dir.write(QStringLiteral("cut.png"), redPng(4, 4).left(40)); // a truncated file
+    addFiles(0, m_dir.path(), {"ok.png", "cut.png"});
+    ASSERT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("Add Textures to Compare"));
+    clickEntry(0, entryNamed(0, "cut.png"));
+    EXPECT_FALSE(child(QStringLiteral("imgNotFound0"))->isHidden());
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("Add Textures to Compare"));
 }
 
 TEST_F(ListsTest, RemovingOrClearingTakesThePlaceholderOfAFailedPreviewAway)

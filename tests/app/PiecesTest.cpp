@@ -1,14 +1,10 @@
 #include "app/Pictures.h"
+#include "app/ProgressEstimate.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
-#include "app/TextureAdder.h"
 #include "app/modMain.h"
 #include "lists/TextureList.h"
 
-#include "support/PngBuilder.h"
-#include "support/TempDir.h"
-
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,53 +80,47 @@ TEST(StatusPanels, FitTheirTextsAndTheStatusPanelSprings)
     EXPECT_TRUE(panels.panel(StatusPanel::Progress)->geometry().contains(bar));
 }
 
-// Records what an addition shows.
-struct RecordingFeedback final : TextureAdderFeedback
+struct EstimateCase
 {
-    std::vector<QString> statuses;
-    QString count;
-    int maximum = 0;
-    int position = 0;
-    int eventRuns = 0;
-    void setStatusText(const QString& text) override { statuses.push_back(text); }
-    void setCountText(const QString& text) override { count = text; }
-    void addProgressMaximum(int items) override { maximum += items; }
-    void advanceProgress() override { ++position; }
-    void letEventsRun() override { ++eventRuns; }
-    bool shouldStop() override { return false; }
+    int64_t seconds;
+    const char* text;
 };
 
-TEST(TextureAdder, FillsFoldersCountsAndReports)
-{
-    TempDir dir;
-    const std::vector<uint8_t> png = makeRgb8Png(1, 1, std::vector<uint8_t>{1, 2, 3});
-    const QByteArray bytes(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
-    dir.write(QStringLiteral("t/B.png"), bytes);
-    dir.write(QStringLiteral("t/a.PNG"), bytes);
-    dir.write(QStringLiteral("t/s/c.png"), bytes);
-    dir.write(QStringLiteral("t/x.txt"), bytes);
-    TextureList list(0);
-    RecordingFeedback feedback;
-    TextureAdder adder(list, true, feedback);
-    adder.AddTexturesFromPath(QFile::encodeName(dir.filePath(QStringLiteral("t"))).toStdString(), "", 0);
-    ASSERT_EQ(list.EntryCount(), 5);
-    EXPECT_EQ(list.EntryAt(1)->Text(), "t");
-    EXPECT_EQ(list.EntryAt(2)->Text(), "a.PNG");
-    EXPECT_EQ(list.EntryAt(3)->Text(), "B.png");
-    EXPECT_EQ(list.EntryAt(4)->Text(), "s");
-    EXPECT_EQ(list.EntryAt(5)->parent(), list.EntryAt(4));
-    EXPECT_EQ(feedback.count, QStringLiteral("5 Items"));
-    EXPECT_EQ(feedback.eventRuns, 3); // once per texture
-    EXPECT_EQ(feedback.maximum, 4); // a.PNG, B.png, s; then c.png
-    EXPECT_EQ(feedback.position, 5); // the folder, its three items, and c.png
-    EXPECT_TRUE(feedback.statuses.empty());
+class EstimateTexts : public ::testing::TestWithParam<EstimateCase>
+{ };
 
-    TextureAdder plain(list, false, feedback);
-    plain.AddTexturesFromPath(QFile::encodeName(dir.path()).toStdString(), "x.txt", 0);
-    plain.AddTexturesFromPath(QFile::encodeName(dir.filePath(QStringLiteral("t/s"))).toStdString() + "/", "none", 0);
-    EXPECT_EQ(list.EntryCount(), 5);
-    ASSERT_EQ(feedback.statuses.size(), 2u);
-    EXPECT_EQ(feedback.statuses[0], QStringLiteral("Status: Invalid PNG File."));
+TEST_P(EstimateTexts, RoundToWhatIsWorthSaying)
+{
+    EXPECT_EQ(
+        ProgressEstimate::textFor(std::chrono::seconds(GetParam().seconds)), QString::fromLatin1(GetParam().text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EstimateTexts,
+    ::testing::Values(EstimateCase{0, "A few seconds left"}, EstimateCase{9, "A few seconds left"},
+        EstimateCase{10, "About 10 seconds left"}, EstimateCase{43, "About 45 seconds left"},
+        EstimateCase{89, "About 90 seconds left"}, EstimateCase{90, "About 2 minutes left"},
+        EstimateCase{3569, "About 59 minutes left"}, EstimateCase{3600, "About 1 hour left"},
+        EstimateCase{5430, "About 1 hour 31 minutes left"}, EstimateCase{7200, "About 2 hours left"}));
+
+// The pace is the time the run went, pauses left out, per item done.
+TEST(ProgressEstimate, LeavesPausesOutAndStartsOverAfterAReset)
+{
+    using std::chrono::seconds;
+    const ProgressEstimate::TimePoint t0{std::chrono::hours(5)};
+    ProgressEstimate estimate;
+    EXPECT_EQ(estimate.remainingText(t0, 10, 100), QString()); // not started
+    estimate.resume(t0);
+    EXPECT_EQ(estimate.remainingText(t0 + seconds(20), 0, 100), QString()); // nothing done yet
+    EXPECT_EQ(estimate.remainingText(t0 + seconds(20), 10, 100), QStringLiteral("About 3 minutes left"));
+    estimate.pause(t0 + seconds(20));
+    EXPECT_EQ(estimate.remainingText(t0 + seconds(500), 10, 100), QStringLiteral("About 3 minutes left"));
+    estimate.resume(t0 + seconds(500));
+    estimate.resume(t0 + seconds(510)); // a second resume changes nothing
+    EXPECT_EQ(estimate.remainingText(t0 + seconds(520), 40, 100), QStringLiteral("About 60 seconds left"));
+    EXPECT_EQ(estimate.remainingText(t0 + seconds(520), 100, 100), QString()); // done
+    estimate.reset();
+    estimate.resume(t0 + seconds(1000));
+    EXPECT_EQ(estimate.remainingText(t0 + seconds(1010), 50, 100), QStringLiteral("About 10 seconds left"));
 }
 
 } // namespace

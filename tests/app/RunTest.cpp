@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTreeView>
 
 namespace {
@@ -71,10 +72,10 @@ protected:
     {
         EXPECT_FALSE(state().RunActive);
         EXPECT_FALSE(state().RunInProgress);
-        EXPECT_EQ(button(QStringLiteral("cmdStart"))->text(), QStringLiteral("Start"));
+        EXPECT_EQ(caption(QStringLiteral("cmdStart")), QStringLiteral("Start"));
         EXPECT_EQ(button(QStringLiteral("cmdStart"))->toolTip(),
             QStringLiteral("Start Matching Textures! *fingers crossed*"));
-        EXPECT_EQ(button(QStringLiteral("cmdPause"))->text(), QStringLiteral("Pause"));
+        EXPECT_EQ(caption(QStringLiteral("cmdPause")), QStringLiteral("Pause"));
         EXPECT_FALSE(button(QStringLiteral("cmdPause"))->isEnabled());
         for (const char* frame : {"fraTextures0", "fraTextures1", "fraSettings"})
             EXPECT_TRUE(child(QString::fromLatin1(frame))->isEnabled()) << frame;
@@ -102,7 +103,7 @@ TEST_F(RunTest, TurboRunMatchesEveryPairAndGivesTheWindowBack)
         if (!state().RunActive)
             return false;
         sawRunning = true;
-        EXPECT_EQ(button(QStringLiteral("cmdStart"))->text(), QStringLiteral("Stop"));
+        EXPECT_EQ(caption(QStringLiteral("cmdStart")), QStringLiteral("Stop"));
         EXPECT_EQ(button(QStringLiteral("cmdStart"))->toolTip(), QStringLiteral("Abort the operation"));
         EXPECT_TRUE(button(QStringLiteral("cmdPause"))->isEnabled());
         EXPECT_FALSE(child(QStringLiteral("fraTextures0"))->isEnabled());
@@ -171,7 +172,7 @@ TEST_F(RunTest, PacedRunPausesResumesAndStops)
             if (list(0).EntryAt(1)->ImageKey() != StateKey::Next)
                 return false;
             EXPECT_FALSE(state().RunActive);
-            EXPECT_EQ(button(QStringLiteral("cmdPause"))->text(), QStringLiteral("Resume"));
+            EXPECT_EQ(caption(QStringLiteral("cmdPause")), QStringLiteral("Resume"));
             EXPECT_EQ(button(QStringLiteral("cmdPause"))->toolTip(), QStringLiteral("Resume the operation."));
             EXPECT_EQ(progress()->state(), StateProgressBar::State::Paused);
             const int top = m_window->imgAnimTop();
@@ -232,7 +233,7 @@ TEST_F(RunTest, StopWhilePausedGivesTheWindowBackWithPauseReadingPause)
             return true;
         },
         [&]() {
-            if (button(QStringLiteral("cmdPause"))->text() != QStringLiteral("Resume"))
+            if (caption(QStringLiteral("cmdPause")) != QStringLiteral("Resume"))
                 return false;
             click(QStringLiteral("cmdStart")); // Stop, still paused
             return true;
@@ -411,5 +412,72 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseDuringRun,
     ::testing::Values(CloseCase{"RunningNo", false, PromptAnswer::No, false},
         CloseCase{"RunningYes", false, PromptAnswer::Yes, true}, CloseCase{"Paused", true, std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A texture previewed during a pause is not what the run compares: Resume shows the run's own again.
+TEST_F(RunTest, ResumeShowsTheRunsOwnSourceTextureAgain)
+{
+    Script script({
+        [&]() {
+            if (!state().RunActive || list(0).EntryAt(1)->ImageKey() != StateKey::Next)
+                return false;
+            click(QStringLiteral("cmdPause"));
+            return true;
+        },
+        [&]() {
+            if (state().RunActive)
+                return false;
+            clickEntry(0, 2);
+            EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("b.png"));
+            click(QStringLiteral("cmdPause")); // Resume
+            EXPECT_EQ(state().CurrentSourceEntry, 1);
+            EXPECT_EQ(text(QStringLiteral("lblImgTitle0")), QStringLiteral("a.png"));
+            return true;
+        },
+    });
+    click(QStringLiteral("cmdStart"));
+    EXPECT_EQ(script.done(), 2u);
+}
+
+class RunWithErrors : public RunTest, public ::testing::WithParamInterface<bool>
+{ };
+
+// Every operation done and some failed (here a Match texture that cannot be opened): the verdict label and
+// the status panel say so in red, until the status changes again.
+TEST_P(RunWithErrors, DoesNotLookLikeASuccess)
+{
+    if (GetParam())
+        clickBox(QStringLiteral("chkTurboMode"));
+    QFile::remove(m_dir.filePath(QStringLiteral("dst/y.png")));
+    click(QStringLiteral("cmdStart"));
+    ASSERT_TRUE(m_window->reportText().contains(QStringLiteral("Errors: 1")));
+    EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("FINISHED WITH ERRORS!"));
+    EXPECT_EQ(matchColour(), QColor(255, 0, 0));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Process finished with 1 error! See the report."));
+    QLabel* status = label(QStringLiteral("staStatus_STATUS"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    click(QStringLiteral("cmdClear1"));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+    EXPECT_NE(status->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, RunWithErrors, ::testing::Bool(),
+    [](const auto& info) { return info.param ? std::string("Turbo") : std::string("Paced"); });
+
+// During a run the progress bar's text says how far it is and how long it may still take.
+TEST_F(RunTest, TheProgressTooltipGivesATimeEstimate)
+{
+    QString during;
+    Script script({[&]() {
+        if (!state().RunActive || state().ScannedCount < 2)
+            return false;
+        during = progress()->toolTip();
+        return true;
+    }});
+    click(QStringLiteral("cmdStart"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Scanned: [23] of 4\|(A few seconds|About \d+ seconds) left$)"))
+                    .match(during)
+                    .hasMatch())
+        << during.toStdString();
+}
 
 } // namespace

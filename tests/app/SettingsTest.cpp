@@ -163,3 +163,70 @@ TEST_F(SettingsTest, SliderAndIgnoreStretchingCompareNothingWhileTheListsAreEmpt
 }
 
 } // namespace
+
+namespace {
+
+struct LinkCase
+{
+    const char* name;
+    int operation;
+    const char* folder; // under the test folder; null: none typed
+    bool folderExists;
+    bool settingsEnabled; // false: as during a run
+    bool opens;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OutputLink : public WindowTest, public ::testing::WithParamInterface<LinkCase>
+{
+protected:
+    // The colour a caption draws its text in when it is in the state that link is in.
+    static QColor textColour(const QWidget* caption, const QWidget* link)
+    {
+        return caption->palette().color(
+            link->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    }
+};
+
+// "Output Folder:" looks like a link exactly when a click opens the folder, and is drawn as the other
+// captions otherwise.
+TEST_P(OutputLink, LooksLikeALinkExactlyWhenItOpensTheFolder)
+{
+    const LinkCase& c = GetParam();
+    QStringList opened;
+    m_window->setFolderOpener([&opened](const QString& folder) {
+        opened.push_back(folder);
+        return true;
+    });
+    clickBox(QStringLiteral("optOperation") + QString::number(c.operation));
+    QString folder;
+    if (c.folder) {
+        folder = m_dir.filePath(QString::fromLatin1(c.folder));
+        if (c.folderExists)
+            m_dir.mkdir(QString::fromLatin1(c.folder));
+        child<QLineEdit>(QStringLiteral("txtOutput"))->setText(folder);
+    }
+    child(QStringLiteral("fraSettings"))->setEnabled(c.settingsEnabled);
+    QLabel* link = label(QStringLiteral("lblOutput"));
+    EXPECT_EQ(link->font().underline(), c.opens);
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(opened, c.opens ? QStringList{folder} : QStringList{});
+    if (!c.opens) {
+        EXPECT_EQ(textColour(link, link), textColour(label(QStringLiteral("lblTolerance")), link));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputLink,
+    ::testing::Values(LinkCase{"ConvertWithAFolder", 1, "out", true, true, true},
+        LinkCase{"CopyWithAFolder", 2, "out", true, true, true},
+        LinkCase{"ConvertWithoutAFolder", 1, nullptr, false, true, false},
+        LinkCase{"ConvertWithAMissingFolder", 1, "gone", false, true, false},
+        LinkCase{"ReportIgnoresTheFolder", 0, "out", true, true, false},
+        LinkCase{"DuringARun", 2, "out", true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

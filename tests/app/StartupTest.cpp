@@ -49,7 +49,7 @@ TEST_P(StartupCaptions, ControlStartsWithItsCaptionAndState)
     if (auto* box = qobject_cast<QGroupBox*>(widget))
         shown = box->title();
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        shown = button->text();
+        shown = QString(button->text()).remove(QLatin1Char('&')); // the caption without its access key mark
     else if (auto* lbl = qobject_cast<QLabel*>(widget))
         shown = lbl->text();
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))

@@ -19,7 +19,7 @@ protected:
 TEST_F(TooltipTest, ControlsWithAWindowAndATextAreRegistered)
 {
     for (const char* name : {"cmdAdd0", "cmdClear1", "optOperation1", "chkIgnoreStretch", "sldTolerance", "cmdStart",
-             "cmdReportToggle", "tvwTextures0", "tvwTextures1", "lblOutput"})
+             "cmdReportToggle", "tvwTextures0", "tvwTextures1", "lblOutput", "prgStatus"})
         EXPECT_TRUE(tips().isRegistered(child(QString::fromLatin1(name)))) << name;
     for (const char* name : {"lblTolerance", "lblMatch", "fraSettings", "txtMirror", "lblImgTitle0"})
         EXPECT_FALSE(tips().isRegistered(child(QString::fromLatin1(name)))) << name;
@@ -80,6 +80,33 @@ TEST_F(TooltipTest, ANewTextOnTheHoveredControlRebuildsTheBalloon)
     button(QStringLiteral("cmdPause"))->setToolTip(QStringLiteral("Resume the operation."));
     hover("cmdPause");
     EXPECT_EQ(balloonText(), QStringLiteral("Resume the operation."));
+}
+
+// The progress bar's text changes with every step of a run, faster than the hover delay: its balloon keeps
+// its timing instead of starting over at each change.
+TEST_F(TooltipTest, AControlWhoseTextKeepsChangingKeepsItsBalloonShowing)
+{
+    QWidget* bar = child(QStringLiteral("prgStatus"));
+    tips().setShowDelay(0);
+    tips().setToolTipText(bar, QStringLiteral("Scanned: 1 of 4"));
+    tips().UpdateTooltip(bar);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(tips().balloon()->isVisible());
+    tips().setToolTipText(bar, QStringLiteral("Scanned: 2 of 4|A few seconds left"));
+    tips().UpdateTooltip(bar);
+    EXPECT_EQ(balloonText(), QStringLiteral("Scanned: 2 of 4\r\nA few seconds left"));
+    EXPECT_TRUE(tips().balloon()->isVisible());
+
+    // Not yet shown: the new balloon waits only for what was left of the delay.
+    tips().setShowDelay(60000);
+    hover("cmdAdd0");
+    tips().setToolTipText(bar, QStringLiteral("Scanned: 3 of 4"));
+    tips().UpdateTooltip(bar);
+    ASSERT_NE(tips().balloon(), nullptr);
+    tips().setToolTipText(bar, QStringLiteral("Scanned: 4 of 4"));
+    tips().UpdateTooltip(bar);
+    EXPECT_FALSE(tips().balloon()->isVisible());
+    EXPECT_GT(tips().balloon()->remainingDelay(), 50000);
 }
 
 TEST_F(TooltipTest, TreeWithoutTextShowsNoBalloonUntilItGetsOne)

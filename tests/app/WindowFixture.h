@@ -9,8 +9,10 @@
 #include "support/PngBuilder.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +68,7 @@ class ScriptedDialogs final : public CommonDialogBackend
 public:
     std::deque<OpenOutcome> opens;
     std::deque<std::string> folders;
+    std::deque<std::string> saves; // paths the save dialog gives, in turn; none left: cancelled
     std::vector<FolderRequest> folderRequests;
     int openCount = 0;
 
@@ -78,7 +81,14 @@ public:
         opens.pop_front();
         return outcome;
     }
-    SaveOutcome runSave(QWidget*, const SaveRequest&) override { return {}; }
+    SaveOutcome runSave(QWidget*, const SaveRequest&) override
+    {
+        if (saves.empty())
+            return {};
+        SaveOutcome outcome{true, saves.front()};
+        saves.pop_front();
+        return outcome;
+    }
     std::string runFolder(QWidget*, const FolderRequest& request) override
     {
         folderRequests.push_back(request);
@@ -90,6 +100,34 @@ public:
     }
     int runProperties(QWidget*, const std::string&) override { return 42; }
 };
+
+// Chooses the action with the given text (access key marks left out) from the next menu that pops up, and
+// records the texts of all its actions in seen. Keep the returned timer until the menu has closed.
+[[nodiscard]] inline std::unique_ptr<QTimer> chooseFromNextMenu(const QString& text, QStringList* seen = nullptr)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(0);
+    QTimer* raw = poll.get();
+    QObject::connect(raw, &QTimer::timeout, [raw, text, seen]() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        raw->stop();
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            const QString shown = QString(action->text()).remove(QLatin1Char('&'));
+            if (seen && !action->isSeparator())
+                seen->push_back(shown);
+            if (shown == text)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen && chosen->isEnabled())
+            chosen->trigger();
+    });
+    poll->start();
+    return poll;
+}
 
 inline std::string native(const QString& path)
 {
@@ -125,7 +163,17 @@ protected:
         m_window->show();
         timer("tmrTooltip")->stop();
     }
-    void TearDown() override { m_window.reset(); }
+    void TearDown() override
+    {
+        const bool ended = m_window->exitRequested();
+        m_window.reset();
+        // A window that ended the program told the application to quit, which makes every later event loop
+        // (a menu, a dialog) return at once; running the application's loop once clears that.
+        if (ended) {
+            QTimer::singleShot(0, []() { QCoreApplication::exit(0); });
+            QCoreApplication::exec();
+        }
+    }
 
     template <typename W = QWidget> W* child(const QString& name) const
     {
@@ -135,6 +183,8 @@ protected:
     }
     QPushButton* button(const QString& name) const { return child<QPushButton>(name); }
     QLabel* label(const QString& name) const { return child<QLabel>(name); }
+    // A button's caption as shown, without its access key mark.
+    QString caption(const QString& name) const { return QString(button(name)->text()).remove(QLatin1Char('&')); }
     QTimer* timer(const char* name) const { return m_window->findChild<QTimer*>(QString::fromLatin1(name)); }
     QString text(const QString& name) const { return label(name)->text(); }
     QString panel(const char* key) const { return label(QStringLiteral("staStatus_") + QLatin1String(key))->text(); }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +84,35 @@ TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
     // Wide enough for the file list's size and date columns.
     EXPECT_GE(size.width(), 780);
     EXPECT_GE(size.height(), 460);
+}
+
+// Dump names are long and differ at their ends: the Name column takes the width the other columns leave,
+// and it never cuts a name while room stays empty to its right.
+TEST(QtDialogBackend, TheNameColumnTakesTheRoomItHas)
+{
+    TempDir dir;
+    const QString name = QStringLiteral("00000000_1a2b3c4d_0123456789abcdef_14.png");
+    dir.write(name, "x");
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(native(dir.path()));
+    int nameWidth = 0;
+    int used = 0;
+    int room = 0;
+    int needed = 0;
+    const auto poll = whenDialogShows([&](QFileDialog* dialog) {
+        QApplication::processEvents();
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        QHeaderView* header = list->header();
+        nameWidth = header->sectionSize(0);
+        used = header->length();
+        room = list->viewport()->width();
+        needed = list->fontMetrics().horizontalAdvance(name) + list->iconSize().width() + 16;
+        dialog->reject();
+    });
+    (void)showAddDialog(dialogs);
+    EXPECT_GE(used, room - 1);
+    EXPECT_GE(nameWidth, needed);
 }
 
 TEST(QtDialogBackend, TheProposedNameComesBackInEveryFolderEntered)

@@ -52,6 +52,7 @@ const std::map<std::string, std::string>& allContents()
         m["MA"] = asString(makeRgb8Png(64, 64, noise(64, 64, 3)));
         m["MC"] = asString(makeRgb8Png(64, 64, noise(64, 64, 4)));
         m["X"] = "the user's own file, not to be replaced";
+        m["Y"] = "another file of the user's, not to be replaced";
         return m;
     }();
     return contents;
@@ -377,7 +378,7 @@ std::vector<std::string> FaultScene::trash() const
 
 void RunRig::add(TextureList& list, const std::string& root, const std::string& name, bool subfolders)
 {
-    SilentAdderFeedback feedback;
+    TextureAdderFeedback feedback;
     TextureAdder adder(list, subfolders, feedback);
     adder.AddTexturesFromPath(root, name, 0);
 }

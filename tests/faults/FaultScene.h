@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/TextureAdder.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
+#include "matching/TextureAdder.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/TempDir.h"
@@ -68,20 +68,6 @@ private:
     TempDir m_dir;
     std::string m_root;
     std::vector<std::string> m_immutable;
-};
-
-// Feedback of an addition that shows nothing.
-class SilentAdderFeedback final : public TextureAdderFeedback
-{
-public:
-    void setStatusText(const QString& text) override { status = text; }
-    void setCountText(const QString&) override { }
-    void addProgressMaximum(int) override { }
-    void advanceProgress() override { }
-    void letEventsRun() override { }
-    [[nodiscard]] bool shouldStop() override { return false; }
-
-    QString status;
 };
 
 // The lists, decoder, fake window and run over a scene.

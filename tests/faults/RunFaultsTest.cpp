@@ -283,17 +283,23 @@ std::vector<FaultCase> faultCases()
             c.beforeTurn = damage(d, "mirror/a.png");
             c.sourceKeys = "a.png:ERROR,c.png:MATCH";
             c.matchKeys = kMatchesMatched;
-            if (d != Damage::Gone && (op == Op::Convert || op == Op::Delete)) {
-                // Renaming and trashing do not read the file: the link or pipe itself is renamed or trashed.
-                const bool pipe = d == Damage::Pipe;
+            if (d == Damage::Pipe) {
+                // What is not a file is never renamed, copied or trashed.
+                c.lines = QStringList{QStringLiteral("Successfully matched 'a.png' to 'b.png'!"),
+                              QStringLiteral("[!] Error: File 'a.png' is not a file; nothing done.")}
+                    + matchedBlock(op, "c.png", "d.png", true) + summary(9, 2, 1);
+                c.delta = damageDelta(d, "mirror/a.png") + doneDelta(op, true, "c.png", "d.png", "C");
+                c.trash = trashed(op, true, "C");
+            } else if (d != Damage::Gone && (op == Op::Convert || op == Op::Delete)) {
+                // Renaming and trashing do not read the file: the link itself is renamed or trashed.
                 c.sourceKeys = kBothMatched;
                 c.lines = matchedBlock(op, "a.png", "b.png", true) + matchedBlock(op, "c.png", "d.png", true)
                     + summary(9, 2, 0);
                 c.delta = std::vector<std::string>{"-mirror/a.png"} + doneDelta(op, true, "c.png", "d.png", "C");
                 if (op == Op::Convert)
-                    c.delta.push_back(pipe ? "+mirror/b.png=<fifo>" : "+mirror/b.png->a.png");
+                    c.delta.push_back("+mirror/b.png->a.png");
                 else
-                    c.trash = {pipe ? "<fifo>" : "->a.png", "MC"};
+                    c.trash = {"->a.png", "MC"};
             } else {
                 c.lines = matchedBlock(op, "a.png", "b.png", false) + matchedBlock(op, "c.png", "d.png", true)
                     + summary(9, 2, 1);
@@ -324,20 +330,28 @@ std::vector<FaultCase> faultCases()
         m.delta = doneDelta(Op::Convert, true, "c.png", "d.png", "C");
         cases.push_back(m);
 
-        // The copy lands, its rename does not: the copy stays under the Source name beside the user's file.
+        // The rename could not succeed, so nothing is copied either.
         FaultCase o = c;
         o.name = "ConvertOut_TargetNameTaken";
         o.op = Op::ConvertOut;
         o.prepare = [](FaultScene& s) { s.put("out/b.png", "X"); };
         o.lines = QStringList{QStringLiteral("Successfully matched 'a.png' to 'b.png'!"),
-                      QStringLiteral("> Copied file 'a.png' to '<R>/out'."),
                       QStringLiteral("[!] Error Renaming file 'a.png' to 'b.png'.")}
             + matchedBlock(Op::ConvertOut, "c.png", "d.png", true) + summary(9, 2, 1);
-        o.delta = std::vector<std::string>{"+out/a.png=A"} + doneDelta(Op::ConvertOut, false, "c.png", "d.png", "C");
+        o.delta = doneDelta(Op::ConvertOut, false, "c.png", "d.png", "C");
         cases.push_back(o);
 
+        // Nor is a file of the Source name in the output folder replaced then.
+        FaultCase both = o;
+        both.name = "ConvertOut_SourceAndTargetNameTakenInOutput";
+        both.prepare = [](FaultScene& s) {
+            s.put("out/a.png", "Y");
+            s.put("out/b.png", "X");
+        };
+        cases.push_back(both);
+
         // Convert's copy replaces a file of the Source name in the output folder without a question, as the
-        // operation is meant to.
+        // operation is meant to; the file replaced goes to the trash.
         FaultCase r = c;
         r.name = "ConvertOut_SourceNameTakenInOutput";
         r.op = Op::ConvertOut;
@@ -347,6 +361,7 @@ std::vector<FaultCase> faultCases()
             + matchedBlock(Op::ConvertOut, "c.png", "d.png", true) + summary(9, 2, 0);
         r.delta = std::vector<std::string>{"-out/a.png", "+out/b.png=A"}
             + doneDelta(Op::ConvertOut, false, "c.png", "d.png", "C");
+        r.trash = {"X"};
         cases.push_back(r);
 
         // Copy asks; No keeps the user's file and fails the operation, Yes replaces it.
@@ -368,6 +383,7 @@ std::vector<FaultCase> faultCases()
         yes.lines = matchedBlock(Op::Copy, "a.png", "b.png", true) + matchedBlock(Op::Copy, "c.png", "d.png", true)
             + summary(9, 2, 0);
         yes.delta = std::vector<std::string>{"+out/a.png=A"} + doneDelta(Op::Copy, false, "c.png", "d.png", "C");
+        yes.trash = {"X"};
         cases.push_back(yes);
 
         // The trash already holds a file of that name: both are kept.

@@ -1,5 +1,7 @@
 #include "matching/ApplyOperation.h"
 
+#include "files/FileStamp.h"
+
 #include "support/FakeRunHost.h"
 #include "support/TempDir.h"
 
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+
+#include <cstdio>
 
 namespace {
 
@@ -68,7 +72,9 @@ void PrintTo(const OperationCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class ApplyOperationCases : public ::testing::TestWithParam<OperationCase>
+// A test folder whose trash lies inside it, with an output folder out/.
+template <class Param>
+class TrashInTestFolder : public ::testing::TestWithParam<Param>
 {
 protected:
     void SetUp() override
@@ -96,6 +102,9 @@ private:
     bool m_hadDataHome = false;
     QByteArray m_dataHome;
 };
+
+class ApplyOperationCases : public TrashInTestFolder<OperationCase>
+{ };
 
 TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
 {
@@ -153,15 +162,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCases,
         OperationCase{"ConvertThroughOutputFolder", OperationKind::Convert, "a.png", {"src/a.png"}, false, "out",
             {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true,
             {"src/a.png", "out/b.png"}, {"out/a.png", "src/b.png"}, {"out/b.png=src/a.png", "src/a.png=src/a.png"}},
+        // The file replaced goes to the trash.
         OperationCase{"ConvertReplacesInOutputWithoutAsking", OperationKind::Convert, "a.png",
             {"src/a.png", "out/a.png"}, false, "out",
             {"> Copied file 'a.png' to '<out>'.", "> Renamed file 'a.png' to 'b.png'."}, true, {"out/b.png"},
-            {"out/a.png"}, {"out/b.png=src/a.png"}},
-        // The copy stays under the Source name; the file already named b.png is not replaced.
+            {"out/a.png"}, {"out/b.png=src/a.png", "xdg-data/Trash/files/a.png=out/a.png"}},
+        // A rename bound to fail is found before the copy: nothing is copied, nothing replaced.
         OperationCase{"ConvertWhoseRenameInOutputIsRefused", OperationKind::Convert, "a.png",
-            {"src/a.png", "out/b.png"}, false, "out",
-            {"> Copied file 'a.png' to '<out>'.", "[!] Error Renaming file 'a.png' to 'b.png'."}, false,
-            {"src/a.png", "out/a.png"}, {"src/b.png"}, {"out/b.png=out/b.png", "out/a.png=src/a.png"}},
+            {"src/a.png", "out/b.png"}, false, "out", {"[!] Error Renaming file 'a.png' to 'b.png'."}, false,
+            {"src/a.png", "out/b.png"}, {"out/a.png", "src/b.png"}, {"out/b.png=out/b.png"}},
+        OperationCase{"ConvertWhoseRenameInOutputIsRefusedReplacesNothing", OperationKind::Convert, "a.png",
+            {"src/a.png", "out/a.png", "out/b.png"}, false, "out", {"[!] Error Renaming file 'a.png' to 'b.png'."},
+            false, {"src/a.png"}, {"src/b.png", "xdg-data/Trash/files/a.png"},
+            {"out/a.png=out/a.png", "out/b.png=out/b.png"}},
+        OperationCase{"ConvertOntoItsOwnNameThroughOutputFolder", OperationKind::Convert, "b.png",
+            {"src/b.png", "out/b.png"}, false, "out", {"[!] Error Renaming file 'b.png' to 'b.png'."}, false,
+            {"src/b.png"}, {"xdg-data/Trash/files/b.png"}, {"out/b.png=out/b.png"}},
         OperationCase{"ConvertWhoseCopyFailsRenamesNothing", OperationKind::Convert, "a.png", {"src/a.png"}, false,
             "missing", {"[!] Error Copying file 'a.png' to '<out>'."}, false, {"src/a.png"}, {"src/b.png"}},
         // An output folder that is the Source's own folder under another spelling: no copy onto itself, so the
@@ -210,14 +226,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCases,
             {"> Deleted file 'a.png'."}, true, {"src/a.png"}, {"hd/a.png"}}),
     [](const ::testing::TestParamInfo<OperationCase>& info) { return std::string(info.param.name); });
 
-class ApplyOperationReplace : public ::testing::TestWithParam<bool>
+class ApplyOperationReplace : public TrashInTestFolder<bool>
 { };
 
 TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
 {
     const bool yes = GetParam();
-    TempDir dir;
-    FakeRunHost host;
     host.defaultYesNo = yes ? MessageAnswer::Yes : MessageAnswer::No;
     const QString source = dir.write(QStringLiteral("src/a.png"), "new");
     dir.write(QStringLiteral("out/a.png"), "old");
@@ -235,6 +249,7 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
             "replace it? [question] -> ")
             + (yes ? QStringLiteral("Yes") : QStringLiteral("No")));
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray(yes ? "new" : "old"));
+    EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), yes);
     EXPECT_TRUE(host.report.contains(
         yes ? QStringLiteral("\r\n> Copied file 'a.png'") : QStringLiteral("\r\n[!] Error Copying file 'a.png'")));
 }
@@ -296,5 +311,129 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCauses,
         CauseCase{"CopyOfAFileThatHasGone", OperationKind::Copy, {"out/keep.png"}, "out",
             "[!] Error Copying file 'a.png' to '<out>'.", "the file or its folder does not exist"}),
     [](const ::testing::TestParamInfo<CauseCase>& info) { return std::string(info.param.name); });
+
+// What happens to a file between its decode and the operation.
+enum class Change
+{
+    None,
+    Replaced, // another file put in its place under its name
+    Rewritten, // the same file written over with other content
+    Folder, // a folder, with a file in it, put in its place
+    Gone,
+};
+
+struct CheckCase
+{
+    const char* name;
+    OperationKind operation;
+    bool mirror;
+    const char* changed; // the file that changes: "src/a.png", "hd/a.png" or "m/b.png"
+    Change change;
+    const char* line; // after the first line; "" when the operation goes ahead
+    const char* cause;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ApplyOperationChecks : public TrashInTestFolder<CheckCase>
+{ };
+
+void makeChange(const TempDir& dir, const QString& file, Change change)
+{
+    const QString path = dir.filePath(file);
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::Replaced: {
+        const QString other = dir.write(QStringLiteral("other.png"), file.toUtf8());
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        break;
+    }
+    case Change::Rewritten: {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("another picture");
+        break;
+    }
+    case Change::Folder:
+        ASSERT_TRUE(QFile::remove(path));
+        dir.write(file + QStringLiteral("/inside.png"), "inside");
+        break;
+    case Change::Gone:
+        ASSERT_TRUE(QFile::remove(path));
+        break;
+    }
+}
+
+// The file acted on must still be the one compared (the mirror file at least a file), and with Convert so must
+// the Match file whose name it takes; otherwise nothing is touched and the report says why.
+TEST_P(ApplyOperationChecks, ActOnlyOnTheFilesCompared)
+{
+    const CheckCase& c = GetParam();
+    host.explainFailures = true;
+    const std::string source = native(dir.write(QStringLiteral("src/a.png"), "a"));
+    const std::string match = native(dir.write(QStringLiteral("m/b.png"), "b"));
+    dir.write(QStringLiteral("hd/a.png"), "hd");
+    const ComparedFiles compared{modFiles::findFile(source).stamp, modFiles::findFile(match).stamp};
+    OperationFolders folders{std::string(), native(dir.filePath(QStringLiteral("out")))};
+    if (c.mirror)
+        folders.mirrorFolder = native(dir.filePath(QStringLiteral("hd")));
+    const OperationPlan plan = PlanOperation(c.operation, source, match, folders, compared);
+    makeChange(dir, QString::fromLatin1(c.changed), c.change);
+    const auto before = filesUnder(dir.path());
+
+    const bool ok = ApplyOperation(host, plan);
+
+    const bool refused = *c.line != '\0';
+    EXPECT_EQ(ok, !refused);
+    const QStringList changed = changedFiles(before, filesUnder(dir.path()));
+    if (refused) {
+        EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(host.report,
+            QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n") + QString::fromLatin1(c.line)
+                + QStringLiteral("\r\n\t   > Cause: \"")
+                + dir.filePath(QString::fromLatin1(c.changed)) + QStringLiteral("\" ") + QString::fromLatin1(c.cause)
+                + QStringLiteral("\r\n\r\n"));
+    } else {
+        EXPECT_FALSE(changed.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationChecks,
+    ::testing::Values(
+        CheckCase{"DeleteUnchanged", OperationKind::Delete, false, "src/a.png", Change::None, "", ""},
+        CheckCase{"DeleteReplaced", OperationKind::Delete, false, "src/a.png", Change::Replaced,
+            "[!] Error: File 'a.png' has changed since it was compared; nothing done.",
+            "was replaced or changed since it was compared"},
+        CheckCase{"DeleteRewritten", OperationKind::Delete, false, "src/a.png", Change::Rewritten,
+            "[!] Error: File 'a.png' has changed since it was compared; nothing done.",
+            "was replaced or changed since it was compared"},
+        CheckCase{"DeleteFolderInItsPlace", OperationKind::Delete, false, "src/a.png", Change::Folder,
+            "[!] Error: File 'a.png' is not a file; nothing done.", "is not a file"},
+        CheckCase{"ConvertReplaced", OperationKind::Convert, false, "src/a.png", Change::Replaced,
+            "[!] Error: File 'a.png' has changed since it was compared; nothing done.",
+            "was replaced or changed since it was compared"},
+        CheckCase{"ConvertMatchReplaced", OperationKind::Convert, false, "m/b.png", Change::Replaced,
+            "[!] Error: File 'b.png' has changed since it was compared; nothing done.",
+            "was replaced or changed since it was compared"},
+        CheckCase{"ConvertMatchGone", OperationKind::Convert, false, "m/b.png", Change::Gone, "", ""},
+        CheckCase{"CopyReplaced", OperationKind::Copy, false, "src/a.png", Change::Replaced,
+            "[!] Error: File 'a.png' has changed since it was compared; nothing done.",
+            "was replaced or changed since it was compared"},
+        // The mirror file was never decoded: another file there is acted on, a folder never.
+        CheckCase{"DeleteMirrorReplaced", OperationKind::Delete, true, "hd/a.png", Change::Replaced, "", ""},
+        CheckCase{"DeleteMirrorFolder", OperationKind::Delete, true, "hd/a.png", Change::Folder,
+            "[!] Error: File 'a.png' is not a file; nothing done.", "is not a file"},
+        CheckCase{"ConvertMirrorFolder", OperationKind::Convert, true, "hd/a.png", Change::Folder,
+            "[!] Error: File 'a.png' is not a file; nothing done.", "is not a file"},
+        CheckCase{"CopyMirrorFolder", OperationKind::Copy, true, "hd/a.png", Change::Folder,
+            "[!] Error: File 'a.png' is not a file; nothing done.", "is not a file"},
+        // With a mirror the Source file is not acted on, so its change does not matter.
+        CheckCase{"DeleteMirrorWhenSourceReplaced", OperationKind::Delete, true, "src/a.png", Change::Replaced, "",
+            ""}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

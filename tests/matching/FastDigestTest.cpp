@@ -1,11 +1,13 @@
 // The digests and the index may only ever rule out pairs that the pixel comparison rejects too.
 #include "matching/FastDigest.h"
 #include "matching/FastMatchIndex.h"
+#include "matching/PictureSizes.h"
 #include "matching/modCompareImage.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 
@@ -143,6 +145,39 @@ TEST(FastDigest, OnePixelBeyondToleranceIsNotAMatchButStaysACandidate)
     EXPECT_FALSE(digestsShowEqualRows(makeFastDigest(a), makeFastDigest(b)));
 }
 
+// Block sums come back whole from their packed form, on both sides of the 16-bit edge: a white picture's sum
+// is its band's rows times its block's columns times 255.
+TEST(FastDigest, BlockSumsHoldTheirFullValue)
+{
+    struct Case
+    {
+        int width, height;
+        int band; // rows [2^(band-1), 2^band), band 0 the first row
+        int narrowBands;
+    };
+    const Case cases[] = {
+        {8, 256, 8, 9}, // 128 rows x 2 columns fit 16 bits
+        {16, 256, 8, 8}, // 128 x 4 do not
+        {64, 64, 5, 6}, // 16 rows x 16 columns fit, the 32 rows below them do not
+        {64, 64, 6, 6}, {1024, 256, 0, 2}, // one row of 256 columns fits
+        {1024, 256, 8, 2}, // 128 x 256
+        {1023, 9, 3, 2}, // blocks of 255 and 256 columns
+    };
+    for (const Case& c : cases) {
+        const FastDigest digest = makeFastDigest(Surface(c.width, c.height, 0xFFFFFF));
+        EXPECT_EQ(digest.narrowBands, c.narrowBands) << c.width << "x" << c.height;
+        const uint32_t rows = c.band == 0 ? 1u : 1u << (c.band - 1);
+        for (int block = 0; block < FastDigest::kColumnBlocks; ++block) {
+            for (int channel = 0; channel < 3; ++channel) {
+                const auto k = static_cast<std::size_t>((c.band * FastDigest::kColumnBlocks + block) * 3 + channel);
+                EXPECT_EQ(
+                    digest.blockSum(k), rows * static_cast<uint32_t>(FastDigest::blockWidth(block, c.width)) * 255)
+                    << c.width << "x" << c.height << " band " << c.band << " block " << block;
+            }
+        }
+    }
+}
+
 TEST(FastDigest, EveryChangeOfOneByteChangesTheRowHashes)
 {
     std::mt19937 random(3);
@@ -222,6 +257,80 @@ TEST(FastMatchIndex, ToleranceZeroFindsTwinsAcrossStretchedHeights)
     EXPECT_EQ(found, (std::set<int>{0, 1, 4}));
     for (std::size_t k = 0; k < items.size(); ++k)
         EXPECT_EQ(found.count(static_cast<int>(k)) == 1, CompareImage(base, items[k], 0, true)) << k;
+}
+
+FastDigest digestKeeping(const Surface& surface, std::vector<int> partnerHeights)
+{
+    FastDigestBuilder builder(surface.width(), surface.height());
+    for (int y = 0; y < surface.height(); ++y)
+        builder.addRow(surface.row(y).data());
+    return builder.finish(partnerHeights);
+}
+
+// A digest keeps the row hashes of its full height and of the partner heights asked for; a pair whose
+// compared rows one side did not hash is still found at tolerance 0, for its pixels to decide.
+TEST(FastMatchIndex, ToleranceZeroFindsPairsWhoseRowsNoKeptHashTells)
+{
+    std::mt19937 random(23);
+    const Surface shorter = randomSurface(random, 8, 8);
+    const Surface taller = withHeight(random, shorter, 10); // same top 8 rows
+    const Surface unrelated = withHeight(random, randomSurface(random, 8, 8), 10);
+    struct Case
+    {
+        const char* name;
+        std::vector<int> partners; // what the taller digests were made with
+        bool tallerIndexed; // the taller pictures in the index, else the shorter one
+        std::map<int, bool> visits; // id -> equalRows
+    };
+    const Case cases[] = {
+        {"HashKeptTallerIndexed", {8}, true, {{1, true}}},
+        {"HashKeptTallerQueried", {8}, false, {{1, true}}},
+        {"NoHashTallerIndexed", {}, true, {{1, false}, {2, false}}},
+        {"NoHashTallerQueried", {}, false, {{1, false}}},
+        {"OtherHeightKept", {9}, true, {{1, false}, {2, false}}},
+    };
+    for (const Case& c : cases) {
+        const FastDigest tallerDigest = digestKeeping(taller, c.partners);
+        const FastDigest unrelatedDigest = digestKeeping(unrelated, c.partners);
+        EXPECT_EQ(tallerDigest.topRowsHash(8) != nullptr, c.partners == std::vector<int>{8}) << c.name;
+        ASSERT_NE(tallerDigest.topRowsHash(10), nullptr) << c.name;
+        EXPECT_EQ(digestsKnowTopRows(tallerDigest, makeFastDigest(shorter)), c.partners == std::vector<int>{8});
+
+        FastMatchIndex index(0, true);
+        std::map<int, bool> visits;
+        const auto record = [&](int id, bool equalRows) { visits.emplace(id, equalRows); };
+        if (c.tallerIndexed) {
+            index.add(1, std::make_shared<FastDigest>(tallerDigest));
+            index.add(2, std::make_shared<FastDigest>(unrelatedDigest));
+            index.seal();
+            index.forEachCandidate(makeFastDigest(shorter), record);
+        } else {
+            index.add(1, std::make_shared<FastDigest>(makeFastDigest(shorter)));
+            index.seal();
+            index.forEachCandidate(tallerDigest, record);
+        }
+        EXPECT_EQ(visits, c.visits) << c.name;
+    }
+}
+
+TEST(PictureSizes, GivesTheHeightsOfAWidthAndTellsWhenOneCameLate)
+{
+    PictureSizes sizes;
+    sizes.note(8, 8);
+    sizes.note(8, 12);
+    sizes.note(8, 9);
+    sizes.note(16, 10);
+    EXPECT_EQ(sizes.heights(8, 8, 12), (std::vector<int>{8, 9}));
+    EXPECT_EQ(sizes.heights(8, 9, 13), (std::vector<int>{9, 12}));
+    EXPECT_EQ(sizes.heights(4, 0, 100), std::vector<int>{});
+    EXPECT_TRUE(sizes.settled(8));
+    sizes.note(8, 12); // a size seen before changes nothing
+    EXPECT_TRUE(sizes.settled(8));
+    sizes.note(8, 11); // new, after a digest of width 8 asked
+    EXPECT_FALSE(sizes.settled(8));
+    sizes.note(32, 5); // new, but no digest of width 32 was made yet
+    EXPECT_TRUE(sizes.settled(32));
+    EXPECT_TRUE(sizes.settled(16));
 }
 
 // A crowded index finds exactly the pairs that the pixel comparison accepts, whatever the tolerance: the

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,5 +163,68 @@ INSTANTIATE_TEST_SUITE_P(Turbo, MatchRunFast,
         TurboCase{"CopyMultipleTurboOffAndOn", OperationKind::Copy, true, {1, 3, 5}},
         TurboCase{"DeleteTurbo", OperationKind::Delete, false, {1}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Source file put back under its name by another one, or by a folder, after the run decoded it is not acted
+// on: the run reports it and counts an error, in the fast run (which decodes every file first) as in the
+// pair-by-pair run (which decodes the Source at the start of its turn).
+struct ReplacedCase
+{
+    const char* name;
+    bool fast;
+    int32_t changeAt; // the Source entry whose turn the change comes in
+    const char* victim; // "d.png" matches r2.png, "c.png" matches bl.png
+    bool folder; // a folder in its place, else another picture
+    const char* line;
+};
+
+void PrintTo(const ReplacedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MatchRunReplacedSource : public ::testing::TestWithParam<ReplacedCase>
+{ };
+
+TEST_P(MatchRunReplacedSource, IsNotActedOn)
+{
+    const ReplacedCase& c = GetParam();
+    World world(c.fast, OperationKind::Delete, false);
+    world.host.turbo = c.fast;
+    const QString victim = QStringLiteral("src/") + QString::fromLatin1(c.victim);
+    world.host.at([&world, &c](const FakeRunHost&) { return world.run.state().CurrentSourceEntry >= c.changeAt; },
+        [&world, &c, &victim] {
+            const QString path = world.dir.filePath(victim);
+            if (c.folder) {
+                ASSERT_TRUE(QFile::remove(path));
+                world.dir.write(victim + QStringLiteral("/inside.png"), "inside");
+            } else {
+                const std::vector<uint8_t> png = solid(0x0000FF, 4, 4);
+                const QString other = world.dir.write(QStringLiteral("other.png"),
+                    QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
+                ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+            }
+        });
+    world.run.cmdStart_Click(world.options);
+
+    EXPECT_TRUE(world.host.allActionsDone());
+    EXPECT_TRUE(world.report().contains(QString::fromLatin1(c.line))) << world.report().toStdString();
+    const std::vector<std::string> files = world.files();
+    const std::string left = victim.toStdString() + (c.folder ? "/inside.png" : "");
+    EXPECT_NE(std::find(files.begin(), files.end(), left), files.end());
+    EXPECT_EQ(std::find(files.begin(), files.end(), "xdg/Trash/files/" + std::string(c.victim)), files.end());
+    EXPECT_NE(world.keys(world.source).find(std::string(c.victim) + ":ERROR"), std::string::npos)
+        << world.keys(world.source);
+    // The other matches are deleted as before.
+    EXPECT_NE(std::find(files.begin(), files.end(), "xdg/Trash/files/a.png"), files.end());
+    qunsetenv("XDG_DATA_HOME");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchRunReplacedSource,
+    ::testing::Values(ReplacedCase{"FastRunAnotherPicture", true, 2, "d.png", false,
+                          "[!] Error: File 'd.png' has changed since it was compared; nothing done."},
+        ReplacedCase{"FastRunFolder", true, 2, "c.png", true, "[!] Error: File 'c.png' is not a file; nothing done."},
+        ReplacedCase{"PairByPairAnotherPicture", false, 4, "d.png", false,
+            "[!] Error: File 'd.png' has changed since it was compared; nothing done."}),
+    [](const ::testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,17 +12,27 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <optional>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
-std::string writePng(TempDir& dir, const QString& name, int w, int h, uint8_t value)
+std::string writeRgbPng(TempDir& dir, const QString& name, int w, int h, const std::vector<uint8_t>& rgb)
 {
-    std::vector<uint8_t> rgb(static_cast<std::size_t>(w * h * 3), value);
     const auto png = makeRgb8Png(w, h, rgb);
     return QFile::encodeName(
         dir.write(name, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
         .toStdString();
+}
+
+std::string writePng(TempDir& dir, const QString& name, int w, int h, uint8_t value)
+{
+    return writeRgbPng(dir, name, w, h, std::vector<uint8_t>(static_cast<std::size_t>(w * h * 3), value));
 }
 
 TEST(TextureStore, DecodesRecordsAndForgetsByPath)
@@ -123,6 +133,44 @@ TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
     EXPECT_EQ(store.size(), 0);
 }
 
+// A picture too large to keep as it is, of few colours, is decoded once however often it is wanted.
+TEST(TextureStore, KeepsALargePictureAsRunsFromItsFirstDecode)
+{
+    TempDir dir;
+    TextureStore store;
+    cPNG decoder;
+    const int side = 2048; // a surface of exactly kCompactFromBytes
+    std::vector<uint8_t> rgb(static_cast<std::size_t>(side * side * 3), 255);
+    for (int x = 0; x < side; ++x)
+        rgb[static_cast<std::size_t>(x * 3)] = static_cast<uint8_t>(x);
+    const std::string path = writeRgbPng(dir, "large.png", side, side, rgb);
+    const int id = store.intern(path);
+    Surface first;
+    ASSERT_TRUE(store.decodeInto(id, decoder, first));
+    ASSERT_EQ(first.byteCount(), TextureStore::kCompactFromBytes);
+    EXPECT_GT(store.keptBytes(), 0u);
+    EXPECT_LT(store.keptBytes(), first.byteCount() / 8);
+
+    Surface scratch;
+    std::shared_ptr<const Surface> holder;
+    const Surface* again = store.comparisonPixels(id, decoder, scratch, holder);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), again->pixels().begin()));
+    Surface lost;
+    ASSERT_TRUE(store.decodeAgainInto(id, decoder, lost));
+    const auto kept = store.pixels(id, decoder, false);
+    ASSERT_TRUE(kept);
+    for (const Surface* s : {static_cast<const Surface*>(&lost), kept.get()}) {
+        ASSERT_EQ(s->width(), side);
+        EXPECT_TRUE(std::equal(first.pixels().begin(), first.pixels().end(), s->pixels().begin()));
+    }
+    EXPECT_EQ(store.decodeCount(), 1u);
+
+    // Once the file changes, the runs go with the rest of what was known.
+    store.invalidate(path);
+    EXPECT_EQ(store.keptBytes(), 0u);
+}
+
 TEST(DecodeMemoryGate, AsksForWhatThePictureNeeds)
 {
     // IHDR: width, height, depth, colour type, then compression, filter, interlace.
@@ -140,6 +188,68 @@ TEST(DecodeMemoryGate, AsksForWhatThePictureNeeds)
     EXPECT_EQ(DecodeMemoryGate::bytesFor(ihdr(8192, 8192, 16, 6)), 8192ull * (1 + 8192 * 8) + 8ull * 8192 * 8192);
     EXPECT_EQ(DecodeMemoryGate::bytesFor({}), 0u);
 }
+
+TEST(DecodeMemoryGate, AllowanceStaysWithinWhatTheProcessMayHave)
+{
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    struct Case
+    {
+        DecodeMemoryGate::MemoryLimits limits;
+        std::size_t allowance;
+    };
+    const Case cases[] = {
+        {{16384 * MiB, 0, 0}, 4096 * MiB}, // a quarter of the machine
+        {{1024 * MiB, 0, 0}, 512 * MiB}, // never less than 512 MiB ...
+        {{768 * MiB, 0, 0}, 384 * MiB}, // ... unless that is more than half of what there is
+        {{16384 * MiB, 1024 * MiB, 0}, 512 * MiB}, // the address-space limit counts
+        {{16384 * MiB, 0, 600 * MiB}, 300 * MiB}, // and the cgroup's
+        {{16384 * MiB, 8192 * MiB, 4096 * MiB}, 1024 * MiB}, // the smallest of them
+        {{0, 0, 0}, 512 * MiB}, // nothing known
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeMemoryGate::allowanceFor(c.limits), c.allowance)
+            << c.limits.physical / MiB << " " << c.limits.addressSpace / MiB << " " << c.limits.cgroup / MiB;
+    }
+}
+
+TEST(DecodeMemoryGate, ReadsCgroupLimitFiles)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<std::size_t> bytes;
+    };
+    const Case cases[] = {
+        {"536870912\n", std::size_t{536870912}},
+        {"1048576", std::size_t{1048576}},
+        {"max\n", std::nullopt},
+        {"9223372036854771712\n", std::nullopt}, // version 1's "no limit"
+        {"", std::nullopt},
+        {"12ab\n", std::nullopt},
+        {"-5\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeMemoryGate::parseCgroupLimit(c.text), c.bytes) << c.text;
+}
+
+#ifndef _WIN32
+// The address-space limit is read from the process itself (set in a child, so the test runner keeps its own).
+TEST(DecodeMemoryGateDeathTest, SeesTheAddressSpaceLimit)
+{
+    EXPECT_EXIT(
+        {
+            // Far above what a sanitizer reserves, so that the child can still allocate.
+            constexpr std::size_t kLimit = std::size_t{1} << 46;
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = kLimit;
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                std::_Exit(2);
+            std::_Exit(DecodeMemoryGate::processLimits().addressSpace == kLimit ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(DecodeMemoryGate, HoldsNoMoreThanItsAllowanceButLetsALargeRequestGoAlone)
 {

@@ -397,6 +397,33 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
     EXPECT_EQ(replaced.status, 0) << replaced.out;
     EXPECT_NE(replaced.out.find("> Copied file 'a.png' to '" + out + "'."), std::string::npos);
     EXPECT_EQ(readWholeFile(QString::fromStdString(old)), readWholeFile(dir.filePath(QStringLiteral("src/a.png"))));
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), before);
+}
+
+TEST_F(QuillonMatchTest, ConvertThroughOutputReplacesNothingWhenItsRenameCannotSucceed)
+{
+    png("src/a.png", 0xFF0000);
+    png("m/b.png", 0xFF0000);
+    const QString inOutput = dir.filePath(QStringLiteral("out/a.png"));
+    const QString taken = dir.filePath(QStringLiteral("out/b.png"));
+    const QByteArray userFile = readWholeFile(QString::fromStdString(png("out/a.png", 0x123456, 2, 2)));
+    const QByteArray takenFile = readWholeFile(QString::fromStdString(png("out/b.png", 0x654321, 2, 2)));
+    const std::string out = path("out");
+
+    const Outcome refused = run({"--operation", "convert", "--output", out, "--source", "src", "--match", "m"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.out.find("!\r\n[!] Error Renaming file 'a.png' to 'b.png'.\r\n\r\n"), std::string::npos)
+        << refused.out;
+    EXPECT_NE(refused.err.find("a file of that name already exists"), std::string::npos) << refused.err;
+    EXPECT_EQ(readWholeFile(inOutput), userFile);
+    EXPECT_EQ(readWholeFile(taken), takenFile);
+
+    // Once the name is free, the file in the copy's way goes to the trash.
+    ASSERT_TRUE(QFile::remove(taken));
+    const Outcome converted = run({"--operation", "convert", "--output", out, "--source", "src", "--match", "m"});
+    EXPECT_EQ(converted.status, 0) << converted.out;
+    EXPECT_EQ(readWholeFile(taken), readWholeFile(dir.filePath(QStringLiteral("src/a.png"))));
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), userFile);
 }
 
 TEST_F(QuillonMatchTest, ConvertRenamesAndDeleteTrashes)

@@ -1,9 +1,15 @@
 #include "tools/quillon-match/CliTextureAdder.h"
 
-#include "lists/TextureList.h"
 #include "matching/DecodePool.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr std::chrono::milliseconds kPoll(50);
+
+} // namespace
 
 std::string absoluteFrom(const std::string& path, const std::string& base)
 {
@@ -14,71 +20,64 @@ std::string absoluteFrom(const std::string& path, const std::string& base)
 
 CliTextureAdder::CliTextureAdder(
     TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note)
-    : m_list(list)
+    : m_adder(list, recursive, *this)
     , m_recursive(recursive)
     , m_jobs(jobs)
     , m_note(std::move(note))
 { }
 
-void CliTextureAdder::addPath(const std::string& full)
+CliTextureAdder::~CliTextureAdder() = default;
+
+void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
 {
-    std::string path = full;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    if (modFiles::IsFolder(path)) {
-        // The open dialog's "<Entire Folder>": the folder itself, no file name.
-        listAhead(modFiles::AddBackslash(path));
-        AddTexturesFromPath(path, std::string(), -1);
-        return;
+    std::vector<std::string> trimmed = paths;
+    for (std::string& path : trimmed) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
     }
-    AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), -1);
+    const std::vector<Kind> kinds = classify(trimmed);
+    std::vector<std::string> folders;
+    for (std::size_t k = 0; k < trimmed.size(); ++k) {
+        if (kinds[k] == Kind::Folder)
+            folders.push_back(modFiles::AddBackslash(trimmed[k]));
+    }
+    listAhead(std::move(folders));
+    for (std::size_t k = 0; k < trimmed.size(); ++k) {
+        const std::string& path = trimmed[k];
+        if (kinds[k] == Kind::Folder) { // the open dialog's "<Entire Folder>": the folder itself, no file name
+            m_adder.AddTexturesFromPath(path, std::string(), 0);
+            continue;
+        }
+        // The addition asks for the signature by the path it builds, which is this one.
+        m_known = KnownSignature{path, kinds[k] == Kind::Png};
+        m_adder.AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), 0);
+        m_known.reset();
+    }
 }
 
-void CliTextureAdder::AddTexturesFromPath(const std::string& path, const std::string& fileName, int parent)
+std::vector<CliTextureAdder::Kind> CliTextureAdder::classify(const std::vector<std::string>& paths)
 {
-    const std::string full = modFiles::AddBackslash(path) + fileName;
-    if (!modFiles::IsFolder(full)) {
-        m_plan.push_back(Planned{false, parent, fileName, full, false});
-        return;
-    }
-    const auto identity = modFiles::fileIdentity(full);
-    if (identity && std::find(m_openFolders.begin(), m_openFolders.end(), *identity) != m_openFolders.end())
-        return; // a link back to a folder being filled
-    const auto items = listing(full);
-    if (!items || items->empty()) {
-        if (parent < 0)
-            m_note("No texture files found: " + full);
-        return;
-    }
-    const std::string text = parent >= 0 ? fileName : modFiles::GetFileName(path);
-    const int folder = static_cast<int>(m_plan.size());
-    m_plan.push_back(Planned{true, parent, text, full, false});
-    if (identity)
-        m_openFolders.push_back(*identity);
-    const std::string base = modFiles::GetParentFolder(items->front().path);
-    for (const modFiles::FoundEntry& item : *items) {
-        // The listing has looked at each entry already: only folders need a second look.
-        if (item.isFolder)
-            AddTexturesFromPath(base, modFiles::GetFileName(item.path), folder);
-        else
-            m_plan.push_back(Planned{
-                false, folder, modFiles::GetFileName(item.path), base + modFiles::GetFileName(item.path), false});
-    }
-    if (identity)
-        m_openFolders.pop_back();
+    std::vector<Kind> kinds(paths.size(), Kind::Other);
+    const std::function<void(std::size_t, int)> look = [&](std::size_t k, int) {
+        if (modFiles::IsFolder(paths[k]))
+            kinds[k] = Kind::Folder;
+        else if (modFiles::IsPngFile(paths[k]))
+            kinds[k] = Kind::Png;
+    };
+    (void)pool().forEach(paths.size(), look, {}, kPoll);
+    return kinds;
 }
 
-void CliTextureAdder::listAhead(const std::string& folder)
+void CliTextureAdder::listAhead(std::vector<std::string> level)
 {
-    DecodePool pool(m_jobs);
     std::vector<modFiles::FileIdentity> seen;
-    std::vector<std::string> level{folder};
+    std::vector<FolderListing*> listed;
     while (!level.empty()) {
         std::vector<std::optional<modFiles::FoundList>> found(level.size());
         const std::function<void(std::size_t, int)> list = [&](std::size_t k, int) {
             found[k] = modFiles::FindFiles(level[k], "*.png", modFiles::kListingMask, m_recursive);
         };
-        (void)pool.forEach(level.size(), list, {}, std::chrono::milliseconds(50));
+        (void)pool().forEach(level.size(), list, {}, kPoll);
         std::vector<std::string> next;
         for (std::size_t k = 0; k < level.size(); ++k) {
             if (m_recursive && found[k]) {
@@ -90,45 +89,55 @@ void CliTextureAdder::listAhead(const std::string& folder)
                     }
                 }
             }
-            m_listings[level[k]] = std::move(found[k]);
+            std::optional<FolderListing> listing;
+            if (found[k])
+                listing = FolderListing{std::move(*found[k]), {}};
+            const auto [slot, fresh] = m_listings.try_emplace(level[k], std::move(listing));
+            if (fresh && slot->second)
+                listed.push_back(&*slot->second);
         }
         level = std::move(next);
     }
+
+    // The signatures of every file listed, all at once.
+    std::vector<std::pair<FolderListing*, std::size_t>> files;
+    for (FolderListing* listing : listed) {
+        listing->png.assign(listing->items.size(), 0);
+        for (std::size_t k = 0; k < listing->items.size(); ++k) {
+            if (!listing->items[k].isFolder)
+                files.emplace_back(listing, k);
+        }
+    }
+    const std::function<void(std::size_t, int)> check = [&files](std::size_t i, int) {
+        auto [listing, k] = files[i];
+        listing->png[k] = modFiles::IsPngFile(listing->items[k].path) ? 1 : 0;
+    };
+    (void)pool().forEach(files.size(), check, {}, kPoll);
 }
 
-std::optional<modFiles::FoundList> CliTextureAdder::listing(const std::string& full)
+DecodePool& CliTextureAdder::pool()
 {
-    auto node = m_listings.extract(full);
+    if (!m_pool)
+        m_pool = std::make_unique<DecodePool>(m_jobs);
+    return *m_pool;
+}
+
+void CliTextureAdder::note(AddNote note, const std::string& full)
+{
+    m_note(std::string(addNoteText(note)) + ": " + full);
+}
+
+std::optional<FolderListing> CliTextureAdder::listing(const std::string& folder, bool subfolders)
+{
+    auto node = m_listings.extract(folder);
     if (node.empty())
-        return modFiles::FindFiles(full, "*.png", modFiles::kListingMask, m_recursive);
+        return listFolderForAdding(folder, subfolders, m_jobs);
     return std::move(node.mapped());
 }
 
-void CliTextureAdder::finish()
+bool CliTextureAdder::isPng(const std::string& full)
 {
-    {
-        DecodePool pool(m_jobs);
-        const std::function<void(std::size_t, int)> check = [this](std::size_t k, int) {
-            if (!m_plan[k].folder)
-                m_plan[k].png = modFiles::IsPngFile(m_plan[k].full);
-        };
-        (void)pool.forEach(m_plan.size(), check, {}, std::chrono::milliseconds(50));
-    }
-    std::vector<int32_t> indexOf(m_plan.size(), 0);
-    for (std::size_t k = 0; k < m_plan.size(); ++k) {
-        const Planned& item = m_plan[k];
-        const int32_t parentIndex = item.parent < 0 ? 0 : indexOf[static_cast<std::size_t>(item.parent)];
-        if (item.folder) {
-            TextureEntry* folder = m_list.AddEntry(parentIndex, EntryKind::Folder, item.text, "DIR");
-            if (folder) {
-                folder->setExpanded(true);
-                indexOf[k] = folder->Index();
-            }
-        } else if (!item.png) {
-            m_note("Invalid PNG File: " + item.full);
-        } else {
-            (void)m_list.AddEntry(parentIndex, EntryKind::Texture, item.text, item.full);
-        }
-    }
-    m_plan.clear();
+    if (m_known && m_known->path == full)
+        return m_known->png;
+    return modFiles::IsPngFile(full);
 }

@@ -83,9 +83,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         std::vector<std::string> notes;
         CliTextureAdder adder(
             list, arguments.recursive, arguments.jobs, [&notes](const std::string& text) { notes.push_back(text); });
-        for (const std::string& path : paths)
-            adder.addPath(path);
-        adder.finish();
+        adder.addPaths(paths);
         return notes;
     };
     std::vector<std::string> matchNotes;

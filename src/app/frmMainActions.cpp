@@ -1,0 +1,188 @@
+// What the window offers beyond its buttons: drops onto the lists, the Delete key, the context menus, the
+// output folder link and the pair view.
+#include "app/frmMain.h"
+
+#include "app/PairView.h"
+#include "app/PictureBoxes.h"
+#include "app/ReportPane.h"
+#include "app/TextureTreeModel.h"
+#include "dialogs/clsInterface_CommonDialogs.h"
+#include "files/modFiles.h"
+#include "lists/TextureList.h"
+#include "matching/MatchRun.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+QString display(const std::string& native)
+{
+    return QFile::decodeName(QByteArray::fromStdString(native));
+}
+
+// The folder a folder entry stands for: the folder of its first texture, found at any depth (a folder entry
+// holds at least one texture somewhere below it, or it would not have been added).
+std::string folderOf(const TextureEntry& folder)
+{
+    for (int row = 0; row < folder.childCount(); ++row) {
+        const TextureEntry* child = folder.childAt(row);
+        if (!child->isFolder())
+            return modFiles::GetParentFolder(child->Tag());
+        const std::string below = folderOf(*child);
+        if (!below.empty())
+            return modFiles::GetParentFolder(below);
+    }
+    return {};
+}
+
+// The path a list entry stands for: a texture's file, a folder entry's folder.
+std::string pathOf(const TextureEntry& entry)
+{
+    return entry.isFolder() ? folderOf(entry) : entry.Tag();
+}
+
+} // namespace
+
+bool frmMain::listChangeable(int index) const
+{
+    return m_list[index].fraTextures->isEnabled() && !m_closeWaiting && !m_run->state().RunInProgress;
+}
+
+void frmMain::tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders)
+{
+    if (!listChangeable(Index))
+        return;
+    std::vector<AddItem> items;
+    for (const std::string& native : paths) {
+        // A folder is added as the open dialog's "<Entire Folder>" adds the folder it shows.
+        if (modFiles::IsFolder(native))
+            items.push_back({native, std::string()});
+        else
+            items.push_back({modFiles::GetParentFolder(native), modFiles::GetFileName(native)});
+    }
+    if (items.empty())
+        return;
+    const bool oneFolder = items.size() == 1 && items.front().name.empty();
+    addTextures(Index, items, !oneFolder, subfolders);
+}
+
+void frmMain::tvwTextures_DeleteKey(int Index)
+{
+    if (listChangeable(Index))
+        cmdRemove_Click(Index);
+}
+
+void frmMain::tvwTextures_ContextMenu(int Index, const QPoint& at)
+{
+    QTreeView* tree = m_list[Index].tvwTextures;
+    const TextureEntry* entry = TextureTreeModel::entryAt(tree->indexAt(at));
+    const std::string path = entry ? pathOf(*entry) : std::string();
+    if (path.empty())
+        return;
+    const QString shown = display(path);
+    const QString folder = QDir::cleanPath(display(entry->isFolder() ? path : modFiles::GetParentFolder(path)));
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuEntry"));
+    menu.addAction(QStringLiteral("&Copy Path"), this, [shown]() { QGuiApplication::clipboard()->setText(shown); });
+    menu.addAction(entry->isFolder() ? QStringLiteral("&Open Folder") : QStringLiteral("&Open Containing Folder"), this,
+        [this, folder]() { openFolder(folder); });
+    menu.exec(tree->viewport()->mapToGlobal(at));
+}
+
+void frmMain::tvwTextures_HoveredRow(int Index, const QModelIndex& row)
+{
+    m_hoveredRow[Index] = row;
+    refreshTreeTooltip(Index);
+}
+
+void frmMain::openFolder(const QString& folder)
+{
+    const bool opened = m_openFolder ? m_openFolder(folder) : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (!opened)
+        appendReport(QStringLiteral("[!] Error: Can't open the folder '") + folder + QStringLiteral("'!\r\n"));
+}
+
+void frmMain::fraReport_SaveRequested()
+{
+    const std::string path
+        = Dialogs->ShowSave(this, QStringLiteral("Text Files (*.txt)") + QChar(0) + QStringLiteral("*.txt"),
+            QStringLiteral("Save Report as Text"));
+    if (path.empty())
+        return;
+    // Written whole or not at all: a failed save leaves an older file as it was.
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    const QByteArray bytes = fraReport->text().toUtf8();
+    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (saved)
+        appendReport(reportLine(QStringLiteral("] Report saved to '") + display(path) + QStringLiteral("'.")));
+    else
+        appendReport(QStringLiteral("[!] Error: Can't save the report to '") + display(path) + QStringLiteral("': ")
+            + file.errorString() + QStringLiteral("\r\n"));
+}
+
+void frmMain::refreshOutputLink()
+{
+    // A link only while it has a folder to open; otherwise a caption like the others, disabled ones included.
+    const bool opens = lblOutput->isEnabled() && modFiles::IsFolder(QFile::encodeName(txtOutput->text()).toStdString());
+    QFont font = lblOutput->font();
+    font.setUnderline(opens);
+    lblOutput->setFont(font);
+    QPalette palette = fraSettings->palette();
+    if (opens) {
+        palette.setColor(QPalette::Active, QPalette::WindowText, palette.color(QPalette::Link));
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, palette.color(QPalette::Link));
+    }
+    lblOutput->setPalette(palette);
+    lblOutput->setCursor(opens ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    lblOutput->setProperty("opensFolder", opens);
+}
+
+void frmMain::lblOutput_Click()
+{
+    refreshOutputLink();
+    if (lblOutput->property("opensFolder").toBool())
+        openFolder(txtOutput->text());
+}
+
+void frmMain::refreshPairViewButton()
+{
+    cmdPairView->setEnabled(picCompare.tag(0) == "OK" && picCompare.tag(1) == "OK");
+}
+
+void frmMain::cmdPairView_Click()
+{
+    if (picCompare.tag(0) != "OK" || picCompare.tag(1) != "OK")
+        return;
+    if (m_pairView)
+        m_pairView->close();
+    const PairView::Side source{picCompare.surface(0), m_list[0].lblImgTitle->toolTip()};
+    const PairView::Side match{picCompare.surface(1), m_list[1].lblImgTitle->toolTip()};
+    m_pairView = new PairView(source, match, sldTolerance->value(), this);
+    m_pairView->setWindowFlag(Qt::Window);
+    m_pairView->show();
+}
+
+void frmMain::followCurrentSource(int index, const QModelIndex& changed)
+{
+    // During a paced run the Source list keeps the entry whose turn it is in view.
+    const TextureEntry* entry = TextureTreeModel::entryAt(changed);
+    if (index != 0 || !entry || entry->ImageKey() != StateKey::Next || !m_run->state().RunInProgress
+        || chkTurboMode->isChecked())
+        return;
+    if (m_run->state().CurrentSourceEntry == entry->Index())
+        m_list[0].tvwTextures->scrollTo(changed);
+}

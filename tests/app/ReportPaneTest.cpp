@@ -1,0 +1,145 @@
+#include "WindowFixture.h"
+
+#include "app/ReportPane.h"
+
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace {
+
+// Lets the window get to its events until nothing is left waiting, as it does between two steps of a run.
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+void appendLines(ReportPane& pane, int count)
+{
+    for (int i = 0; i < count; ++i)
+        pane.Append(QStringLiteral("[12:00:00] line %1\r\n").arg(i));
+    settle();
+}
+
+// Like a terminal: the view stays at the end while the reader has not scrolled away; Ctrl+End goes back to
+// following, Ctrl+Home to the top.
+TEST(ReportPaneFollow, FollowsTheEndUntilTheReaderScrollsAway)
+{
+    ReportPane pane;
+    pane.resize(444, 268);
+    pane.show();
+    pane.Replace(QStringLiteral("[12:00:00] Program initialized.\r\n"));
+    appendLines(pane, 300);
+    QPlainTextEdit* box = pane.textBox();
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum); // the reader goes back to the top
+    settle();
+    appendLines(pane, 50);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(pane.followsEnd());
+
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    appendLines(pane, 50);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(pane.followsEnd());
+
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(bar->value(), 0);
+    appendLines(pane, 5);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+class ReportInWindow : public WindowTest
+{
+protected:
+    QPlainTextEdit* box() const { return child<QPlainTextEdit>(QStringLiteral("txtReport")); }
+    ReportPane* pane() const { return child<ReportPane>(QStringLiteral("fraReport")); }
+};
+
+// The report grows while it is hidden behind the comparison; shown, it shows the newest lines.
+TEST_F(ReportInWindow, ShowsTheNewestLinesWhenShown)
+{
+    appendLines(*pane(), 400);
+    click(QStringLiteral("cmdReportToggle"));
+    settle();
+    QScrollBar* bar = box()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(box()->toPlainText().endsWith(QStringLiteral("line 399\n")));
+}
+
+// The run's rules ("=" under the header, "-" under the summary) are one line each in the pane, not a line
+// and a wrapped remainder; the report keeps them as written.
+TEST_F(ReportInWindow, TheRulesFitOnOneLine)
+{
+    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
+    addFiles(0, m_dir.path(), {"a.png"});
+    addFiles(1, m_dir.path(), {"a.png"});
+    clickBox(QStringLiteral("chkTurboMode"));
+    click(QStringLiteral("cmdStart"));
+    click(QStringLiteral("cmdReportToggle"));
+    settle();
+    const auto rules = [](const QStringList& lines) {
+        QStringList found;
+        for (const QString& line : lines) {
+            if (line.size() > 8
+                && (line.count(QLatin1Char('=')) == line.size() || line.count(QLatin1Char('-')) == line.size()))
+                found.push_back(line);
+        }
+        return found;
+    };
+    const QStringList written = rules(m_window->reportText().split(QStringLiteral("\r\n")));
+    ASSERT_EQ(written.size(), 2) << m_window->reportText().toStdString();
+    EXPECT_EQ(written[0], QString(48, QLatin1Char('=')));
+    EXPECT_EQ(written[1], QString(96, QLatin1Char('-')));
+    const QStringList shown = rules(box()->toPlainText().split(QLatin1Char('\n')));
+    ASSERT_EQ(shown.size(), 2);
+    const qreal room = box()->viewport()->width() - 2 * box()->document()->documentMargin();
+    for (const QString& rule : shown)
+        EXPECT_LE(QFontMetricsF(box()->font()).horizontalAdvance(rule), room) << rule.size();
+    EXPECT_EQ(shown[0], written[0]); // it fits as it is
+}
+
+TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
+{
+    pane()->Append(QStringLiteral("[12:00:01] ä second line\r\n"));
+    click(QStringLiteral("cmdReportToggle"));
+    const QPoint inside = box()->viewport()->rect().center();
+    QStringList seen;
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Select All"), &seen);
+        emit box()->customContextMenuRequested(inside);
+    }
+    EXPECT_EQ(
+        seen, (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save as Text...")}));
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Copy"));
+        emit box()->customContextMenuRequested(inside);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), box()->toPlainText());
+
+    // Saved as written, line ends included; a save that fails says so in the report.
+    const QString saved = m_dir.filePath(QStringLiteral("report.txt"));
+    const QByteArray expected = m_window->reportText().toUtf8();
+    m_dialogs->saves = {native(saved), native(m_dir.filePath(QStringLiteral("missing/report.txt")))};
+    for (int i = 0; i < 2; ++i) {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Save as Text..."));
+        emit box()->customContextMenuRequested(inside);
+    }
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), expected);
+    EXPECT_TRUE(
+        m_window->reportText().contains(QStringLiteral("] Report saved to '") + saved + QStringLiteral("'.\r\n")));
+    EXPECT_TRUE(m_window->reportText().contains(QStringLiteral("[!] Error: Can't save the report to '")
+        + m_dir.filePath(QStringLiteral("missing/report.txt"))));
+}
+
+} // namespace
