@@ -236,6 +236,45 @@ TEST_F(WindowsFilesTest, RenameNeverReplacesAndCarriesOutALetterCaseChange)
     EXPECT_EQ(readFile(dir / "c.png"), "a");
 }
 
+TEST_F(WindowsFilesTest, CanRenameRefusesTheSameNameAndATakenOneOnly)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "a"));
+    ASSERT_TRUE(writeFile(dir / "b.png", "b"));
+    EXPECT_EQ(modFiles::CanRename(dir / "a.png", "a.png").cause, modFiles::FailureCause::SameFile);
+    EXPECT_EQ(modFiles::CanRename(dir / "a.png", "b.png").cause, modFiles::FailureCause::Exists);
+    // The file itself under another letter case, a free name, and a file that is not there yet.
+    EXPECT_TRUE(modFiles::CanRename(dir / "a.png", "A.PNG").ok);
+    EXPECT_TRUE(modFiles::CanRename(dir / "a.png", "c.png").ok);
+    EXPECT_TRUE(modFiles::CanRename(dir / "x.png", "c.png").ok);
+    EXPECT_EQ(readFile(dir / "a.png"), "a");
+}
+
+TEST_F(WindowsFilesTest, AStampTellsAFileRewrittenOrReplacedUnderItsName)
+{
+    ASSERT_TRUE(writeFile(dir / "a.png", "\x89PNG first"));
+    const modFiles::FoundFile found = modFiles::findFile(dir / "a.png");
+    ASSERT_EQ(found.kind, modFiles::FoundFile::Kind::Regular);
+    const modFiles::FileBytes read = modFiles::ReadFileBytes(dir / "a.png", 1000);
+    ASSERT_EQ(read.status, modFiles::FileBytes::Status::Read);
+    ASSERT_TRUE(read.stamp.has_value());
+    EXPECT_EQ(*read.stamp, found.stamp);
+    EXPECT_EQ(read.identity, modFiles::fileIdentity(dir / "a.png"));
+    EXPECT_EQ(found.stamp.size, 10u);
+
+    // Longer, then replaced by another file of the same size.
+    ASSERT_TRUE(writeFile(dir / "a.png", "\x89PNG second"));
+    EXPECT_NE(modFiles::findFile(dir / "a.png").stamp, found.stamp);
+    ASSERT_TRUE(writeFile(dir / "b.png", "\x89PNG first"));
+    const auto before = modFiles::findFile(dir / "a.png").stamp;
+    ASSERT_TRUE(::MoveFileExW(wintest::w(dir / "b.png").c_str(), wintest::w(dir / "a.png").c_str(),
+        MOVEFILE_REPLACE_EXISTING));
+    EXPECT_NE(modFiles::findFile(dir / "a.png").stamp, before);
+
+    EXPECT_EQ(modFiles::findFile(dir.path()).kind, modFiles::FoundFile::Kind::Other);
+    EXPECT_EQ(modFiles::findFile(dir / "missing.png").kind, modFiles::FoundFile::Kind::Missing);
+    EXPECT_EQ(modFiles::ReadFileBytes(dir / "a.png", 5).status, modFiles::FileBytes::Status::TooLarge);
+}
+
 TEST_F(WindowsFilesTest, RenameRefusesReservedNamesWithAReason)
 {
     ASSERT_TRUE(writeFile(dir / "a.png", "a"));
