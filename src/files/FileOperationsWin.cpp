@@ -165,10 +165,18 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
         error = ::GetLastError();
     if (!out.close() && error == 0)
         error = ::GetLastError();
-    if (error == 0) {
-        const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
-        error = ::MoveFileExW(wide(temporary).c_str(), wide(target).c_str(), flags) != 0 ? 0 : ::GetLastError();
+    // The file replaced goes to the Recycle Bin, not away for good; what takes its name meanwhile is not replaced.
+    if (error == 0 && exists) {
+        FileResult trashed = detail::moveToTrash(target);
+        if (!trashed.ok) {
+            removeTemporary(temporary);
+            return trashed;
+        }
     }
+    if (error == 0)
+        error = ::MoveFileExW(wide(temporary).c_str(), wide(target).c_str(), MOVEFILE_WRITE_THROUGH) != 0
+            ? 0
+            : ::GetLastError();
     if (error != 0) {
         removeTemporary(temporary);
         if (alreadyExists(error))

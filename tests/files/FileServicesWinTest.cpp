@@ -373,6 +373,22 @@ TEST_F(WindowsFilesTest, DeleteMovesAReadOnlyFileToTheRecycleBin)
     }
 }
 
+TEST_F(WindowsFilesTest, ACopyPutsTheFileItReplacesInTheRecycleBin)
+{
+    const std::string name = "replaced-" + std::to_string(::GetTickCount64()) + ".png";
+    ASSERT_TRUE(writeFile(dir / name, "new"));
+    ASSERT_TRUE(wintest::makeFolder(dir / "out"));
+    ASSERT_TRUE(writeFile(dir / ("out\\" + name), "old"));
+    const auto result = modFiles::ShellCopyFile(dir / name, dir / "out", true);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(readFile(dir / ("out\\" + name)), "new");
+    if (wintest::underWine() && !wineTrashEntry(name).empty()) {
+        EXPECT_EQ(readFile(wineTrashEntry(name)), "old") << wineTrashEntry(name);
+        wintest::removeTree(wineTrashEntry(name));
+        wintest::removeTree(wineTrashEntry("../info/" + name + ".trashinfo"));
+    }
+}
+
 TEST_F(WindowsFilesTest, DeleteRefusalsLeaveTheFileWhereItWas)
 {
     const auto missing = modFiles::ShellDeleteFile(dir / "none.png");
