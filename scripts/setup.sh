@@ -10,6 +10,7 @@ packages=(
     libpng-dev            # test-only oracle for the decoder; the program never links it
     clang libclang-rt-14-dev  # fuzz targets
     fonts-dejavu-core
+    make file dpkg-dev lintian desktop-file-utils appstream man-db bash-completion  # the .deb and its checks
 )
 
 missing=()
