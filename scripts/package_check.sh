@@ -49,6 +49,11 @@ trap 'rm -rf "$unpacked" "$scratch"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
+icon=$(sed -n 's/^Icon=//p' "$unpacked"/usr/share/applications/*.desktop)
+for size in 16 22 24 32 48 64 128 256 512; do
+    png=$unpacked/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    file "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "icon: $(file "$png")"
+done
 
 step "install"
 # One check at a time on a machine: the package is installed system-wide.
