@@ -7,10 +7,13 @@ if(NOT status EQUAL 0)
 endif()
 
 function(options_in text out_var)
-    string(REGEX MATCHALL "(^|[^a-z0-9-])--?[a-z0-9][a-z0-9-]*" found "${text}")
+    # An option stands at the start of a word: after a blank, a quote, "(", "[", "," or "|". Brackets
+    # would join the elements of a CMake list, so they become blanks first.
+    string(REGEX REPLACE "[][]" " " text "${text}")
+    string(REGEX MATCHALL "(^|[ \t\n'(,|])--?[a-z0-9][a-z0-9-]*" found "${text}")
     set(options)
-    foreach(option ${found})
-        string(REGEX REPLACE "^[^-]" "" option "${option}")
+    foreach(word ${found})
+        string(REGEX REPLACE "^[^-]+" "" option "${word}")
         list(APPEND options ${option})
     endforeach()
     list(REMOVE_DUPLICATES options)
