@@ -1,5 +1,9 @@
+# The name under which the desktop knows the program: its desktop entry, icon and metainfo are named after it.
+set(QUILLON_APP_ID org.quillon.Quillon)
+
 # quillon_version_target(VERSION): the interface library `quillon_version`, whose generated header
-# QuillonVersion.h gives the programs the version that project(VERSION) in the top-level CMakeLists.txt holds.
+# QuillonVersion.h gives the programs the version that project(VERSION) in the top-level CMakeLists.txt holds,
+# and the desktop's name for them.
 function(quillon_version_target version)
     set(QUILLON_VERSION ${version})
     configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/QuillonVersion.h.in
