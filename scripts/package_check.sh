@@ -87,11 +87,27 @@ pairs=$(cd "$scratch" && XDG_DATA_HOME="$scratch/data" quillon-match --operation
 [ "$pairs" = "$scratch/old/wall.png	$scratch/new/wall_v2.png	ok" ] || fail "quillon-match pairs: $pairs"
 [ "$(cat "$scratch"/hd/wall_v2.png)" = "hd wall" ] && [ ! -e "$scratch"/hd/wall.png ] \
     && [ "$(cat "$scratch"/hd/floor.png)" = "hd floor" ] || fail "the re-map left hd/ as: $(ls "$scratch"/hd)"
-# The window starts offscreen and is still running when it is told to end.
-mkdir -p "$scratch"/tmp
+# The window starts offscreen, is still running after 5 s and closes as a logout asks it to (TERM): status 0,
+# its session settings folder gone.
+mkdir -p "$scratch"/tmp "$scratch"/runtime
+chmod 700 "$scratch"/runtime
+QT_QPA_PLATFORM=offscreen TMPDIR="$scratch"/tmp XDG_RUNTIME_DIR="$scratch"/runtime quillon 2>"$scratch"/quillon.err &
+pid=$!
+sleep 5
+kill -0 "$pid" 2>/dev/null || { cat "$scratch"/quillon.err; fail "quillon ended before it was asked to"; }
+kill -TERM "$pid"
+for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+done
+if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "quillon did not close within 10 s of TERM"
+fi
 status=0
-QT_QPA_PLATFORM=offscreen TMPDIR="$scratch"/tmp timeout -k 5 5 quillon 2>"$scratch"/quillon.err || status=$?
-[ "$status" -eq 124 ] || { cat "$scratch"/quillon.err; fail "quillon ended with status $status before it was stopped"; }
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$scratch"/quillon.err; fail "quillon closed with status $status"; }
+[ -z "$(ls -A "$scratch"/tmp)" ] || fail "quillon left in its temporary folder: $(ls -A "$scratch"/tmp)"
 # Completion of the command-line tool's options and operations.
 if [ -f /usr/share/bash-completion/bash_completion ]; then
     completion=$(bash -c 'source /usr/share/bash-completion/bash_completion
