@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillon and runs every test: once in an optimised build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then the Windows build's tests under Wine. Exits non-zero on
-# any failure.
+# AddressSanitizer + UndefinedBehaviorSanitizer, once in Release with each of GCC and Clang; then the Windows
+# build's tests under Wine; then builds, installs, tries and removes the .deb (scripts/package_check.sh).
+# Warnings are errors throughout. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,4 +15,13 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
 
+# Release as a packager builds it: GCC with Makefiles, Clang with Ninja.
+CC=gcc CXX=g++ CMAKE_GENERATOR="Unix Makefiles" \
+    "$root/scripts/build.sh" "$root/build-release-gcc" -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir "$root/build-release-gcc" --output-on-failure --parallel "$jobs" --timeout 300
+CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-release-clang" -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir "$root/build-release-clang" --output-on-failure --parallel "$jobs" --timeout 300
+
 "$root/scripts/test_windows.sh" "$root/build-windows" "$root/build"
+
+"$root/scripts/package_check.sh" "$root/build-package"

@@ -276,29 +276,33 @@ QPixmap animationStrip()
     return pixmap;
 }
 
+QImage windowIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    begin(p);
+    const qreal s = size / 16.0;
+    // Two overlapping textures, the front one with a check: two pictures found to be the same.
+    p.setPen(QPen(QColor(0x3b, 0x47, 0x57), s * 0.8));
+    p.setBrush(QColor(0x9c, 0xc8, 0xf0));
+    p.drawRoundedRect(QRectF(0.5 * s, 0.5 * s, 9 * s, 9 * s), s, s);
+    p.setBrush(QColor(0xcf, 0xe6, 0xfa));
+    p.drawRoundedRect(QRectF(5 * s, 5 * s, 10.5 * s, 10.5 * s), s, s);
+    p.setPen(QPen(kGreen, 2.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath check;
+    check.moveTo(7.2 * s, 10.5 * s);
+    check.lineTo(9.4 * s, 12.8 * s);
+    check.lineTo(13.4 * s, 7.6 * s);
+    p.drawPath(check);
+    return image;
+}
+
 QIcon windowIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
-        QPixmap pixmap = blank(size, size);
-        QPainter p(&pixmap);
-        begin(p);
-        const qreal s = size / 16.0;
-        // Two overlapping textures, the front one with a check: two pictures found to be the same.
-        p.setPen(QPen(QColor(0x3b, 0x47, 0x57), s * 0.8));
-        p.setBrush(QColor(0x9c, 0xc8, 0xf0));
-        p.drawRoundedRect(QRectF(0.5 * s, 0.5 * s, 9 * s, 9 * s), s, s);
-        p.setBrush(QColor(0xcf, 0xe6, 0xfa));
-        p.drawRoundedRect(QRectF(5 * s, 5 * s, 10.5 * s, 10.5 * s), s, s);
-        p.setPen(QPen(kGreen, 2.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath check;
-        check.moveTo(7.2 * s, 10.5 * s);
-        check.lineTo(9.4 * s, 12.8 * s);
-        check.lineTo(13.4 * s, 7.6 * s);
-        p.drawPath(check);
-        p.end();
-        icon.addPixmap(pixmap);
-    }
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(windowIconImage(size)));
     return icon;
 }
 

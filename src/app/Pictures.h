@@ -27,5 +27,7 @@ inline constexpr int kAnimFrames = 8;
 [[nodiscard]] QPixmap animationStrip();
 // 16, 24, 32 and 48 pixel sizes.
 [[nodiscard]] QIcon windowIcon();
+// The window icon's picture at size x size; the desktop's icon theme is rendered from it too.
+[[nodiscard]] QImage windowIconImage(int size);
 
 } // namespace Pictures

@@ -1,6 +1,16 @@
 #include "app/modMain.h"
 
+#include "QuillonVersion.h"
+
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    // Answered before Qt starts, so that it works without a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quillon %s\n", kQuillonVersion);
+        return 0;
+    }
     return Main(argc, argv);
 }

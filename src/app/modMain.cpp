@@ -3,6 +3,8 @@
 #include "app/TerminationWatcher.h"
 #include "app/frmMain.h"
 
+#include "QuillonVersion.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
@@ -21,6 +23,7 @@ int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kQuillonAppId));
     // A logout or Ctrl+C ends the program as a close does, so that the settings folder below is removed; it
     // watches from before that folder exists.
     TerminationWatcher termination;

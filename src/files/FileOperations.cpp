@@ -284,8 +284,10 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
 
     detail::Stat after{};
     if (!result.ok && mayRestore && detail::statPath(source, after, false) && sameFile(before, after)) {
-        if (const auto at = detail::atPath(source))
-            ::fchmodat(at->dirFd, at->name.c_str(), before.st_mode & 07777, 0);
+        // Best effort: the failed operation is what gets reported either way.
+        if (const auto at = detail::atPath(source)) {
+            [[maybe_unused]] const int restored = ::fchmodat(at->dirFd, at->name.c_str(), before.st_mode & 07777, 0);
+        }
     }
     return result;
 }

@@ -72,7 +72,8 @@ int writeRecord(int infoFd, const std::string& name, const std::string& text)
 
 std::string trashedName(const std::string& leaf, int n)
 {
-    const std::string number = n == 1 ? std::string() : "." + std::to_string(n);
+    // Appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
+    const std::string number = n == 1 ? std::string() : std::string(".").append(std::to_string(n));
     if (leaf.size() + number.size() + kInfoSuffixSize <= NAME_MAX)
         return leaf + number;
     // The record's name must fit too: keep the extension and as much of the name as fits, cut between two

@@ -279,7 +279,8 @@ std::string FaultScene::makeDeepFolder(const std::string& under, std::size_t ful
     std::size_t length = path(relative).size();
     for (char letter = 'a'; length + 1 < fullLength; ++letter) {
         const std::size_t part = std::min<std::size_t>(200, fullLength - length - 1);
-        relative += "/" + std::string(part, letter);
+        relative += '/';
+        relative.append(part, letter);
         length += part + 1;
     }
     makeFolder(relative);

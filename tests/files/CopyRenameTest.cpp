@@ -256,7 +256,8 @@ TEST_F(OperationsTest, CopyAndRenameReachAnyName)
         const FileResult copied = ShellCopyFile(path(name), out(), false);
         EXPECT_TRUE(copied.ok) << copied.message;
         EXPECT_EQ(readFile(out() + "/" + name), name);
-        const std::string renamed = "r" + name.substr(1);
+        std::string renamed = name;
+        renamed[0] = 'r';
         const FileResult result = ShellRenameFile(out() + "/" + name, renamed);
         EXPECT_TRUE(result.ok) << result.message;
         EXPECT_EQ(readFile(out() + "/" + renamed), name);

@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(Heights, StretchAllowanceCases,
     testing::Values(AllowanceCase{0, 0}, AllowanceCase{1, 0}, AllowanceCase{2, 0}, AllowanceCase{3, 1},
         AllowanceCase{5, 1}, AllowanceCase{6, 2}, AllowanceCase{10, 2}, AllowanceCase{14, 4}, AllowanceCase{18, 4},
         AllowanceCase{64, 16}, AllowanceCase{32767, 8192}),
-    [](const testing::TestParamInfo<AllowanceCase>& info) { return "H" + std::to_string(info.param.height); });
+    [](const testing::TestParamInfo<AllowanceCase>& info) {
+        // Appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
+        return std::string("H").append(std::to_string(info.param.height));
+    });
 
 TEST(StretchAllowanceTest, AgreesWithSinglePrecisionRoundingForEveryHeight)
 {

@@ -24,13 +24,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QLocale::setDefault(QLocale::c());
         host.turbo = true;
-        // Source i (1..6) is picture i; Match j is picture 7 - j, so every Source has one partner.
+        // Source i (1..6) is picture i; Match j is picture 7 - j, so every Source has one partner. Names are
+        // appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
         for (int k = 1; k <= 6; ++k) {
-            source.AddEntry(0, EntryKind::Texture, "s" + std::to_string(k) + ".png",
+            source.AddEntry(0, EntryKind::Texture, std::string("s").append(std::to_string(k)).append(".png"),
                 write(QStringLiteral("src/s%1.png").arg(k), k));
         }
         for (int k = 1; k <= 6; ++k) {
-            match.AddEntry(0, EntryKind::Texture, "m" + std::to_string(k) + ".png",
+            match.AddEntry(0, EntryKind::Texture, std::string("m").append(std::to_string(k)).append(".png"),
                 write(QStringLiteral("match/m%1.png").arg(k), 7 - k));
         }
         state.N = source.EntryCount();

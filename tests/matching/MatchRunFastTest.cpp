@@ -132,7 +132,7 @@ TEST_P(MatchRunFast, EndsAsThePairByPairRun)
     for (World* world : {loop.get(), fast.get()}) {
         FakeRunHost& host = world->host;
         for (int at : c.turboAtSource) {
-            host.at([&host, at, world](const FakeRunHost&) { return world->run.state().CurrentSourceEntry >= at; },
+            host.at([at, world](const FakeRunHost&) { return world->run.state().CurrentSourceEntry >= at; },
                 [&host]() { host.turbo = !host.turbo; });
         }
         qputenv("XDG_DATA_HOME", QFile::encodeName(world->dir.filePath(QStringLiteral("xdg"))));

@@ -89,8 +89,9 @@ TEST(ResetTextureStatesTest, ResetsBothListsOfDifferentLengths)
     TextureList match(1);
     TextureEntry* folder = source.AddEntry(0, EntryKind::Folder, "F", "DIR");
     for (int i = 0; i < 3; ++i) {
-        TextureEntry* child
-            = source.AddEntry(folder, EntryKind::Texture, "s" + std::to_string(i), "/s" + std::to_string(i));
+        // Appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
+        const std::string name = std::string("s").append(std::to_string(i));
+        TextureEntry* child = source.AddEntry(folder, EntryKind::Texture, name, "/" + name);
         child->setImageKey(StateKey::Mismatch);
         child->setBold(true);
     }

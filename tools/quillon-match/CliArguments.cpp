@@ -40,6 +40,7 @@ const char* cliUsage()
            "  --              the arguments after it are paths of the list being given, even when they\n"
            "                  begin with '-'\n"
            "  -h, --help      this text\n"
+           "  --version       the version\n"
            "Each option may be given once. Exit status: 0 finished without errors, 1 finished with errors or\n"
            "the report could not be written, 2 bad arguments or a refused start, 128+N stopped by signal N\n"
            "(130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n";
@@ -130,6 +131,8 @@ std::string readOption(const std::string& option, const std::vector<std::string>
         out.nullSeparated = true;
     else if (option == "--help")
         out.help = true;
+    else if (option == "--version")
+        out.version = true;
     else
         return "unknown option '" + option + "'";
     return {};
@@ -197,7 +200,7 @@ std::string parseCliArguments(const std::vector<std::string>& args, CliArguments
             return std::string("an empty path after ") + list;
         (collecting == Collecting::Sources ? out.sources : out.matches).push_back(arg);
     }
-    if (out.help)
+    if (out.help || out.version)
         return {};
     const bool sawSource = std::find(given.begin(), given.end(), "--source") != given.end();
     const bool sawMatch = std::find(given.begin(), given.end(), "--match") != given.end();

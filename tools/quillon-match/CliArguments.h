@@ -24,6 +24,7 @@ struct CliArguments
     bool pairs = false;
     bool nullSeparated = false; // --pairs fields end with NUL instead of TAB and newline
     bool help = false;
+    bool version = false;
 };
 
 // Reads args (without the program name). Returns an empty text on success, else what is wrong, naming the

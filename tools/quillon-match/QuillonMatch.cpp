@@ -16,6 +16,8 @@
 #include "tools/quillon-match/FdOutputBuffer.h"
 #include "tools/quillon-match/StopSignals.h"
 
+#include "QuillonVersion.h"
+
 namespace {
 
 // A report that did not all reach standard output is an error of its own (a stop signal keeps its status).
@@ -53,6 +55,10 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     const std::string problem = parseCliArguments(args, arguments);
     if (arguments.help) {
         out << cliUsage();
+        return withWriteCheck(0, out, err);
+    }
+    if (arguments.version) {
+        out << "quillon-match " << kQuillonVersion << '\n';
         return withWriteCheck(0, out, err);
     }
     if (!problem.empty()) {
