@@ -17,7 +17,7 @@ repeat=${QUILLON_BENCH_REPEAT:-5}
 
 # GCC 12 at -O3 warns of an overlap in std::string's operator+ that cannot happen (-Wrestrict).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF \
-    -DQUILLON_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+    -DQUILLON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$cores" --target quillon-match bench_libpng_decode_all >/dev/null
 match=${QUILLON_MATCH:-$build/tools/quillon-match/quillon-match}
 floor=$build/bench/bench_libpng_decode_all

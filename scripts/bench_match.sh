@@ -17,7 +17,7 @@ sizes=("$@")
 cores=$(nproc)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF \
-    -DQUILLON_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS=-Wno-restrict >/dev/null
+    -DQUILLON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$cores" --target quillon-match quillon-decode-all >/dev/null
 match=$build/tools/quillon-match/quillon-match
 decode=$build/tools/quillon-match/quillon-decode-all

@@ -15,6 +15,9 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
 
+# The tests that drive the fast run's threads, once more under ThreadSanitizer.
+"$root/scripts/test_tsan.sh" "$root/build-tsan"
+
 # Release as a packager builds it: GCC with Makefiles, Clang with Ninja.
 CC=gcc CXX=g++ CMAKE_GENERATOR="Unix Makefiles" \
     "$root/scripts/build.sh" "$root/build-release-gcc" -DCMAKE_BUILD_TYPE=Release
