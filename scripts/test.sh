@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillon and runs every test: once in an optimised build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, once in Release with each of GCC and Clang; then builds,
-# installs, tries and removes the .deb (scripts/package_check.sh). Warnings are errors throughout.
-# Exits non-zero on any failure.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the tests of the fast run's threads under ThreadSanitizer,
+# then once in Release with each of GCC and Clang; then builds, installs, tries and removes the .deb
+# (scripts/package_check.sh). Warnings are errors throughout. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
