@@ -27,12 +27,14 @@ python3 "$root/scripts/bench_corpus.py" "$corpus" "$size" "$size" 1
 list=$corpus/all.list
 [ -f "$list" ] || find "$corpus/source" "$corpus/match" -name '*.png' | sort >"$list"
 
-# Wall seconds of one run of a command.
+# Wall seconds of one run of a command; with --checked, fails when the command does.
 seconds() {
-    local start end
+    local start end status=0 checked=0
+    [ "$1" = --checked ] && { checked=1; shift; }
     start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
+    "$@" >/dev/null 2>&1 || status=$?
     end=$(date +%s%N)
+    [ "$checked" -eq 0 ] || [ "$status" -eq 0 ] || { echo "failed ($status): $*" >&2; return 1; }
     awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
 }
 
@@ -41,7 +43,7 @@ log=$(mktemp)
 for ((round = 0; round < repeat; ++round)); do
     for jobs in 1 4 8 "$cores"; do
         m=$(seconds "$match" --jobs "$jobs" --recursive --source "$corpus/source" --match "$corpus/match")
-        f=$(seconds "$floor" "$jobs" @"$list")
+        f=$(seconds --checked "$floor" "$jobs" @"$list")
         echo "$jobs $m $f" >>"$log"
     done
 done
