@@ -17,7 +17,7 @@ sizes=("$@")
 cores=$(nproc)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF \
-    -DQUILLON_BUILD_BENCH=OFF >/dev/null
+    -DQUILLON_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$cores" --target quillon-match quillon-decode-all >/dev/null
 match=$build/tools/quillon-match/quillon-match
 decode=$build/tools/quillon-match/quillon-decode-all
@@ -108,3 +108,7 @@ for done_size in "${sizes_done[@]}"; do
         printf "%-13s %12.2f %12.2f %12.1f  %6.2f  %14d\n", c, v["adding-s"], v["run-s"], v["peak-MiB"], v["run-s"] / m,
             v["longest-event-gap-ms"] }'
 done
+
+# The time goal: against the libpng floor at 1, 4, 8 and all jobs.
+echo
+"$root/scripts/bench_floor.sh" "${QUILLON_BENCH_FLOOR_SIZE:-10000}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillon and runs every test: once in an optimised build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, once in Release with each of GCC and Clang; then the Windows
-# build's tests under Wine; then builds, installs, tries and removes the .deb (scripts/package_check.sh).
-# Warnings are errors throughout. Exits non-zero on any failure.
+# AddressSanitizer + UndefinedBehaviorSanitizer, then the tests of the fast run's threads under ThreadSanitizer,
+# then once in Release with each of GCC and Clang; then the Windows build's tests under Wine; then builds,
+# installs, tries and removes the .deb (scripts/package_check.sh). Warnings are errors throughout. Exits non-zero
+# on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -14,6 +15,9 @@ ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
+
+# The tests that drive the fast run's threads, once more under ThreadSanitizer.
+"$root/scripts/test_tsan.sh" "$root/build-tsan"
 
 # Release as a packager builds it: GCC with Makefiles, Clang with Ninja.
 CC=gcc CXX=g++ CMAKE_GENERATOR="Unix Makefiles" \

@@ -6,6 +6,17 @@
 #include <sched.h>
 #endif
 
+// ThreadSanitizer keeps one record per descriptor number for the whole process: with a file table per
+// worker, two workers that each open and close their own file under the same number look to it like a race
+// on that number. Under it the workers share the process's table, which changes no result.
+#if defined(__SANITIZE_THREAD__)
+#define QUILLON_SHARED_FILE_TABLE 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILLON_SHARED_FILE_TABLE 1
+#endif
+#endif
+
 DecodePool::DecodePool(int jobs)
 {
     if (jobs < 1)
@@ -32,7 +43,7 @@ void DecodePool::workerLoop(int worker)
     // worker that opens thousands of files does not queue behind the others. Its tasks open and close their
     // files themselves, so nothing they open is needed elsewhere. Without it (refused, or not Linux: Windows
     // has no such table to split), they share as before.
-#ifdef __linux__
+#if defined(__linux__) && !defined(QUILLON_SHARED_FILE_TABLE)
     (void)unshare(CLONE_FILES);
 #endif
     unsigned seen = 0;

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 // A 32-bit drawing surface that stands in for a device context with its bitmap: width x height pixels,
@@ -46,7 +48,24 @@ public:
     void getPixels(int x, int y, int w, int h, std::span<uint32_t> block) const;
 
 private:
+    // Leaves the pixels a resize adds as they come from the allocator: resizeForOverwrite's callers write
+    // every one of them, and zeroing them first took about 3 % of a fast run.
+    template <typename T> struct UninitialisedAllocator : std::allocator<T>
+    {
+        template <typename U> struct rebind
+        {
+            using other = UninitialisedAllocator<U>;
+        };
+        UninitialisedAllocator() = default;
+        template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept { }
+        template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <typename U, typename... Args> void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    std::vector<uint32_t, UninitialisedAllocator<uint32_t>> m_pixels;
 };

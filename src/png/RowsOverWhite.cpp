@@ -12,6 +12,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The RGB row takes SSSE3's byte shuffle where the processor has it, checked when the row is chosen.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <tmmintrin.h>
+#define QUILLON_RGB_SHUFFLE 1
+#endif
 
 namespace {
 
@@ -23,6 +28,30 @@ void rgbOntoSurface(const uint8_t* samples, uint32_t* out, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i, samples += 3)
         out[i] = (uint32_t{samples[0]} << 16) | (uint32_t{samples[1]} << 8) | samples[2];
+}
+
+#if defined(QUILLON_RGB_SHUFFLE)
+// Four pixels a shuffle, (R, G, B) to (B, G, R, 0). Each load takes 16 bytes for the 12 it uses, so the
+// shuffles stop while 16 are still left and the last pixels go one by one.
+[[gnu::target("ssse3")]] void rgbOntoSurfaceShuffled(const uint8_t* samples, uint32_t* out, std::size_t n)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    std::size_t i = 0;
+    for (; i + 6 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 3 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(s, order));
+    }
+    rgbOntoSurface(samples + 3 * i, out + i, n - i);
+}
+#endif
+
+StraightRow rgbRow()
+{
+#if defined(QUILLON_RGB_SHUFFLE)
+    if (__builtin_cpu_supports("ssse3"))
+        return rgbOntoSurfaceShuffled;
+#endif
+    return rgbOntoSurface;
 }
 
 // Straight alpha over white, per channel ((255 - A) x 255 + A x c + 255) \ 256, as DrawOverWhite blends.
@@ -64,7 +93,7 @@ StraightRow straightRowFor(const PngHeader& header)
 {
     if (header.BitDepth != 8)
         return nullptr;
-    return header.ColorType == 2 ? rgbOntoSurface : header.ColorType == 6 ? rgbaOverWhite : nullptr;
+    return header.ColorType == 2 ? rgbRow() : header.ColorType == 6 ? rgbaOverWhite : nullptr;
 }
 
 } // namespace

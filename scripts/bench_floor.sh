@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The time goal: quillon-match with the defaults against the libpng floor (bench_libpng_decode_all: every
+# listed file decoded once with libpng, timed as a process as quillon-match is), on the same corpus and the
+# same number of threads. Runs are interleaved (each round runs every job count, quillon-match and then the
+# floor), so that a change in the machine's load falls on both; each figure is the median of
+# QUILLON_BENCH_REPEAT rounds (5). Prints: jobs, quillon-match s, floor s, their ratio, and the median of the
+# rounds' own ratios.
+# Usage: scripts/bench_floor.sh [SIZE]   (default 10000: SIZE Source + SIZE Match, made by bench_corpus.py)
+# The Release build goes to QUILLON_BENCH_BUILD (build-bench-match), shared with bench_match.sh; set
+# QUILLON_MATCH= to measure another quillon-match against the same floor.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QUILLON_BENCH_BUILD:-$root/build-bench-match}
+size=${1:-10000}
+cores=$(nproc)
+repeat=${QUILLON_BENCH_REPEAT:-5}
+
+# GCC 12 at -O3 warns of an overlap in std::string's operator+ that cannot happen (-Wrestrict).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF \
+    -DQUILLON_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --parallel "$cores" --target quillon-match bench_libpng_decode_all >/dev/null
+match=${QUILLON_MATCH:-$build/tools/quillon-match/quillon-match}
+floor=$build/bench/bench_libpng_decode_all
+
+corpus=$root/bench/out/match/$size
+python3 "$root/scripts/bench_corpus.py" "$corpus" "$size" "$size" 1
+list=$corpus/all.list
+[ -f "$list" ] || find "$corpus/source" "$corpus/match" -name '*.png' | sort >"$list"
+
+# Wall seconds of one run of a command; with --checked, fails when the command does.
+seconds() {
+    local start end status=0 checked=0
+    [ "$1" = --checked ] && { checked=1; shift; }
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || status=$?
+    end=$(date +%s%N)
+    [ "$checked" -eq 0 ] || [ "$status" -eq 0 ] || { echo "failed ($status): $*" >&2; return 1; }
+    awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
+}
+
+log=$(mktemp)
+"$floor" "$cores" @"$list" >/dev/null # warm the page cache
+for ((round = 0; round < repeat; ++round)); do
+    for jobs in 1 4 8 "$cores"; do
+        m=$(seconds "$match" --jobs "$jobs" --recursive --source "$corpus/source" --match "$corpus/match")
+        f=$(seconds --checked "$floor" "$jobs" @"$list")
+        echo "$jobs $m $f" >>"$log"
+    done
+done
+
+echo "quillon-match ${size}+${size} against the libpng floor, medians of $repeat interleaved rounds"
+printf '%5s  %9s  %9s  %6s  %12s\n' jobs match-s floor-s ratio round-ratio
+for jobs in 1 4 8 "$cores"; do
+    awk -v j="$jobs" '$1 == j { m[++n] = $2; f[n] = $3; r[n] = $2 / $3 }
+        function median(a, n,   i, k, t) {
+            for (i = 1; i <= n; ++i) for (k = i + 1; k <= n; ++k) if (a[k] < a[i]) { t = a[i]; a[i] = a[k]; a[k] = t }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+        END { mm = median(m, n); ff = median(f, n); printf "%5d  %9.3f  %9.3f  %6.2f  %12.2f\n", j, mm, ff, mm / ff, median(r, n) }' "$log"
+done
+rm -f "$log"
