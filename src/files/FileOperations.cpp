@@ -147,8 +147,10 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
             if (sameFile(reached, sourceStat))
                 return fail("source and destination are the same file", FailureCause::SameFile);
         }
+        // Appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
         if (ask && (question == nullptr || !question->confirmReplace(source, target)))
-            return fail("\"" + display(target) + "\" already exists and was not replaced", FailureCause::Exists);
+            return fail(std::string(1, '"').append(display(target)).append("\" already exists and was not replaced"),
+                FailureCause::Exists);
     }
 
     std::string temporary;
@@ -179,7 +181,9 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (error != 0) {
         ::unlinkat(folder.get(), temporary.c_str(), 0);
         if (error == EEXIST)
-            return fail("\"" + display(target) + "\" appeared meanwhile and was not replaced", FailureCause::Exists);
+            return fail(
+                std::string(1, '"').append(display(target)).append("\" appeared meanwhile and was not replaced"),
+                FailureCause::Exists);
         return failErrno(error);
     }
     return success();

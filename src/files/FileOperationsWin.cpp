@@ -146,8 +146,10 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
             return fail("a folder of that name is in the way", FailureCause::Exists);
         if (fileIdentity(target) == detail::identityOf(sourceInfo))
             return fail("source and destination are the same file", FailureCause::SameFile);
+        // Appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
         if (ask && (question == nullptr || !question->confirmReplace(source, target)))
-            return fail("\"" + display(target) + "\" already exists and was not replaced", FailureCause::Exists);
+            return fail(std::string(1, '"').append(display(target)).append("\" already exists and was not replaced"),
+                FailureCause::Exists);
     }
 
     const std::string folder = detail::parentOf(target);
@@ -180,7 +182,9 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     if (error != 0) {
         removeTemporary(temporary);
         if (alreadyExists(error))
-            return fail("\"" + display(target) + "\" appeared meanwhile and was not replaced", FailureCause::Exists);
+            return fail(
+                std::string(1, '"').append(display(target)).append("\" appeared meanwhile and was not replaced"),
+                FailureCause::Exists);
         return failError(error);
     }
     return success();
