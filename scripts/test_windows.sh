@@ -22,6 +22,8 @@ ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 300
 
 [ -n "$linux" ] || exit 0
 # One Wine server for all the decodes, so that each start costs a tenth of a second, not a second.
+# The test programs' server may still be winding down: a second one could not start.
+"$wineserver" -w
 "$wineserver" -p
 work=$(mktemp -d)
 trap 'rm -rf "$work"; "$wineserver" -k 2>/dev/null || true' EXIT
