@@ -10,7 +10,11 @@
 
 // Fresh rows are allocated on every decode, as cPNG allocates its bitmap on every load; reused rows keep
 // out's memory from file to file, as the fast run's workers keep their surfaces.
-enum class LibpngRows { Fresh, Reused };
+enum class LibpngRows
+{
+    Fresh,
+    Reused
+};
 
 // Decodes a PNG held in memory into out (one row after another); returns the decoded pixel count, 0 on
 // failure.

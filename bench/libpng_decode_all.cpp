@@ -68,8 +68,8 @@ int main(int argc, char** argv)
         std::vector<uint8_t> bytes, rows;
         std::vector<png_bytep> pointers;
         for (std::size_t k = next++; k < files.size(); k = next++) {
-            const std::size_t n =
-                readFile(files[k], bytes) ? decodeWithLibpng(bytes, rows, pointers, LibpngRows::Reused) : 0;
+            const std::size_t n
+                = readFile(files[k], bytes) ? decodeWithLibpng(bytes, rows, pointers, LibpngRows::Reused) : 0;
             if (n == 0)
                 ++failed;
             pixels += static_cast<long long>(n);

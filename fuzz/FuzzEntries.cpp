@@ -234,7 +234,8 @@ std::string checkLoadThatDraws(std::span<const uint8_t> data, int result, const 
     png.setLoadProgressHandler([&](int, int value) { lastProgress = value; });
     int nextRow = 0;
     bool rowsInOrder = true;
-    const int drawn = png.LoadPNGDataOverWhite(data, surface, [&](int y) { rowsInOrder = rowsInOrder && y == nextRow++; });
+    const int drawn
+        = png.LoadPNGDataOverWhite(data, surface, [&](int y) { rowsInOrder = rowsInOrder && y == nextRow++; });
     if (drawn != result || png.lastError() != plain.lastError())
         return "the load that draws has another outcome: " + std::to_string(drawn);
     if (drawn != 0) {

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace fuzzing {
@@ -94,7 +94,8 @@ Case caseOf(std::span<const uint8_t> data)
         c.stream.push_back(static_cast<uint8_t>(check >> shift));
     if ((flags & 2) != 0)
         c.stream.insert(c.stream.end(), value & 0xFF, 0xA5);
-    const std::ptrdiff_t length = plain ? static_cast<std::ptrdiff_t>(plain->size()) : static_cast<std::ptrdiff_t>(value);
+    const std::ptrdiff_t length
+        = plain ? static_cast<std::ptrdiff_t>(plain->size()) : static_cast<std::ptrdiff_t>(value);
     c.room = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, length + delta));
     return c;
 }
@@ -148,11 +149,12 @@ constexpr auto kMarks = marks(std::make_index_sequence<68>());
 
 void noteOutcome(bool zlibAccepts, bool fastAccepts, const std::string& reason, std::size_t produced)
 {
-    static const char* const kReasons[] = {"incorrect header check", "unknown compression method",
-        "invalid window size", "invalid block type", "invalid stored block lengths", "too many length or distance symbols",
-        "invalid code lengths set", "invalid bit length repeat", "invalid code -- missing end-of-block",
-        "invalid literal/lengths set", "invalid distances set", "invalid literal/length code", "invalid distance code",
-        "invalid distance too far back", "incorrect data check", "need dictionary"};
+    static const char* const kReasons[]
+        = {"incorrect header check", "unknown compression method", "invalid window size", "invalid block type",
+            "invalid stored block lengths", "too many length or distance symbols", "invalid code lengths set",
+            "invalid bit length repeat", "invalid code -- missing end-of-block", "invalid literal/lengths set",
+            "invalid distances set", "invalid literal/length code", "invalid distance code",
+            "invalid distance too far back", "incorrect data check", "need dictionary"};
     int index = 0;
     for (const char* r : kReasons) {
         ++index;

@@ -2,10 +2,10 @@
 // process needed at its peak. Usage: many_entries window|lists FOLDER
 //   window  through the main window's Add button (its open dialog answered with "<Entire Folder>")
 //   lists   through the listing and the texture list alone, without widgets
-#include "matching/TextureAdder.h"
 #include "app/frmMain.h"
 #include "dialogs/CommonDialogBackend.h"
 #include "lists/TextureList.h"
+#include "matching/TextureAdder.h"
 
 #include <QApplication>
 #include <QFile>

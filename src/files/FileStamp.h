@@ -17,8 +17,7 @@ struct FileStamp
 };
 
 // The stamp of a struct stat (a template, so that the header needs no system header).
-template <class Stat>
-[[nodiscard]] FileStamp stampOf(const Stat& st)
+template <class Stat> [[nodiscard]] FileStamp stampOf(const Stat& st)
 {
     return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
         static_cast<std::uint64_t>(st.st_size),

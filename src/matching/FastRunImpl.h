@@ -13,8 +13,8 @@
 #include "matching/Pacing.h"
 #include "matching/ProgressText.h"
 #include "matching/ReportLine.h"
-#include "matching/RunHost.h"
 #include "matching/RunEffects.h"
+#include "matching/RunHost.h"
 #include "matching/RunState.h"
 #include "matching/TextureLoader.h"
 #include "png/cPNG.h"
@@ -84,7 +84,6 @@ struct PathHit
     int matchId;
     int sourceClass;
 };
-
 
 // What the run knows of one path (a file listed in either list, under one spelling), by path id.
 struct PathRecord
@@ -219,7 +218,10 @@ public:
 
     cPNG& runDecoder() { return *workers.decoders.back(); }
     fastrun::PathRecord& record(int id) { return lists.records[static_cast<std::size_t>(id)]; }
-    [[nodiscard]] const fastrun::PathRecord& record(int id) const { return lists.records[static_cast<std::size_t>(id)]; }
+    [[nodiscard]] const fastrun::PathRecord& record(int id) const
+    {
+        return lists.records[static_cast<std::size_t>(id)];
+    }
     // --- Events -------------------------------------------------------------------------------------------
     // Lets the window's events run when due; false when an abort was confirmed (the flag is then cleared).
     [[nodiscard]] bool eventsDue() const { return Clock::now() - lastEvents >= options.eventInterval; }
@@ -257,8 +259,8 @@ public:
     std::size_t lookUpMatch(int id, const Surface* surface, int worker, fastrun::Lookups& found);
     // The lookups the workers put off (by worker) and did not get back to, on all workers; comparisons made
     // are added to comparisons (by worker).
-    [[nodiscard]] bool lookUpLeftOver(const std::vector<std::vector<int>>& deferred,
-        std::vector<std::size_t>& comparisons, fastrun::Lookups& found);
+    [[nodiscard]] bool lookUpLeftOver(
+        const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons, fastrun::Lookups& found);
     void buildSourceClasses();
     // Which Match classes match each Source class, into the classes; takes the decode's lookups.
     [[nodiscard]] bool findPairs(fastrun::Lookups found);

@@ -225,7 +225,8 @@ std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnl
     for (; filed < steps && filing.matchPositionsFiled < state.M; ++filed) {
         const int32_t j = filing.matchPositionsFiled + 1;
         const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
-        if (id >= 0 && decodedOnly && filing.decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
+        if (id >= 0 && decodedOnly
+            && filing.decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
             break;
         filing.matchPositionsFiled = j;
         if (id < 0)

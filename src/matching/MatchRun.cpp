@@ -166,7 +166,8 @@ bool MatchRun::validateFolder(const std::string& path, const QString& caption, R
 bool MatchRun::checkFolders(const RunOptions& options, OperationFolders& folders)
 {
     if (options.applyMirrorChecked && options.applyMirrorEnabled) {
-        if (!validateFolder(options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunRefusal::InvalidMirrorFolder))
+        if (!validateFolder(
+                options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunRefusal::InvalidMirrorFolder))
             return false;
         folders.mirrorFolder = options.mirrorFolderText;
     }

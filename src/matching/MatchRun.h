@@ -1,9 +1,9 @@
 #pragma once
 
 #include "matching/FastRun.h"
+#include "matching/RunEffects.h"
 #include "matching/RunHost.h"
 #include "matching/RunOptions.h"
-#include "matching/RunEffects.h"
 #include "matching/RunOutcome.h"
 #include "matching/RunState.h"
 #include "platform/Surface.h"

@@ -12,8 +12,8 @@ QString fileToLine(const QString& sourceName, const QString& destination)
         + QLatin1String(kCrLf);
 }
 
-PlannedStep copyStep(const std::string& path, const std::string& outputFolder, bool replaceWithoutAsking,
-    const QString& shownSource)
+PlannedStep copyStep(
+    const std::string& path, const std::string& outputFolder, bool replaceWithoutAsking, const QString& shownSource)
 {
     const QString shownOutput = displayText(outputFolder);
     // Copies are given the folder with its separator: a folder that has gone then fails the copy instead of
@@ -48,9 +48,8 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
     const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
 
     OperationPlan plan;
-    plan.matchedMessage
-        = QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '") + shownMatch
-        + QStringLiteral("'!");
+    plan.matchedMessage = QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '")
+        + shownMatch + QStringLiteral("'!");
     if (operation == OperationKind::Report)
         return plan;
     // The mirror file was never decoded: it need only be a file.

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 // Straight alpha over the background, per channel ((255 - A) x bg + A x src + 255) \ 256; this gives
 // src exactly at A = 255 and bg exactly at A = 0, so no case needs a branch. The sum never exceeds
 // 255 x 255 + 255, so 16-bit lanes hold it.

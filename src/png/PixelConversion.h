@@ -3,8 +3,8 @@
 #include "png/DecodedImage.h"
 #include "png/PngHeader.h"
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>

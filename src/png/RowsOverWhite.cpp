@@ -107,7 +107,8 @@ bool drawRowsOverWhite(const PngHeader& header, const ScanRows& rows, std::span<
     const DibRowPainter painter(conversion.bitCount(), conversion.palette());
     const auto n = static_cast<std::size_t>(header.Width);
     // One bitmap row, its padding never written.
-    std::vector<uint8_t> bitmapRow(static_cast<std::size_t>(DecodedImage::RowStride(header.Width, conversion.bitCount())));
+    std::vector<uint8_t> bitmapRow(
+        static_cast<std::size_t>(DecodedImage::RowStride(header.Width, conversion.bitCount())));
     surface.resizeForOverwrite(header.Width, header.Height);
 
     const StraightRow straight = straightRowFor(header);

@@ -346,4 +346,3 @@ PngError cPNG::load(std::span<const uint8_t> bytes)
     raiseProgress(4);
     return PngError::None;
 }
-

@@ -1,5 +1,6 @@
 #include "png/cPNG.h"
 
+#include "platform/Surface.h"
 #include "png/Checked.h"
 #include "png/Deinterlace.h"
 #include "png/ImageLayout.h"
@@ -7,7 +8,6 @@
 #include "png/PixelConversion.h"
 #include "png/RowsOverWhite.h"
 #include "png/Unfilter.h"
-#include "platform/Surface.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,8 @@ namespace {
 
 // CollectImageData: the IDAT chunks' data end to end, each byte copied once; a single IDAT chunk is used
 // where it lies in the file.
-std::span<const uint8_t> collectImageData(const std::vector<std::span<const uint8_t>>& idat, std::vector<uint8_t>& joined)
+std::span<const uint8_t> collectImageData(
+    const std::vector<std::span<const uint8_t>>& idat, std::vector<uint8_t>& joined)
 {
     if (idat.size() == 1)
         return idat.front();
@@ -75,7 +76,8 @@ PngError cPNG::decodeImage(
         const int32_t present = rowsPresent(0, pitch, header.Height);
         if (m_overWhite != nullptr) {
             // Each row is unfiltered just before it is drawn, while it is still in the cache.
-            const ScanRows rows{inflated.bytes.get() + 1, pitch, present, static_cast<std::size_t>(layout.rowBytes), step};
+            const ScanRows rows{
+                inflated.bytes.get() + 1, pitch, present, static_cast<std::size_t>(layout.rowBytes), step};
             raiseProgress(3);
             if (!drawRowsOverWhite(
                     header, rows, sources.plte, sources.trns, m_overWhite->surface, m_overWhite->rowDone))

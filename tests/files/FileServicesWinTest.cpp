@@ -266,8 +266,8 @@ TEST_F(WindowsFilesTest, AStampTellsAFileRewrittenOrReplacedUnderItsName)
     EXPECT_NE(modFiles::findFile(dir / "a.png").stamp, found.stamp);
     ASSERT_TRUE(writeFile(dir / "b.png", "\x89PNG first"));
     const auto before = modFiles::findFile(dir / "a.png").stamp;
-    ASSERT_TRUE(::MoveFileExW(wintest::w(dir / "b.png").c_str(), wintest::w(dir / "a.png").c_str(),
-        MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(
+        ::MoveFileExW(wintest::w(dir / "b.png").c_str(), wintest::w(dir / "a.png").c_str(), MOVEFILE_REPLACE_EXISTING));
     EXPECT_NE(modFiles::findFile(dir / "a.png").stamp, before);
 
     EXPECT_EQ(modFiles::findFile(dir.path()).kind, modFiles::FoundFile::Kind::Other);

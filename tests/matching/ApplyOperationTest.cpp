@@ -73,8 +73,7 @@ void PrintTo(const OperationCase& c, std::ostream* os)
 }
 
 // A test folder whose trash lies inside it, with an output folder out/.
-template <class Param>
-class TrashInTestFolder : public ::testing::TestWithParam<Param>
+template <class Param> class TrashInTestFolder : public ::testing::TestWithParam<Param>
 {
 protected:
     void SetUp() override
@@ -117,9 +116,8 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
     const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
     folders.outputFolder = native(outputText);
 
-    const OperationPlan plan = PlanOperation(c.operation,
-        native(dir.filePath(QStringLiteral("src/") + c.sourceName)), native(dir.filePath(QStringLiteral("m/b.png"))),
-        folders);
+    const OperationPlan plan = PlanOperation(c.operation, native(dir.filePath(QStringLiteral("src/") + c.sourceName)),
+        native(dir.filePath(QStringLiteral("m/b.png"))), folders);
     const auto before = filesUnder(dir.path());
 
     const bool ok = ApplyOperation(host, plan);
@@ -394,17 +392,15 @@ TEST_P(ApplyOperationChecks, ActOnlyOnTheFilesCompared)
         EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(host.report,
             QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n") + QString::fromLatin1(c.line)
-                + QStringLiteral("\r\n\t   > Cause: \"")
-                + dir.filePath(QString::fromLatin1(c.changed)) + QStringLiteral("\" ") + QString::fromLatin1(c.cause)
-                + QStringLiteral("\r\n\r\n"));
+                + QStringLiteral("\r\n\t   > Cause: \"") + dir.filePath(QString::fromLatin1(c.changed))
+                + QStringLiteral("\" ") + QString::fromLatin1(c.cause) + QStringLiteral("\r\n\r\n"));
     } else {
         EXPECT_FALSE(changed.isEmpty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationChecks,
-    ::testing::Values(
-        CheckCase{"DeleteUnchanged", OperationKind::Delete, false, "src/a.png", Change::None, "", ""},
+    ::testing::Values(CheckCase{"DeleteUnchanged", OperationKind::Delete, false, "src/a.png", Change::None, "", ""},
         CheckCase{"DeleteReplaced", OperationKind::Delete, false, "src/a.png", Change::Replaced,
             "[!] Error: File 'a.png' has changed since it was compared; nothing done.",
             "was replaced or changed since it was compared"},
@@ -432,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationChecks,
         CheckCase{"CopyMirrorFolder", OperationKind::Copy, true, "hd/a.png", Change::Folder,
             "[!] Error: File 'a.png' is not a file; nothing done.", "is not a file"},
         // With a mirror the Source file is not acted on, so its change does not matter.
-        CheckCase{"DeleteMirrorWhenSourceReplaced", OperationKind::Delete, true, "src/a.png", Change::Replaced, "",
-            ""}),
+        CheckCase{
+            "DeleteMirrorWhenSourceReplaced", OperationKind::Delete, true, "src/a.png", Change::Replaced, "", ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -484,32 +484,34 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
     EXPECT_EQ(host.eventCount, 0);
 }
 
-const QStringList kInvalidOutput = {
-    "message Invalid Output Folder: Please select a valid Output folder [exclamation] -> Ok", "refused InvalidOutputFolder"};
+const QStringList kInvalidOutput
+    = {"message Invalid Output Folder: Please select a valid Output folder [exclamation] -> Ok",
+        "refused InvalidOutputFolder"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartRefusal,
     ::testing::Values(
-        RefusalCase{"EmptySource", true, false, OperationKind::Report, "", false,
-            RunRefusal::NoSourceTextures,
-            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "refused NoSourceTextures"}},
-        RefusalCase{"EmptyBoth", true, true, OperationKind::Report, "", false,
-            RunRefusal::NoSourceTextures,
-            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok", "refused NoSourceTextures"}},
-        RefusalCase{"EmptyMatch", false, true, OperationKind::Report, "", false,
-            RunRefusal::NoMatchTextures, {"message Textures missing: Please add textures to match against [exclamation] -> Ok", "refused NoMatchTextures"}},
-        RefusalCase{"CopyWithEmptyOutputText", false, false, OperationKind::Copy, "", false, RunRefusal::InvalidOutputFolder,
-            kInvalidOutput},
-        RefusalCase{"CopyWithMissingOutput", false, false, OperationKind::Copy, "-", false, RunRefusal::InvalidOutputFolder,
-            kInvalidOutput},
-        RefusalCase{"ConvertWithMissingOutput", false, false, OperationKind::Convert, "-", false, RunRefusal::InvalidOutputFolder,
-            kInvalidOutput},
-        RefusalCase{"MissingMirror", false, false, OperationKind::Convert, "", true,
-            RunRefusal::InvalidMirrorFolder, {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
+        RefusalCase{"EmptySource", true, false, OperationKind::Report, "", false, RunRefusal::NoSourceTextures,
+            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok",
+                "refused NoSourceTextures"}},
+        RefusalCase{"EmptyBoth", true, true, OperationKind::Report, "", false, RunRefusal::NoSourceTextures,
+            {"message Textures missing: Please add textures to attempt matching [exclamation] -> Ok",
+                "refused NoSourceTextures"}},
+        RefusalCase{"EmptyMatch", false, true, OperationKind::Report, "", false, RunRefusal::NoMatchTextures,
+            {"message Textures missing: Please add textures to match against [exclamation] -> Ok",
+                "refused NoMatchTextures"}},
+        RefusalCase{"CopyWithEmptyOutputText", false, false, OperationKind::Copy, "", false,
+            RunRefusal::InvalidOutputFolder, kInvalidOutput},
+        RefusalCase{"CopyWithMissingOutput", false, false, OperationKind::Copy, "-", false,
+            RunRefusal::InvalidOutputFolder, kInvalidOutput},
+        RefusalCase{"ConvertWithMissingOutput", false, false, OperationKind::Convert, "-", false,
+            RunRefusal::InvalidOutputFolder, kInvalidOutput},
+        RefusalCase{"MissingMirror", false, false, OperationKind::Convert, "", true, RunRefusal::InvalidMirrorFolder,
+            {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
              "Ok",
                 "refused InvalidMirrorFolder"}},
         // The mirror is checked first, so a bad mirror and a bad output folder show only the mirror's message.
-        RefusalCase{"MirrorBeforeOutput", false, false, OperationKind::Copy, "-", true,
-            RunRefusal::InvalidMirrorFolder, {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
+        RefusalCase{"MirrorBeforeOutput", false, false, OperationKind::Copy, "-", true, RunRefusal::InvalidMirrorFolder,
+            {"message Invalid Mirror Textures Folder: Please select a valid Mirror Textures folder [exclamation] -> "
              "Ok",
                 "refused InvalidMirrorFolder"}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });

@@ -81,8 +81,8 @@ int loadUnderLimit(const LimitCase& c, const std::vector<uint8_t>& large, const 
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         return 3;
     const int code = c.draws ? png.LoadPNGDataOverWhite(large, surface) : png.LoadPNGData(large);
-    const bool asExpected = c.expect == Expect::Loaded ? code == 0
-                                                       : code == 3 && png.lastError() == PngError::OutOfMemory;
+    const bool asExpected
+        = c.expect == Expect::Loaded ? code == 0 : code == 3 && png.lastError() == PngError::OutOfMemory;
     setrlimit(RLIMIT_AS, &before);
     if (!asExpected)
         return 1;
@@ -112,8 +112,7 @@ TEST_P(MemoryLimit, APictureThatCannotGetItsMemoryIsRefused)
         int verdict = 4;
         try {
             verdict = loadUnderLimit(c, large, small);
-        } catch (...) {
-        }
+        } catch (...) { }
         _exit(verdict);
     }
     int status = 0;

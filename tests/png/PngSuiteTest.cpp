@@ -124,13 +124,13 @@ TEST_P(PngSuiteCorrupt, IsRefusedUnlessOnlyTheCrcIsWrong)
     EXPECT_TRUE(png.image().isEmpty());
     // Refused by the load that draws too, leaving the surface as it was.
     Surface untouched(3, 2, 0x123456);
-    EXPECT_EQ(png.LoadPNGFileOverWhite(
-                  fixturePath(QStringLiteral("pngsuite/%1.png").arg(QString::fromStdString(name))).toStdString(),
-                  untouched),
+    EXPECT_EQ(
+        png.LoadPNGFileOverWhite(
+            fixturePath(QStringLiteral("pngsuite/%1.png").arg(QString::fromStdString(name))).toStdString(), untouched),
         3);
     EXPECT_EQ(untouched.width(), 3);
-    EXPECT_TRUE(std::all_of(
-        untouched.pixels().begin(), untouched.pixels().end(), [](uint32_t p) { return p == 0x123456u; }));
+    EXPECT_TRUE(
+        std::all_of(untouched.pixels().begin(), untouched.pixels().end(), [](uint32_t p) { return p == 0x123456u; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(PngSuite, PngSuiteCorrupt, testing::ValuesIn(suiteFiles(true)), testName);

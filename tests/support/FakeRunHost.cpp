@@ -145,8 +145,8 @@ void FakeRunHost::showProgress(const RunProgress& progress)
     scannedTexts.append(progress.scannedText);
     panels[StatusPanel::Matches] = progress.matchesText;
     panels[StatusPanel::Scanned] = progress.scannedText;
-    callLog.append(QStringLiteral("progress %1 | ").arg(progress.value) + progress.matchesText
-        + QStringLiteral(" | ") + progress.scannedText + QStringLiteral(" | ") + progress.tooltip);
+    callLog.append(QStringLiteral("progress %1 | ").arg(progress.value) + progress.matchesText + QStringLiteral(" | ")
+        + progress.scannedText + QStringLiteral(" | ") + progress.tooltip);
 }
 
 void FakeRunHost::recordMessage(const QString& text, const QString& title, const QString& kindAndAnswer)
