@@ -235,26 +235,14 @@ int cPNG::LoadPNGData(std::span<const uint8_t> bytes)
 int cPNG::LoadPNGFileOverWhite(const std::string& FileName, Surface& surface, const std::function<void(int)>& rowDone)
 {
     const OverWhite target{surface, rowDone};
-    m_overWhite = &target;
-    struct Reset
-    {
-        const OverWhite*& slot;
-        ~Reset() { slot = nullptr; }
-    } reset{m_overWhite};
-    return LoadPNGFile(FileName);
+    return withOverWhite(target, [&] { return LoadPNGFile(FileName); });
 }
 
 int cPNG::LoadPNGDataOverWhite(
     std::span<const uint8_t> bytes, Surface& surface, const std::function<void(int)>& rowDone)
 {
     const OverWhite target{surface, rowDone};
-    m_overWhite = &target;
-    struct Reset
-    {
-        const OverWhite*& slot;
-        ~Reset() { slot = nullptr; }
-    } reset{m_overWhite};
-    return LoadPNGData(bytes);
+    return withOverWhite(target, [&] { return LoadPNGData(bytes); });
 }
 
 void cPNG::raiseProgress(int value) const

@@ -100,6 +100,17 @@ private:
         const std::function<void(int)>& rowDone;
     };
 
+    // Runs load with m_overWhite pointing at target, and clears it however load ends.
+    template <class Load> int withOverWhite(const OverWhite& target, Load load)
+    {
+        m_overWhite = &target;
+        struct Reset
+        {
+            const OverWhite*& slot;
+            ~Reset() { slot = nullptr; }
+        } reset{m_overWhite};
+        return load();
+    }
     [[nodiscard]] int loadPNGFile(const std::string& FileName);
     [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
     // The image of a checked file into out, or drawn onto m_overWhite's surface when that is set.
