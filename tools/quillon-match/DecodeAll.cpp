@@ -1,5 +1,7 @@
 // Decodes every file named on the command line once, onto its comparison surface, on N threads, and prints
 // the wall time: the yardstick for quillon-match. Usage: quillon-decode-all JOBS @LIST | FILE...
+#include "tools/quillon-match/CliPathArguments.h"
+
 #include "matching/DecodePool.h"
 #include "matching/FastDigest.h"
 #include "matching/TextureStore.h"
@@ -8,7 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
@@ -20,17 +22,11 @@ int main(int argc, char** argv)
     }
     const int jobs = std::atoi(argv[1]);
     std::vector<std::string> files;
-    for (int k = 2; k < argc; ++k) {
-        const std::string arg = argv[k];
-        if (arg.size() > 1 && arg[0] == '@') {
-            std::ifstream in(arg.substr(1));
-            std::string line;
-            while (std::getline(in, line))
-                if (!line.empty())
-                    files.push_back(line);
-        } else {
-            files.push_back(arg);
-        }
+    const std::string problem = expandPathArguments(
+        std::vector<std::string>(argv + 2, argv + argc), std::filesystem::current_path().string(), files);
+    if (!problem.empty()) {
+        std::cerr << problem << '\n';
+        return 2;
     }
     const auto start = std::chrono::steady_clock::now();
     DecodePool pool(jobs);
