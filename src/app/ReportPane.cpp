@@ -175,7 +175,8 @@ void ReportPane::showContextMenu(const QPoint& at)
 
 QString ReportPane::reportLine(const QTime& time, const QString& literalAndMessage)
 {
-    return ReportLine(time, literalAndMessage);
+    const std::chrono::seconds seconds(time.isValid() ? time.msecsSinceStartOfDay() / 1000 : -1);
+    return QLatin1Char('[') + QString::fromStdString(ReportTime(seconds)) + literalAndMessage + QLatin1String(kCrLf);
 }
 
 void ReportPane::resizeEvent(QResizeEvent*)

@@ -13,9 +13,26 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+namespace {
+
+// The run's texts are UTF-8.
+QString fromRun(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+NumberFormat localeNumberFormat()
+{
+    const QLocale locale;
+    return NumberFormat{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
 
 WindowRunHost::WindowRunHost(frmMain& window)
     : m_window(window)
@@ -39,7 +56,7 @@ std::chrono::steady_clock::time_point WindowRunHost::steadyNow()
     return m_clock ? m_clock->now() : std::chrono::steady_clock::now();
 }
 
-QTime WindowRunHost::timeOfDay()
+std::chrono::seconds WindowRunHost::timeOfDay()
 {
     return m_timeOfDay.now();
 }
@@ -49,32 +66,32 @@ bool WindowRunHost::turboMode()
     return m_window.chkTurboMode->isChecked();
 }
 
-void WindowRunHost::showThumbnail(int listIndex, const cPNG& texture, const QString& entryText)
+void WindowRunHost::showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText)
 {
-    m_window.showThumbnail(listIndex, texture, entryText);
+    m_window.showThumbnail(listIndex, texture, fromRun(entryText));
 }
 
-void WindowRunHost::setMatchLabel(const QString& text, uint32_t colour)
+void WindowRunHost::setMatchLabel(const std::string& text, uint32_t colour)
 {
-    m_window.setMatchLabel(text, colour);
+    m_window.setMatchLabel(fromRun(text), colour);
 }
 
-void WindowRunHost::setPanelText(StatusPanel panel, const QString& text)
+void WindowRunHost::setPanelText(StatusPanel panel, const std::string& text)
 {
-    m_window.staStatus->setPanelText(panel, text);
+    m_window.staStatus->setPanelText(panel, fromRun(text));
 }
 
-QString WindowRunHost::panelText(StatusPanel panel)
+std::string WindowRunHost::panelText(StatusPanel panel)
 {
-    return m_window.staStatus->panelText(panel);
+    return m_window.staStatus->panelText(panel).toStdString();
 }
 
-void WindowRunHost::appendReport(const QString& text)
+void WindowRunHost::appendReport(const std::string& text)
 {
-    m_window.appendReport(text);
+    m_window.appendReport(fromRun(text));
 }
 
-QString WindowRunHost::explainFailure(const QString& cause, const QString& message)
+std::string WindowRunHost::explainFailure(const std::string& cause, const std::string& message)
 {
     return FailureCauseLine(cause, message);
 }
@@ -84,24 +101,24 @@ void WindowRunHost::showProgress(const RunProgress& progress)
     StateProgressBar* bar = m_window.prgStatus;
     bar->setValue(progress.value);
     bar->setValueAndMaximum(bar->value(), bar->maximum());
-    m_window.staStatus->setPanelText(StatusPanel::Matches, progress.matchesText);
-    m_window.staStatus->setPanelText(StatusPanel::Scanned, progress.scannedText);
+    m_window.staStatus->setPanelText(StatusPanel::Matches, fromRun(progress.matchesText));
+    m_window.staStatus->setPanelText(StatusPanel::Scanned, fromRun(progress.scannedText));
     const QString left = m_estimate.remainingText(steadyNow(), bar->value(), bar->maximum());
-    m_window.m_tooltips->setToolTipText(
-        bar, left.isEmpty() ? progress.tooltip : progress.tooltip + QLatin1Char('|') + left);
+    const QString tooltip = fromRun(progress.tooltip);
+    m_window.m_tooltips->setToolTipText(bar, left.isEmpty() ? tooltip : tooltip + QLatin1Char('|') + left);
 }
 
-bool WindowRunHost::ask(RunQuestion /*question*/, const QString& text, const QString& title)
+bool WindowRunHost::ask(RunQuestion /*question*/, const std::string& text, const std::string& title)
 {
     // A close during a run stops the run through its own abort path, without asking twice.
     if (m_window.m_silentAbort)
         return true;
-    return m_window.ask(text, title, PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
+    return m_window.ask(fromRun(text), fromRun(title), PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
-void WindowRunHost::showRefusal(RunRefusal refusal, const QString& text, const QString& title)
+void WindowRunHost::showRefusal(RunRefusal refusal, const std::string& text, const std::string& title)
 {
-    (void)m_window.ask(text, title, PromptIcon::Exclamation, PromptButtons::Ok);
+    (void)m_window.ask(fromRun(text), fromRun(title), PromptIcon::Exclamation, PromptButtons::Ok);
     QWidget* focus = nullptr;
     switch (refusal) {
     case RunRefusal::NoSourceTextures:

@@ -7,6 +7,9 @@
 class Clock;
 class frmMain;
 
+// The separators of the default locale, as the window shows numbers.
+[[nodiscard]] NumberFormat localeNumberFormat();
+
 // The run's interface to its window, on the widgets of frmMain under their design names.
 class WindowRunHost final : public RunHost
 {
@@ -19,17 +22,18 @@ public:
     void processEvents() override;
     void sleepMilliseconds(int ms) override;
     [[nodiscard]] std::chrono::steady_clock::time_point steadyNow() override;
-    [[nodiscard]] QTime timeOfDay() override;
+    [[nodiscard]] std::chrono::seconds timeOfDay() override;
+    [[nodiscard]] NumberFormat numberFormat() override { return localeNumberFormat(); }
     [[nodiscard]] bool turboMode() override;
-    void setPanelText(StatusPanel panel, const QString& text) override;
-    [[nodiscard]] QString panelText(StatusPanel panel) override;
-    void appendReport(const QString& text) override;
-    [[nodiscard]] QString explainFailure(const QString& cause, const QString& message) override;
+    void setPanelText(StatusPanel panel, const std::string& text) override;
+    [[nodiscard]] std::string panelText(StatusPanel panel) override;
+    void appendReport(const std::string& text) override;
+    [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
     void showProgress(const RunProgress& progress) override;
-    [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
-    void showRefusal(RunRefusal refusal, const QString& text, const QString& title) override;
-    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
-    void setMatchLabel(const QString& text, uint32_t colour) override;
+    [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
+    void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;
+    void showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText) override;
+    void setMatchLabel(const std::string& text, uint32_t colour) override;
     void showRunStarting(int progressMaximum) override;
     void showRunStarted() override;
     void showPaused(bool paused) override;

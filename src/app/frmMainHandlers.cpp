@@ -7,6 +7,7 @@
 #include "app/StatusPanels.h"
 #include "app/TextureTreeModel.h"
 #include "app/TooltipController.h"
+#include "app/WindowRunHost.h"
 #include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
@@ -171,7 +172,7 @@ void frmMain::showRunErrors(const RunOutcome& outcome)
     if (outcome.errors <= 0 || (outcome.end != RunOutcome::End::Finished && outcome.end != RunOutcome::End::Aborted))
         return;
     const bool finished = outcome.end == RunOutcome::End::Finished;
-    const QString count = GroupedCountText(outcome.errors);
+    const QString count = QString::fromStdString(GroupedCountText(outcome.errors, localeNumberFormat()));
     const QString errors = outcome.errors == 1 ? QStringLiteral("1 error") : count + QStringLiteral(" errors");
     if (finished)
         setMatchLabel(QStringLiteral("FINISHED WITH ERRORS!"), RunColours::kRed);

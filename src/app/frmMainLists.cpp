@@ -283,7 +283,7 @@ void frmMain::tvwTextures_NodeClick(int Index, TextureEntry* Node)
             if (shown == QLatin1String(caption.data(), static_cast<qsizetype>(caption.size())))
                 setMatchLabel(QString(), kButtonTextColour);
         }
-        appendReport(QStringLiteral("\r\n") + CantOpenLine(Node->Tag()));
+        appendReport(QStringLiteral("\r\n") + QString::fromStdString(CantOpenLine(Node->Tag())));
     }
 }
 
@@ -291,7 +291,7 @@ bool frmMain::LoadTextureFile(int ListIndex, TextureEntry& Entry, bool ShowThumb
 {
     const int result = TextureDecoder.LoadPNGFile(Entry.Tag());
     if (result != 0) {
-        appendReport(reportLine(LoadErrorMessage(Entry.Text())));
+        appendReport(reportLine(QString::fromStdString(LoadErrorMessage(Entry.Text()))));
         return false;
     }
     if (ShowThumbnail)

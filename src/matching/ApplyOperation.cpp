@@ -8,9 +8,9 @@
 namespace {
 
 // The file layer's message (UTF-8, paths as their bytes) for the report.
-QString messageText(const modFiles::FileResult& result)
+std::string messageText(const modFiles::FileResult& result)
 {
-    return QString::fromUtf8(result.message.data(), static_cast<qsizetype>(result.message.size()));
+    return displayText(result.message);
 }
 
 // Asks before a Copy replaces a file already in the output folder, as the shell would.
@@ -23,9 +23,9 @@ public:
 
     bool confirmReplace(const std::string& /*source*/, const std::string& target) override
     {
-        const QString text = QStringLiteral("This folder already contains a file named '")
-            + displayText(modFiles::GetFileName(target)) + QStringLiteral("'. Do you want to replace it?");
-        return m_host.ask(RunQuestion::Replace, text, QStringLiteral("Confirm File Replace"));
+        const std::string text = "This folder already contains a file named '"
+            + displayText(modFiles::GetFileName(target)) + "'. Do you want to replace it?";
+        return m_host.ask(RunQuestion::Replace, text, "Confirm File Replace");
     }
 
 private:
@@ -51,16 +51,16 @@ modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step)
 }
 
 // The failure of a check, as its report line; empty when the file may be acted on.
-QString failedCheck(const FileCheck& check, QString& why)
+std::string failedCheck(const FileCheck& check, std::string& why)
 {
     const modFiles::FoundFile found = modFiles::findFile(check.path);
-    const QString shown = QStringLiteral("\"") + displayText(check.path) + QStringLiteral("\"");
+    const std::string shown = "\"" + displayText(check.path) + "\"";
     if (found.kind == modFiles::FoundFile::Kind::Other) {
-        why = shown + QStringLiteral(" is not a file");
+        why = shown + " is not a file";
         return check.notAFileLine;
     }
     if (found.kind == modFiles::FoundFile::Kind::Regular && check.compared && found.stamp != *check.compared) {
-        why = shown + QStringLiteral(" was replaced or changed since it was compared");
+        why = shown + " was replaced or changed since it was compared";
         return check.changedLine;
     }
     return {};
@@ -68,12 +68,12 @@ QString failedCheck(const FileCheck& check, QString& why)
 
 // The first reason not to start: a file that is not the one compared, or a rename bound to fail (found before
 // a copy replaces anything in its place). Empty when the steps may run.
-QString refusal(RunHost& host, const OperationPlan& plan)
+std::string refusal(RunHost& host, const OperationPlan& plan)
 {
     for (const FileCheck& check : plan.checks) {
-        QString why;
-        const QString line = failedCheck(check, why);
-        if (!line.isEmpty())
+        std::string why;
+        const std::string line = failedCheck(check, why);
+        if (!line.empty())
             return line + host.explainFailure({}, why);
     }
     for (const PlannedStep& step : plan.steps) {
@@ -81,8 +81,7 @@ QString refusal(RunHost& host, const OperationPlan& plan)
             continue;
         const modFiles::FileResult result = modFiles::CanRename(step.path, modFiles::GetFileName(step.destination));
         if (!result.ok)
-            return step.failedLine
-                + host.explainFailure(QString::fromUtf8(modFiles::causeText(result.cause)), messageText(result));
+            return step.failedLine + host.explainFailure(modFiles::causeText(result.cause), messageText(result));
     }
     return {};
 }
@@ -91,11 +90,11 @@ QString refusal(RunHost& host, const OperationPlan& plan)
 
 bool ApplyOperation(RunHost& host, const OperationPlan& plan)
 {
-    QString block = ReportLine(host.timeOfDay(), plan.matchedMessage);
+    std::string block = ReportLine(host.timeOfDay(), plan.matchedMessage);
     // Nothing has been touched yet: the files are looked at as they stand, just before the first step.
-    const QString refused = refusal(host, plan);
-    if (!refused.isEmpty()) {
-        host.appendReport(block + refused + QLatin1String(kCrLf));
+    const std::string refused = refusal(host, plan);
+    if (!refused.empty()) {
+        host.appendReport(block + refused + kCrLf);
         return false;
     }
     bool ok = true;
@@ -105,10 +104,11 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan)
         block += ok ? step.doneLine : step.failedLine;
         if (!ok) {
             if (!result.message.empty())
-                block += host.explainFailure(QString::fromUtf8(modFiles::causeText(result.cause)), messageText(result));
+                block += host.explainFailure(modFiles::causeText(result.cause), messageText(result));
             break;
         }
     }
-    host.appendReport(block + QLatin1String(kCrLf));
+    block += kCrLf;
+    host.appendReport(block);
     return ok;
 }

@@ -14,35 +14,26 @@
 #include "png/cPNG.h"
 
 #include <chrono>
+#include <string>
 
 namespace {
 
 constexpr int32_t kOpeningWaitMs = 1000;
 constexpr int32_t kComparisonWaitMs = 200;
 
-QString operationName(OperationKind operation)
+const char* operationName(OperationKind operation)
 {
     switch (operation) {
     case OperationKind::Report:
-        return QStringLiteral("Report");
+        return "Report";
     case OperationKind::Convert:
-        return QStringLiteral("Convert");
+        return "Convert";
     case OperationKind::Copy:
-        return QStringLiteral("Copy");
+        return "Copy";
     case OperationKind::Delete:
-        return QStringLiteral("Delete");
+        return "Delete";
     }
-    return {};
-}
-
-QString crlf()
-{
-    return QLatin1String(kCrLf);
-}
-
-QString fromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return "";
 }
 
 // The elapsed-time measurement reads the host's clock, so a fake host's time is the run's time.
@@ -70,9 +61,9 @@ public:
         : m_host(host)
     { }
 
-    void setStatusText(std::string_view text) override { m_host.setPanelText(StatusPanel::Status, fromUtf8(text)); }
+    void setStatusText(std::string_view text) override { m_host.setPanelText(StatusPanel::Status, std::string(text)); }
     void setBusyPointer(bool busy) override { m_host.setBusyPointer(busy); }
-    void appendReport(std::string_view text) override { m_host.appendReport(fromUtf8(text)); }
+    void appendReport(std::string_view text) override { m_host.appendReport(std::string(text)); }
 
 private:
     RunHost& m_host;
@@ -147,40 +138,38 @@ void MatchRun::cmdPause_Click()
 
 // --- Start ----------------------------------------------------------------------------------------------------
 
-void MatchRun::refuse(RunRefusal refusal, const QString& text, const QString& title)
+void MatchRun::refuse(RunRefusal refusal, const std::string& text, const std::string& title)
 {
     m_host.showRefusal(refusal, text, title);
-    m_outcome.refusalMessage = text.toStdString();
+    m_outcome.refusalMessage = text;
     m_outcome.refusal = refusal;
 }
 
-bool MatchRun::validateFolder(const std::string& path, const QString& caption, RunRefusal refusal)
+bool MatchRun::validateFolder(const std::string& path, const std::string& caption, RunRefusal refusal)
 {
     if (modFiles::FolderExists(path))
         return true;
-    refuse(refusal, QStringLiteral("Please select a valid ") + caption + QStringLiteral(" folder"),
-        QStringLiteral("Invalid ") + caption + QStringLiteral(" Folder"));
+    refuse(refusal, "Please select a valid " + caption + " folder", "Invalid " + caption + " Folder");
     return false;
 }
 
 bool MatchRun::checkFolders(const RunOptions& options, OperationFolders& folders)
 {
     if (options.applyMirrorChecked && options.applyMirrorEnabled) {
-        if (!validateFolder(
-                options.mirrorFolderText, QStringLiteral("Mirror Textures"), RunRefusal::InvalidMirrorFolder))
+        if (!validateFolder(options.mirrorFolderText, "Mirror Textures", RunRefusal::InvalidMirrorFolder))
             return false;
         folders.mirrorFolder = options.mirrorFolderText;
     }
     switch (options.operation) {
     case OperationKind::Convert:
         if (!options.outputFolderText.empty()
-            && !validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
+            && !validateFolder(options.outputFolderText, "Output", RunRefusal::InvalidOutputFolder))
             return false;
         folders.outputFolder = options.outputFolderText;
         break;
     case OperationKind::Copy:
         // Checked even when empty, so a Copy never runs without a destination.
-        if (!validateFolder(options.outputFolderText, QStringLiteral("Output"), RunRefusal::InvalidOutputFolder))
+        if (!validateFolder(options.outputFolderText, "Output", RunRefusal::InvalidOutputFolder))
             return false;
         folders.outputFolder = options.outputFolderText;
         break;
@@ -194,13 +183,11 @@ bool MatchRun::checkFolders(const RunOptions& options, OperationFolders& folders
 RunRefusal MatchRun::startChecks(const RunOptions& options)
 {
     if (m_sourceList.EntryCount() == 0) {
-        refuse(RunRefusal::NoSourceTextures, QStringLiteral("Please add textures to attempt matching"),
-            QStringLiteral("Textures missing"));
+        refuse(RunRefusal::NoSourceTextures, "Please add textures to attempt matching", "Textures missing");
         return m_outcome.refusal;
     }
     if (m_matchList.EntryCount() == 0) {
-        refuse(RunRefusal::NoMatchTextures, QStringLiteral("Please add textures to match against"),
-            QStringLiteral("Textures missing"));
+        refuse(RunRefusal::NoMatchTextures, "Please add textures to match against", "Textures missing");
         return m_outcome.refusal;
     }
     OperationFolders folders;
@@ -236,10 +223,10 @@ void MatchRun::prepareWindow()
 {
     m_host.showRunStarting(ProgressMaximum(m_state.TotalPairs));
 
-    m_host.appendReport(stampedLine(QStringLiteral("] >> Starting operation: ") + operationName(m_state.Operation))
-        + QStringLiteral("\t   > Items to match: ") + QString::number(m_state.N) + crlf()
-        + QStringLiteral("\t   > Items to scan: ") + QString::number(m_state.M) + crlf() + QStringLiteral("\t   > ")
-        + m_host.panelText(StatusPanel::Flags) + crlf() + QString(48, QLatin1Char('=')) + crlf());
+    m_host.appendReport(stampedLine(std::string("] >> Starting operation: ") + operationName(m_state.Operation))
+        + "\t   > Items to match: " + std::to_string(m_state.N) + kCrLf
+        + "\t   > Items to scan: " + std::to_string(m_state.M) + kCrLf + "\t   > "
+        + m_host.panelText(StatusPanel::Flags) + kCrLf + std::string(48, '=') + kCrLf);
 
     if (m_state.StatesDirty) {
         HostResetFeedback feedback(m_host);
@@ -248,7 +235,7 @@ void MatchRun::prepareWindow()
         m_state.StatesDirty = true;
     }
 
-    m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Matching textures..."));
+    m_host.setPanelText(StatusPanel::Status, "Status: Matching textures...");
     // Set first: the animation that the window starts plays only while the run is active.
     m_state.RunActive = true;
     m_host.showRunStarted();
@@ -364,7 +351,7 @@ void MatchRun::showVerdict(bool matched)
     if (m_host.turboMode())
         return;
     const MatchVerdict verdict = verdictFor(matched);
-    m_host.setMatchLabel(fromUtf8(verdict.caption), verdict.colour);
+    m_host.setMatchLabel(std::string(verdict.caption), verdict.colour);
 }
 
 bool MatchRun::takeAbortRequest()
@@ -379,28 +366,26 @@ bool MatchRun::takeAbortRequest()
 
 void MatchRun::finish()
 {
-    m_host.setPanelText(StatusPanel::Scanned, QStringLiteral("Scanned: 100%"));
-    m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Process finished!"));
-    m_host.appendReport(stampedLine(QStringLiteral("] >> Process Finished in ")
-        + fromUtf8(FormatElapsed(m_timer->timer.ReadElapsed())) + QStringLiteral("!")));
-    m_host.setMatchLabel(QStringLiteral("FINISHED!"), RunColours::kFinishedGreen);
+    m_host.setPanelText(StatusPanel::Scanned, "Scanned: 100%");
+    m_host.setPanelText(StatusPanel::Status, "Status: Process finished!");
+    m_host.appendReport(stampedLine("] >> Process Finished in " + FormatElapsed(m_timer->timer.ReadElapsed()) + "!"));
+    m_host.setMatchLabel("FINISHED!", RunColours::kFinishedGreen);
     m_outcome.end = RunOutcome::End::Finished;
     commonEnding();
 }
 
 void MatchRun::abortRun()
 {
-    const bool yes = m_host.ask(
-        RunQuestion::Abort, QStringLiteral("Are you sure you wish to abort the process?"), QStringLiteral("Abort?"));
+    const bool yes = m_host.ask(RunQuestion::Abort, "Are you sure you wish to abort the process?", "Abort?");
     // The box let events through: the run may have moved on to its end meanwhile.
     if (!yes || !m_state.RunInProgress || closing())
         return;
 
-    m_host.setPanelText(StatusPanel::Status, QStringLiteral("Status: Aborted!"));
-    m_host.appendReport(stampedLine(QStringLiteral("] >> [!] Process Aborted after ")
-        + fromUtf8(FormatElapsed(m_timer->timer.ReadElapsed())) + QStringLiteral("!")));
+    m_host.setPanelText(StatusPanel::Status, "Status: Aborted!");
+    m_host.appendReport(
+        stampedLine("] >> [!] Process Aborted after " + FormatElapsed(m_timer->timer.ReadElapsed()) + "!"));
     m_state.AbortRequested = true;
-    m_host.setMatchLabel(QStringLiteral("ABORTED!"), RunColours::kRed);
+    m_host.setMatchLabel("ABORTED!", RunColours::kRed);
     m_outcome.end = RunOutcome::End::Aborted;
     commonEnding();
 }
@@ -409,10 +394,9 @@ void MatchRun::commonEnding()
 {
     m_ending = true;
 
-    m_host.appendReport(QStringLiteral("\t   > Textures Scanned: ") + QString::number(m_state.ScannedCount) + crlf()
-        + QStringLiteral("\t   > Textures Matched: ") + QString::number(m_state.MatchCount) + crlf()
-        + QStringLiteral("\t   > Errors: ") + QString::number(m_state.ErrorCount) + crlf()
-        + QString(96, QLatin1Char('-')) + crlf());
+    m_host.appendReport("\t   > Textures Scanned: " + std::to_string(m_state.ScannedCount) + kCrLf
+        + "\t   > Textures Matched: " + std::to_string(m_state.MatchCount) + kCrLf
+        + "\t   > Errors: " + std::to_string(m_state.ErrorCount) + kCrLf + std::string(96, '-') + kCrLf);
     m_outcome.scanned = m_state.ScannedCount;
     m_outcome.matches = m_state.MatchCount;
     m_outcome.errors = m_state.ErrorCount;
@@ -439,7 +423,7 @@ void MatchRun::commonEnding()
     m_ending = false;
 }
 
-QString MatchRun::stampedLine(const QString& literalAndMessage)
+std::string MatchRun::stampedLine(const std::string& literalAndMessage)
 {
     return ReportLine(m_host.timeOfDay(), literalAndMessage);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 
 class TextureList;
 class cPNG;
@@ -57,10 +58,10 @@ private:
     [[nodiscard]] RunRefusal startChecks(const RunOptions& options);
     // The mirror and output folders the options name, checked; false when one is refused.
     [[nodiscard]] bool checkFolders(const RunOptions& options, OperationFolders& folders);
-    [[nodiscard]] bool validateFolder(const std::string& path, const QString& caption, RunRefusal refusal);
+    [[nodiscard]] bool validateFolder(const std::string& path, const std::string& caption, RunRefusal refusal);
     // Every check passed: the running state.
     void enterRun(const RunOptions& options, OperationFolders folders);
-    void refuse(RunRefusal refusal, const QString& text, const QString& title);
+    void refuse(RunRefusal refusal, const std::string& text, const std::string& title);
     void prepareWindow();
 
     // The loop, in the small steps that every pair goes through.
@@ -81,7 +82,7 @@ private:
     void abortRun();
     void commonEnding();
 
-    [[nodiscard]] QString stampedLine(const QString& literalAndMessage);
+    [[nodiscard]] std::string stampedLine(const std::string& literalAndMessage);
     // The run is ending (aborted, or in its common ending): clicks on Start and Pause are ignored.
     [[nodiscard]] bool closing() const { return m_state.AbortRequested || m_ending; }
 

@@ -6,32 +6,29 @@
 namespace {
 
 // "file '<source name>' to '<destination>'." CR LF
-QString fileToLine(const QString& sourceName, const QString& destination)
+std::string fileToLine(const std::string& sourceName, const std::string& destination)
 {
-    return QStringLiteral("file '") + sourceName + QStringLiteral("' to '") + destination + QStringLiteral("'.")
-        + QLatin1String(kCrLf);
+    return "file '" + sourceName + "' to '" + destination + "'." + kCrLf;
 }
 
 PlannedStep copyStep(
-    const std::string& path, const std::string& outputFolder, bool replaceWithoutAsking, const QString& shownSource)
+    const std::string& path, const std::string& outputFolder, bool replaceWithoutAsking, const std::string& shownSource)
 {
-    const QString shownOutput = displayText(outputFolder);
+    const std::string shownOutput = displayText(outputFolder);
     // Copies are given the folder with its separator: a folder that has gone then fails the copy instead of
     // becoming a file of its name, and a folder of the Source's name inside it is in the way instead of
     // taking the copy. Without a folder there is nowhere to copy to (the separator alone would name the root).
     return PlannedStep{PlannedStep::Kind::Copy, path,
         outputFolder.empty() ? std::string() : modFiles::AddBackslash(outputFolder), replaceWithoutAsking,
-        QStringLiteral("> Copied ") + fileToLine(shownSource, shownOutput),
-        QStringLiteral("[!] Error Copying ") + fileToLine(shownSource, shownOutput)};
+        "> Copied " + fileToLine(shownSource, shownOutput),
+        "[!] Error Copying " + fileToLine(shownSource, shownOutput)};
 }
 
 FileCheck fileCheck(const std::string& path, const std::optional<modFiles::FileStamp>& compared)
 {
-    const QString shown
-        = QStringLiteral("[!] Error: File '") + displayText(modFiles::GetFileName(path)) + QStringLiteral("' ");
-    return FileCheck{path, compared,
-        shown + QStringLiteral("has changed since it was compared; nothing done.") + QLatin1String(kCrLf),
-        shown + QStringLiteral("is not a file; nothing done.") + QLatin1String(kCrLf)};
+    const std::string shown = "[!] Error: File '" + displayText(modFiles::GetFileName(path)) + "' ";
+    return FileCheck{path, compared, shown + "has changed since it was compared; nothing done." + kCrLf,
+        shown + "is not a file; nothing done." + kCrLf};
 }
 
 } // namespace
@@ -41,15 +38,14 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
 {
     const std::string sourceName = modFiles::GetFileName(sourcePath);
     const std::string matchName = modFiles::GetFileName(matchPath);
-    const QString shownSource = displayText(sourceName);
-    const QString shownMatch = displayText(matchName);
+    const std::string shownSource = displayText(sourceName);
+    const std::string shownMatch = displayText(matchName);
     const std::string actedOn
         = folders.mirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(folders.mirrorFolder) + sourceName;
     const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
 
     OperationPlan plan;
-    plan.matchedMessage = QStringLiteral("] Successfully matched '") + shownSource + QStringLiteral("' to '")
-        + shownMatch + QStringLiteral("'!");
+    plan.matchedMessage = "] Successfully matched '" + shownSource + "' to '" + shownMatch + "'!";
     if (operation == OperationKind::Report)
         return plan;
     // The mirror file was never decoded: it need only be a file.
@@ -69,8 +65,8 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
         }
         const std::string renameTo = modFiles::GetParentFolder(renamed) + matchName;
         plan.steps.push_back(PlannedStep{PlannedStep::Kind::Rename, renamed, renameTo, false,
-            QStringLiteral("> Renamed ") + fileToLine(shownSource, shownMatch),
-            QStringLiteral("[!] Error Renaming ") + fileToLine(shownSource, shownMatch)});
+            "> Renamed " + fileToLine(shownSource, shownMatch),
+            "[!] Error Renaming " + fileToLine(shownSource, shownMatch)});
         plan.touchedPaths.push_back(renameTo);
         break;
     }
@@ -80,9 +76,9 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
             plan.touchedPaths.push_back(intoOutput);
         break;
     case OperationKind::Delete: {
-        const QString line = QStringLiteral("file '") + shownSource + QStringLiteral("'.") + QLatin1String(kCrLf);
-        plan.steps.push_back(PlannedStep{PlannedStep::Kind::Trash, actedOn, std::string(), false,
-            QStringLiteral("> Deleted ") + line, QStringLiteral("[!] Error Deleting ") + line});
+        const std::string line = "file '" + shownSource + "'." + kCrLf;
+        plan.steps.push_back(PlannedStep{PlannedStep::Kind::Trash, actedOn, std::string(), false, "> Deleted " + line,
+            "[!] Error Deleting " + line});
         plan.touchedPaths.push_back(actedOn);
         break;
     }

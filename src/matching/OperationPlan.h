@@ -3,8 +3,6 @@
 #include "files/FileStamp.h"
 #include "matching/RunOptions.h"
 
-#include <QString>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +30,8 @@ struct FileCheck
     // The file must still be this one; empty for a file never decoded (the mirror file): any file passes.
     std::optional<modFiles::FileStamp> compared;
     // The report lines of the two failures (CR LF included).
-    QString changedLine;
-    QString notAFileLine;
+    std::string changedLine;
+    std::string notAFileLine;
 };
 
 // One file operation of a plan. The steps run in order; the first that fails ends the operation.
@@ -55,8 +53,8 @@ struct PlannedStep
     // Copy: a file of the name already there is replaced without asking; otherwise the host is asked.
     bool replaceWithoutAsking = false;
     // The step's report line, for its success and for its failure (CR LF included).
-    QString doneLine;
-    QString failedLine;
+    std::string doneLine;
+    std::string failedLine;
 };
 
 // What one match's operation will do, worked out from the operation, the two names and the folders before
@@ -65,7 +63,7 @@ struct PlannedStep
 struct OperationPlan
 {
     // The first line of the report block, after its time stamp.
-    QString matchedMessage;
+    std::string matchedMessage;
     // Looked at in order before the first step; the first that fails ends the operation untouched.
     std::vector<FileCheck> checks;
     std::vector<PlannedStep> steps;

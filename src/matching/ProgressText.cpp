@@ -1,8 +1,7 @@
 #include "matching/ProgressText.h"
 
-#include <QLocale>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -28,30 +27,37 @@ int ProgressValue(int64_t count, int64_t totalPairs)
     return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(scaled), maximum));
 }
 
-QString ScannedPercentText(int64_t count, int64_t total)
+std::string ScannedPercentText(int64_t count, int64_t total, const NumberFormat& format)
 {
     const double percent = total > 0 ? static_cast<double>(count) / static_cast<double>(total) * 100.0 : 0.0;
     const double tenths = std::floor(percent * 10.0 + 0.5);
-    QString text = QString::number(tenths / 10.0, 'f', 1);
-    text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    // Written without the C library's locale, which the window's toolkit sets from the environment.
+    char digits[64];
+    const auto written = std::to_chars(digits, digits + sizeof digits, tenths / 10.0, std::chars_format::fixed, 1);
+    std::string text;
+    for (const char* at = digits; at != written.ptr; ++at) {
+        if (*at == '.')
+            text += format.decimalPoint;
+        else
+            text += *at;
+    }
     return text;
 }
 
-QString GroupedCountText(int64_t count)
+std::string GroupedCountText(int64_t count, const NumberFormat& format)
 {
     if (count == 0)
         return {};
     const bool negative = count < 0;
-    QString digits = QString::number(count);
+    std::string digits = std::to_string(count);
     if (negative)
-        digits.remove(0, 1);
-    const QString separator = QLocale().groupSeparator();
-    QString grouped;
-    const qsizetype length = digits.size();
-    for (qsizetype k = 0; k < length; ++k) {
+        digits.erase(0, 1);
+    std::string grouped = negative ? "-" : "";
+    const std::size_t length = digits.size();
+    for (std::size_t k = 0; k < length; ++k) {
         if (k > 0 && (length - k) % 3 == 0)
-            grouped += separator;
+            grouped += format.groupSeparator;
         grouped += digits[k];
     }
-    return negative ? QLatin1Char('-') + grouped : grouped;
+    return grouped;
 }

@@ -1,43 +1,44 @@
 #include "matching/ReportLine.h"
 
-#include <string>
-
-QString ReportTime(const QTime& time)
+std::string ReportTime(std::chrono::seconds time)
 {
     // "HH:mm:ss", written out directly: a run writes a line like this for every match.
-    if (!time.isValid())
+    const auto seconds = time.count();
+    if (seconds < 0 || seconds >= 24 * 60 * 60)
         return {};
-    const int parts[3] = {time.hour(), time.minute(), time.second()};
-    QString text(8, QLatin1Char(':'));
+    const int parts[3]
+        = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
+    std::string text(8, ':');
     for (int k = 0; k < 3; ++k) {
-        text[3 * k] = QLatin1Char(static_cast<char>('0' + parts[k] / 10));
-        text[3 * k + 1] = QLatin1Char(static_cast<char>('0' + parts[k] % 10));
+        text[3 * k] = static_cast<char>('0' + parts[k] / 10);
+        text[3 * k + 1] = static_cast<char>('0' + parts[k] % 10);
     }
     return text;
 }
 
-QString ReportLine(const QTime& time, const QString& literalAndMessage)
+std::string ReportLine(std::chrono::seconds time, std::string_view literalAndMessage)
 {
-    return QLatin1Char('[') + ReportTime(time) + literalAndMessage + QLatin1String(kCrLf);
+    std::string line = "[";
+    line += ReportTime(time);
+    line += literalAndMessage;
+    line += kCrLf;
+    return line;
 }
 
-QString FailureCauseLine(const QString& cause, const QString& message)
+std::string FailureCauseLine(std::string_view cause, std::string_view message)
 {
-    return QStringLiteral("\t   > Cause: ") + (cause.isEmpty() ? message : cause) + QLatin1String(kCrLf);
+    std::string line = "\t   > Cause: ";
+    line += cause.empty() ? message : cause;
+    line += kCrLf;
+    return line;
 }
 
-QString displayText(const std::string& nativeBytes)
+std::string CantOpenLine(const std::string& nativePath)
 {
-    return QString::fromUtf8(nativeBytes.data(), static_cast<qsizetype>(nativeBytes.size()));
+    return "[!] Error: Can't open file '" + displayText(nativePath) + "'!" + kCrLf;
 }
 
-QString CantOpenLine(const std::string& nativePath)
+std::string LoadErrorMessage(const std::string& entryText)
 {
-    return QStringLiteral("[!] Error: Can't open file '") + displayText(nativePath) + QStringLiteral("'!")
-        + QLatin1String(kCrLf);
-}
-
-QString LoadErrorMessage(const std::string& entryText)
-{
-    return QStringLiteral("] [!] Error loading file'") + displayText(entryText) + QStringLiteral("'!");
+    return "] [!] Error loading file'" + displayText(entryText) + "'!";
 }

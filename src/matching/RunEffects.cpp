@@ -9,6 +9,8 @@
 #include "matching/RunState.h"
 #include "matching/SourceTurnEnd.h"
 
+#include <string>
+
 RunEffects::RunEffects(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state)
     : m_host(host)
     , m_sourceList(sourceList)
@@ -77,12 +79,12 @@ void RunEffects::openFailed(TextureEntry& entry)
 
 void RunEffects::showProgress()
 {
+    const NumberFormat format = m_host.numberFormat();
     m_host.showProgress(RunProgress{ProgressValue(m_state.ScannedCount, m_state.TotalPairs),
-        QStringLiteral("Matches: ") + QString::number(m_state.MatchCount),
-        QStringLiteral("Scanned: ") + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs)
-            + QStringLiteral("%"),
-        QStringLiteral("Scanned: ") + GroupedCountText(m_state.ScannedCount) + QStringLiteral(" of ")
-            + GroupedCountText(m_state.TotalPairs)});
+        "Matches: " + std::to_string(m_state.MatchCount),
+        "Scanned: " + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs, format) + "%",
+        "Scanned: " + GroupedCountText(m_state.ScannedCount, format) + " of "
+            + GroupedCountText(m_state.TotalPairs, format)});
 }
 
 void RunEffects::endTurn(int32_t i)

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "matching/NumberFormat.h"
 #include "matching/RunOutcome.h"
-
-#include <QString>
-#include <QTime>
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 class cPNG;
 
@@ -36,9 +35,9 @@ enum class RunQuestion
 struct RunProgress
 {
     int value = 0;
-    QString matchesText;
-    QString scannedText;
-    QString tooltip;
+    std::string matchesText;
+    std::string scannedText;
+    std::string tooltip;
 };
 
 // Colours as 0x00BBGGRR.
@@ -51,6 +50,7 @@ inline constexpr uint32_t kBlue = 0xFF0000; // RGB(0, 0, 255)
 
 // Everything the run asks of its window, in the run's own terms: the main window, the tests and the
 // command-line tool each implement it. The run calls it in the order in which the user must see the effects.
+// Every text is UTF-8.
 // What only a window shows has an empty default, so a host without a window leaves it out.
 //
 // Re-entrancy: processEvents() and ask() may run any handler of the window, including the run's own
@@ -67,20 +67,22 @@ public:
     virtual void sleepMilliseconds(int ms) = 0;
     // The monotonic clock that pacing and the run's duration are measured on.
     [[nodiscard]] virtual std::chrono::steady_clock::time_point steadyNow() = 0;
-    // The wall-clock time of day for report time stamps.
-    [[nodiscard]] virtual QTime timeOfDay() = 0;
+    // The wall-clock time of day for report time stamps, in seconds since midnight.
+    [[nodiscard]] virtual std::chrono::seconds timeOfDay() = 0;
+    // The separators of the numbers on the progress that depend on the locale.
+    [[nodiscard]] virtual NumberFormat numberFormat() = 0;
 
     // chkTurboMode is checked; read afresh wherever it matters, so it can change during a run.
     [[nodiscard]] virtual bool turboMode() = 0;
 
-    virtual void setPanelText(StatusPanel panel, const QString& text) = 0;
-    [[nodiscard]] virtual QString panelText(StatusPanel panel) = 0;
+    virtual void setPanelText(StatusPanel panel, const std::string& text) = 0;
+    [[nodiscard]] virtual std::string panelText(StatusPanel panel) = 0;
     // Adds text at the end of the report pane, as given (line ends included).
-    virtual void appendReport(const QString& text) = 0;
+    virtual void appendReport(const std::string& text) = 0;
     // A file operation of a match failed: message says why in full, cause in short words (empty when the
     // system named no cause of its own). Returns what goes into the report under the operation's error line
     // (CR LF included): nothing unless the host shows causes there.
-    [[nodiscard]] virtual QString explainFailure(const QString& cause, const QString& message)
+    [[nodiscard]] virtual std::string explainFailure(const std::string& cause, const std::string& message)
     {
         (void)cause;
         (void)message;
@@ -89,16 +91,16 @@ public:
     // The progress after a Match step.
     virtual void showProgress(const RunProgress& progress) = 0;
     // A modal Yes/No box with a question icon; true for Yes (No when the box is closed otherwise).
-    [[nodiscard]] virtual bool ask(RunQuestion question, const QString& text, const QString& title) = 0;
+    [[nodiscard]] virtual bool ask(RunQuestion question, const std::string& text, const std::string& title) = 0;
 
     // What a window shows.
     // A start check refused the run: a message box with an exclamation icon and an OK button, then the focus
     // on the control that fixes it (the list's Add button, the folder's Browse button).
-    virtual void showRefusal(RunRefusal /*refusal*/, const QString& /*text*/, const QString& /*title*/) { }
+    virtual void showRefusal(RunRefusal /*refusal*/, const std::string& /*text*/, const std::string& /*title*/) { }
     // The texture in the thumbnail of list listIndex with its size and the entry's text.
-    virtual void showThumbnail(int /*listIndex*/, const cPNG& /*texture*/, const QString& /*entryText*/) { }
+    virtual void showThumbnail(int /*listIndex*/, const cPNG& /*texture*/, const std::string& /*entryText*/) { }
     // lblMatch: its text colour (0x00BBGGRR), then its caption.
-    virtual void setMatchLabel(const QString& /*text*/, uint32_t /*colour*/) { }
+    virtual void setMatchLabel(const std::string& /*text*/, uint32_t /*colour*/) { }
     // The run is about to begin: the progress bar at 0 of progressMaximum, shown, in its normal state; the
     // lists and the settings locked.
     virtual void showRunStarting(int /*progressMaximum*/) { }

@@ -1,12 +1,21 @@
 #include "matching/TimeOfDay.h"
 
-QTime TimeOfDay::now()
+#include <algorithm>
+
+std::chrono::seconds TimeOfDay::now()
 {
     const std::time_t second = std::time(nullptr);
     if (second != m_second) {
         m_second = second;
-        const QTime time = QTime::currentTime();
-        m_time = QTime(time.hour(), time.minute(), time.second());
+        std::tm local{};
+#ifdef _WIN32
+        const bool known = localtime_s(&local, &second) == 0;
+#else
+        const bool known = localtime_r(&second, &local) != nullptr;
+#endif
+        // A leap second (60) reads as the last second of its minute.
+        m_time = known ? std::chrono::seconds(local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59))
+                       : std::chrono::seconds(-1);
     }
     return m_time;
 }

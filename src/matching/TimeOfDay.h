@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QTime>
-
+#include <chrono>
 #include <ctime>
 
-// The local time of day to the second, for report lines. Working it out asks the system for its time zone
-// every time (a file lookup); within one second of the system clock the answer cannot change, so it is kept
+// The local time of day to the second (seconds since midnight), for report lines. Working it out asks the
+// system for its time zone; within one second of the system clock the answer cannot change, so it is kept
 // for that second.
 class TimeOfDay
 {
 public:
-    [[nodiscard]] QTime now();
+    [[nodiscard]] std::chrono::seconds now();
 
 private:
     std::time_t m_second = -1;
-    QTime m_time;
+    std::chrono::seconds m_time{0};
 };

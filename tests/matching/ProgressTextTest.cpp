@@ -1,12 +1,10 @@
 #include "matching/ProgressText.h"
+#include "matching/DisplayText.h"
 #include "matching/ReportLine.h"
-#include "matching/TimeOfDay.h"
-
-#include <QLocale>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -55,8 +53,7 @@ class ScannedPercent : public ::testing::TestWithParam<PercentCase>
 
 TEST_P(ScannedPercent, HasOneDecimal)
 {
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(ScannedPercentText(GetParam().count, GetParam().total), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(ScannedPercentText(GetParam().count, GetParam().total, NumberFormat{}), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScannedPercent,
@@ -65,12 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScannedPercent,
         PercentCase{2'999'999'999LL, 3'000'000'000LL, "100.0"}, PercentCase{3, 0, "0.0"}),
     [](const ::testing::TestParamInfo<PercentCase>& info) { return "Case" + std::to_string(info.index); });
 
-TEST(ScannedPercent, UsesTheLocalesDecimalSeparator)
+TEST(ScannedPercent, UsesTheHostsSeparators)
 {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(ScannedPercentText(1, 12), QStringLiteral("8,3"));
-    EXPECT_EQ(GroupedCountText(3'000'000'000LL), QStringLiteral("3.000.000.000"));
-    QLocale::setDefault(QLocale::c());
+    const NumberFormat german{",", "."};
+    EXPECT_EQ(ScannedPercentText(1, 12, german), "8,3");
+    EXPECT_EQ(GroupedCountText(3'000'000'000LL, german), "3.000.000.000");
+    // A separator of more than one byte (a narrow no-break space in UTF-8).
+    const NumberFormat spaced{".", "\u202F"};
+    EXPECT_EQ(GroupedCountText(-1234567, spaced), "-1\u202F234\u202F567");
 }
 
 struct GroupCase
@@ -84,8 +83,7 @@ class GroupedCount : public ::testing::TestWithParam<GroupCase>
 
 TEST_P(GroupedCount, GroupsByThousandsAndShowsZeroAsNothing)
 {
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(GroupedCountText(GetParam().count), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(GroupedCountText(GetParam().count, NumberFormat{}), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GroupedCount,
@@ -96,32 +94,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, GroupedCount,
 
 TEST(ReportLine, StampsTheTimeOnTheTwentyFourHourClock)
 {
-    EXPECT_EQ(ReportLine(QTime(7, 5, 9), QStringLiteral("] Program initialized.")),
-        QStringLiteral("[07:05:09] Program initialized.\r\n"));
-    EXPECT_EQ(ReportLine(QTime(23, 59, 0), QStringLiteral("] x")), QStringLiteral("[23:59:00] x\r\n"));
-    EXPECT_EQ(ReportLine(QTime(12, 34, 56, 789), QStringLiteral("] x")), QStringLiteral("[12:34:56] x\r\n"));
-    // Every second of the day, as Qt's own formatting writes it.
+    using namespace std::chrono_literals;
+    EXPECT_EQ(ReportLine(7h + 5min + 9s, "] Program initialized."), "[07:05:09] Program initialized.\r\n");
+    EXPECT_EQ(ReportLine(23h + 59min, "] x"), "[23:59:00] x\r\n");
+    // Every second of the day.
     for (int s = 0; s < 24 * 3600; ++s) {
-        const QTime time = QTime(0, 0).addSecs(s);
-        ASSERT_EQ(ReportTime(time), time.toString(QStringLiteral("HH:mm:ss"))) << s;
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+        ASSERT_EQ(ReportTime(std::chrono::seconds(s)), expected) << s;
     }
-    EXPECT_EQ(ReportTime(QTime()), QString());
+    EXPECT_EQ(ReportTime(-1s), "");
+    EXPECT_EQ(ReportTime(24h), "");
 }
 
-TEST(TimeOfDay, IsTheClocksSecond)
+struct DisplayCase
 {
-    TimeOfDay clock;
-    for (int k = 0; k < 3; ++k) {
-        const QTime before = QTime::currentTime();
-        const QTime now = clock.now();
-        const QTime after = QTime::currentTime();
-        EXPECT_EQ(now.msec(), 0);
-        if (after < before)
-            continue; // midnight in between
-        EXPECT_GE(now, QTime(before.hour(), before.minute(), before.second()));
-        EXPECT_LE(now, after);
-        QThread::msleep(400);
-    }
+    const char* bytes;
+    const char* shown;
+};
+
+class DisplayText : public ::testing::TestWithParam<DisplayCase>
+{ };
+
+TEST_P(DisplayText, ReplacesEveryByteThatIsNotUtf8)
+{
+    EXPECT_EQ(displayText(GetParam().bytes), GetParam().shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DisplayText,
+    ::testing::Values(DisplayCase{"plain.png", "plain.png"},
+        DisplayCase{"\xC3\xA9\xE6\x97\xA5", "\xC3\xA9\xE6\x97\xA5"},
+        DisplayCase{"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}, // a code point past the 16-bit range stays
+        DisplayCase{"a\xFF"
+                    "b",
+            "a\xEF\xBF\xBD"
+            "b"}, // a byte no sequence begins with
+        DisplayCase{"\x80\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // stray continuation bytes, one each
+        DisplayCase{"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // an overlong "/"
+        DisplayCase{"\xE0\x80\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // overlong in three bytes
+        DisplayCase{"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+        DisplayCase{"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // past U+10FFFF
+        DisplayCase{"x\xE6\x97", "x\xEF\xBF\xBD\xEF\xBF\xBD"}, // cut short at the end
+        DisplayCase{"\xE6\x97"
+                    "x",
+            "\xEF\xBF\xBD\xEF\xBF\xBD"
+            "x"}, // cut short by another character
+        DisplayCase{"\xEF\xBB\xBF"
+                    "a\xEF\xBB\xBF",
+            "a\xEF\xBB\xBF"}), // a byte order mark only at the start
+    [](const ::testing::TestParamInfo<DisplayCase>& info) { return "Case" + std::to_string(info.index); });
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "png/cPNG.h"
 
+#include <QLocale>
+
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +19,11 @@ QString onOff(bool on)
 QString hexColour(uint32_t colour)
 {
     return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
+}
+
+QString fromRun(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString escaped(QString text)
@@ -95,51 +102,67 @@ void FakeRunHost::sleepMilliseconds(int ms)
     now += std::chrono::milliseconds(ms);
 }
 
-void FakeRunHost::showThumbnail(int listIndex, const cPNG& texture, const QString& entryText)
+std::chrono::seconds FakeRunHost::timeOfDay()
+{
+    return std::chrono::seconds(wallTime.isValid() ? wallTime.msecsSinceStartOfDay() / 1000 : -1);
+}
+
+NumberFormat FakeRunHost::numberFormat()
+{
+    const QLocale locale;
+    return NumberFormat{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
+}
+
+void FakeRunHost::showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText)
 {
     ++thumbnailCount;
     callLog.append(QStringLiteral("thumbnail %1 %2x%3 %4")
                        .arg(listIndex)
                        .arg(texture.Width())
                        .arg(texture.Height())
-                       .arg(entryText));
+                       .arg(fromRun(entryText)));
 }
 
-void FakeRunHost::setMatchLabel(const QString& text, uint32_t colour)
+void FakeRunHost::setMatchLabel(const std::string& utf8, uint32_t colour)
 {
+    const QString text = fromRun(utf8);
     ++verdictCount;
     matchLabel = text;
     matchLabelColour = colour;
     callLog.append(QStringLiteral("label ") + text + QLatin1Char(' ') + hexColour(colour));
 }
 
-void FakeRunHost::setPanelText(StatusPanel panel, const QString& text)
+void FakeRunHost::setPanelText(StatusPanel panel, const std::string& utf8)
 {
+    const QString text = fromRun(utf8);
     panels[panel] = text;
     callLog.append(QStringLiteral("panel ") + QLatin1String(statusPanelKey(panel)) + QStringLiteral(": ") + text);
 }
 
-QString FakeRunHost::panelText(StatusPanel panel)
+std::string FakeRunHost::panelText(StatusPanel panel)
 {
     const auto found = panels.find(panel);
     if (found != panels.end())
-        return found->second;
-    return panel == StatusPanel::Flags ? QStringLiteral("Flags: IGNORE") : QString();
+        return found->second.toStdString();
+    return panel == StatusPanel::Flags ? "Flags: IGNORE" : "";
 }
 
-void FakeRunHost::appendReport(const QString& text)
+void FakeRunHost::appendReport(const std::string& utf8)
 {
+    const QString text = fromRun(utf8);
     report += text;
     callLog.append(QStringLiteral("report ") + escaped(text));
 }
 
-QString FakeRunHost::explainFailure(const QString& cause, const QString& message)
+std::string FakeRunHost::explainFailure(const std::string& cause, const std::string& message)
 {
-    return explainFailures ? FailureCauseLine(cause, message) : QString();
+    return explainFailures ? FailureCauseLine(cause, message) : std::string();
 }
 
-void FakeRunHost::showProgress(const RunProgress& progress)
+void FakeRunHost::showProgress(const RunProgress& shown)
 {
+    const Progress progress{
+        shown.value, fromRun(shown.matchesText), fromRun(shown.scannedText), fromRun(shown.tooltip)};
     progressNow = progress;
     barValues.push_back(progress.value);
     scannedTexts.append(progress.scannedText);
@@ -157,28 +180,28 @@ void FakeRunHost::recordMessage(const QString& text, const QString& title, const
         onMessage(text);
 }
 
-bool FakeRunHost::ask(RunQuestion /*question*/, const QString& text, const QString& title)
+bool FakeRunHost::ask(RunQuestion /*question*/, const std::string& text, const std::string& title)
 {
     MessageAnswer answer = defaultYesNo;
     if (!yesNoAnswers.empty()) {
         answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
     }
-    recordMessage(text, title,
+    recordMessage(fromRun(text), fromRun(title),
         answer == MessageAnswer::Yes ? QStringLiteral(" [question] -> Yes") : QStringLiteral(" [question] -> No"));
     return answer == MessageAnswer::Yes;
 }
 
-void FakeRunHost::showRefusal(RunRefusal refusal, const QString& text, const QString& title)
+void FakeRunHost::showRefusal(RunRefusal refusal, const std::string& text, const std::string& title)
 {
-    recordMessage(text, title, QStringLiteral(" [exclamation] -> Ok"));
+    recordMessage(fromRun(text), fromRun(title), QStringLiteral(" [exclamation] -> Ok"));
     callLog.append(QStringLiteral("refused ") + runRefusalName(refusal));
 }
 
 void FakeRunHost::showRunStarting(int progressMaximum)
 {
     running = true;
-    progressNow = RunProgress{};
+    progressNow = Progress{};
     barValues.push_back(0);
     callLog.append(QStringLiteral("run starting %1").arg(progressMaximum));
 }

@@ -71,7 +71,15 @@ public:
     TimePoint now = TimePoint(std::chrono::hours(1000));
 
     std::map<StatusPanel, QString> panels;
-    RunProgress progressNow;
+    // The texts of the last progress shown.
+    struct Progress
+    {
+        int value = 0;
+        QString matchesText;
+        QString scannedText;
+        QString tooltip;
+    };
+    Progress progressNow;
     // The bar's values in order: 0 at every start, then each progress shown.
     std::vector<int> barValues;
     // The "SCANNED" texts of the progress shown, in order.
@@ -91,18 +99,19 @@ public:
     void processEvents() override;
     void sleepMilliseconds(int ms) override;
     [[nodiscard]] TimePoint steadyNow() override { return now; }
-    [[nodiscard]] QTime timeOfDay() override { return wallTime; }
+    [[nodiscard]] std::chrono::seconds timeOfDay() override;
+    [[nodiscard]] NumberFormat numberFormat() override;
     [[nodiscard]] bool turboMode() override { return turbo; }
-    void setPanelText(StatusPanel panel, const QString& text) override;
-    [[nodiscard]] QString panelText(StatusPanel panel) override;
-    void appendReport(const QString& text) override;
+    void setPanelText(StatusPanel panel, const std::string& text) override;
+    [[nodiscard]] std::string panelText(StatusPanel panel) override;
+    void appendReport(const std::string& text) override;
     // With explainFailures, gives the window's cause line; otherwise nothing, as the base does.
-    [[nodiscard]] QString explainFailure(const QString& cause, const QString& message) override;
+    [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
     void showProgress(const RunProgress& progress) override;
-    [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
-    void showRefusal(RunRefusal refusal, const QString& text, const QString& title) override;
-    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText) override;
-    void setMatchLabel(const QString& text, uint32_t colour) override;
+    [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
+    void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;
+    void showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText) override;
+    void setMatchLabel(const std::string& text, uint32_t colour) override;
     void showRunStarting(int progressMaximum) override;
     void showRunStarted() override;
     void showPaused(bool paused) override;

@@ -1,5 +1,6 @@
 #include "tools/quillon-match/CliRunHost.h"
 
+#include "matching/DisplayText.h"
 #include "matching/MatchRun.h"
 
 CliRunHost::CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite)
@@ -17,7 +18,7 @@ std::atomic<bool>& CliRunHost::interruptRequested()
 
 void CliRunHost::setFlagsText(const std::string& text)
 {
-    m_panels[StatusPanel::Flags] = QString::fromStdString(text);
+    m_panels[StatusPanel::Flags] = displayText(text);
 }
 
 void CliRunHost::processEvents()
@@ -31,8 +32,8 @@ void CliRunHost::processEvents()
     if (now - m_lastProgress < std::chrono::milliseconds(200))
         return;
     m_lastProgress = now;
-    m_errors << '\r' << panelText(StatusPanel::Scanned).toStdString() << "  "
-             << panelText(StatusPanel::Matches).toStdString() << "   " << std::flush;
+    m_errors << '\r' << panelText(StatusPanel::Scanned) << "  " << panelText(StatusPanel::Matches) << "   "
+             << std::flush;
     m_progressShown = true;
 }
 
@@ -54,32 +55,32 @@ std::chrono::steady_clock::time_point CliRunHost::steadyNow()
     return std::chrono::steady_clock::now() + m_skipped;
 }
 
-QTime CliRunHost::timeOfDay()
+std::chrono::seconds CliRunHost::timeOfDay()
 {
     return m_timeOfDay.now();
 }
 
-void CliRunHost::setPanelText(StatusPanel panel, const QString& text)
+void CliRunHost::setPanelText(StatusPanel panel, const std::string& text)
 {
     m_panels[panel] = text;
 }
 
-QString CliRunHost::panelText(StatusPanel panel)
+std::string CliRunHost::panelText(StatusPanel panel)
 {
     const auto it = m_panels.find(panel);
-    return it == m_panels.end() ? QString() : it->second;
+    return it == m_panels.end() ? std::string() : it->second;
 }
 
-void CliRunHost::appendReport(const QString& text)
+void CliRunHost::appendReport(const std::string& text)
 {
     if (m_report != nullptr)
-        *m_report << text.toStdString();
+        *m_report << text;
 }
 
-QString CliRunHost::explainFailure(const QString&, const QString& message)
+std::string CliRunHost::explainFailure(const std::string&, const std::string& message)
 {
     endProgressLine();
-    m_errors << "quillon-match: " << message.toStdString() << '\n';
+    m_errors << "quillon-match: " << message << '\n';
     return {};
 }
 
@@ -89,7 +90,7 @@ void CliRunHost::showProgress(const RunProgress& progress)
     m_panels[StatusPanel::Scanned] = progress.scannedText;
 }
 
-bool CliRunHost::ask(RunQuestion question, const QString&, const QString&)
+bool CliRunHost::ask(RunQuestion question, const std::string&, const std::string&)
 {
     switch (question) {
     case RunQuestion::Abort:

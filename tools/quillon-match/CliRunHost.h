@@ -33,15 +33,17 @@ public:
     void processEvents() override;
     void sleepMilliseconds(int ms) override;
     [[nodiscard]] std::chrono::steady_clock::time_point steadyNow() override;
-    [[nodiscard]] QTime timeOfDay() override;
+    [[nodiscard]] std::chrono::seconds timeOfDay() override;
+    // The command line's own fixed separators, whatever the locale.
+    [[nodiscard]] NumberFormat numberFormat() override { return {}; }
     [[nodiscard]] bool turboMode() override { return true; }
-    void setPanelText(StatusPanel panel, const QString& text) override;
-    [[nodiscard]] QString panelText(StatusPanel panel) override;
-    void appendReport(const QString& text) override;
+    void setPanelText(StatusPanel panel, const std::string& text) override;
+    [[nodiscard]] std::string panelText(StatusPanel panel) override;
+    void appendReport(const std::string& text) override;
     // Standard error gets the whole message; the report stays the design's.
-    [[nodiscard]] QString explainFailure(const QString& cause, const QString& message) override;
+    [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
     void showProgress(const RunProgress& progress) override;
-    [[nodiscard]] bool ask(RunQuestion question, const QString& text, const QString& title) override;
+    [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
 
     // Ends the progress line, if one is showing.
     void endProgressLine();
@@ -54,7 +56,7 @@ private:
     bool m_progressShown = false;
     MatchRun* m_run = nullptr;
     const RunOptions* m_options = nullptr;
-    std::map<StatusPanel, QString> m_panels;
+    std::map<StatusPanel, std::string> m_panels;
     std::chrono::milliseconds m_skipped{0};
     std::chrono::steady_clock::time_point m_lastProgress;
     TimeOfDay m_timeOfDay;

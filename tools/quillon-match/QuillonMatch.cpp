@@ -2,9 +2,8 @@
 
 #include "lists/TextureList.h"
 
-#include <QtGlobal>
-
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "matching/MatchRun.h"
@@ -115,7 +114,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
             out << (source + separator + match + separator + (ok ? "ok" : "failed") + end); // one write per line
         };
     }
-    if (qEnvironmentVariableIsSet("QUILLON_MATCH_STATS")) {
+    if (std::getenv("QUILLON_MATCH_STATS") != nullptr) {
         // For the benchmark: where the time went.
         fastOptions.onStats = [&err, addingSeconds](const FastRunStats& stats) {
             err << "stats: adding-s " << addingSeconds << " files " << stats.distinctFiles << " decodes "
