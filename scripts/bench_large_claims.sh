@@ -2,12 +2,15 @@
 # The cost of pictures that claim far more than they hold: N Source and N Match PNGs of 175 bytes, each
 # claiming 8192 x 8192 16-bit RGBA with an image stream that ends after a few pixels of its first row (the
 # rest of each picture reads as zero). Prints the wall time, peak resident memory and decodes of
-# quillon-match on them, on one job and on all cores.
-# Usage: scripts/bench_large_claims.sh [N]   (default 40; QUILLON_MATCH=path runs another build)
+# quillon-match on them, on each job count given (default: one job and all cores).
+# Usage: scripts/bench_large_claims.sh [N [JOBS...]]   (default 40; QUILLON_MATCH=path runs another build)
 # The folder is made once in bench/out/large-claims/N; the build goes to build-bench-match (Release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 count=${1:-40}
+shift $(( $# > 0 ? 1 : 0 ))
+jobCounts=("$@")
+[ ${#jobCounts[@]} -gt 0 ] || jobCounts=(1 "$(nproc)")
 match=${QUILLON_MATCH:-}
 if [ -z "$match" ]; then
     build=${QUILLON_BENCH_BUILD:-$root/build-bench-match}
@@ -46,7 +49,7 @@ PY
 fi
 
 printf '%-13s %5s  %10s %10s %8s\n' folder jobs seconds peak-MiB decodes
-for jobs in 1 "$(nproc)"; do
+for jobs in "${jobCounts[@]}"; do
     log=$(mktemp)
     start=$(date +%s%N)
     QUILLON_MATCH_STATS=1 /usr/bin/time -f "peak-kib %M" -o "$log.time" "$match" --jobs "$jobs" --pairs \

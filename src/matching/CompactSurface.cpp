@@ -42,17 +42,20 @@ void CompactSurface::expandInto(Surface& out) const
 {
     out.resizeForOverwrite(m_width, m_height);
     for (int y = 0; y < m_height; ++y) {
-        const auto k = static_cast<std::size_t>(y);
         uint32_t* row = out.row(y).data();
-        if (y > 0 && m_rowStart[k] == m_rowStart[k - 1]) {
+        if (repeatsRowAbove(y))
             std::memcpy(row, out.row(y - 1).data(), static_cast<std::size_t>(m_width) * sizeof(uint32_t));
-            continue;
-        }
-        std::size_t x = 0;
-        for (std::size_t r = m_rowStart[k]; x < static_cast<std::size_t>(m_width); r += 2) {
-            std::fill_n(row + x, m_runs[r], m_runs[r + 1]);
-            x += m_runs[r];
-        }
+        else
+            drawRow(y, row);
+    }
+}
+
+void CompactSurface::drawRow(int y, uint32_t* out) const
+{
+    std::size_t x = 0;
+    for (std::size_t r = m_rowStart[static_cast<std::size_t>(y)]; x < static_cast<std::size_t>(m_width); r += 2) {
+        std::fill_n(out + x, m_runs[r], m_runs[r + 1]);
+        x += m_runs[r];
     }
 }
 

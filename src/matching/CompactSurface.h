@@ -20,6 +20,16 @@ public:
     void expandInto(Surface& out) const;
     [[nodiscard]] std::size_t byteCount() const;
 
+    [[nodiscard]] int width() const { return m_width; }
+    [[nodiscard]] int height() const { return m_height; }
+    // Writes row y's width() pixels to out.
+    void drawRow(int y, uint32_t* out) const;
+    // Whether row y is the row above it, shared as such (y > 0).
+    [[nodiscard]] bool repeatsRowAbove(int y) const
+    {
+        return y > 0 && m_rowStart[static_cast<std::size_t>(y)] == m_rowStart[static_cast<std::size_t>(y) - 1];
+    }
+
 private:
     int m_width = 0;
     int m_height = 0;

@@ -82,39 +82,79 @@ std::size_t cgroupLimit()
 DecodeMemoryGate::Ticket::Ticket(Ticket&& other) noexcept
     : m_gate(std::exchange(other.m_gate, nullptr))
     , m_bytes(std::exchange(other.m_bytes, 0))
+    , m_owner(other.m_owner)
+    , m_beyond(std::exchange(other.m_beyond, false))
 { }
 
 DecodeMemoryGate::Ticket& DecodeMemoryGate::Ticket::operator=(Ticket&& other) noexcept
 {
     if (this != &other) {
-        if (m_gate != nullptr)
-            m_gate->leave(m_bytes);
+        release();
         m_gate = std::exchange(other.m_gate, nullptr);
         m_bytes = std::exchange(other.m_bytes, 0);
+        m_owner = other.m_owner;
+        m_beyond = std::exchange(other.m_beyond, false);
     }
     return *this;
 }
 
 DecodeMemoryGate::Ticket::~Ticket()
 {
+    release();
+}
+
+void DecodeMemoryGate::Ticket::release()
+{
     if (m_gate != nullptr)
-        m_gate->leave(m_bytes);
+        m_gate->leave(m_owner, m_bytes, true, m_beyond);
+    m_gate = nullptr;
+    m_bytes = 0;
+    m_beyond = false;
+}
+
+void DecodeMemoryGate::Ticket::keepOnly(std::size_t bytes)
+{
+    if (bytes == 0) {
+        release();
+    } else if (m_gate != nullptr && bytes < m_bytes) {
+        m_gate->leave(m_owner, m_bytes - bytes, false, m_beyond);
+        m_bytes = bytes;
+    }
 }
 
 DecodeMemoryGate::Ticket DecodeMemoryGate::enter(std::size_t bytes)
 {
+    const std::thread::id self = std::this_thread::get_id();
     std::unique_lock lock(m_mutex);
-    m_left.wait(lock, [&] { return m_held == 0 || bytes <= m_capacity - std::min(m_held, m_capacity); });
+    const auto own = [&] {
+        const auto it = m_heldBy.find(self);
+        return it == m_heldBy.end() ? std::size_t{0} : it->second;
+    };
+    const auto fits = [&] { return m_held == own() || bytes <= m_capacity - std::min(m_held, m_capacity); };
+    // Only a thread that holds something may go beyond; one that holds nothing keeps no one waiting.
+    const auto mayGoBeyond = [&] { return own() > 0 && (!m_beyondBy || *m_beyondBy == self); };
+    m_left.wait(lock, [&] { return fits() || mayGoBeyond(); });
+    const bool beyond = !fits();
+    if (beyond) {
+        m_beyondBy = self;
+        ++m_beyondTickets;
+    }
     m_held += bytes;
+    m_heldBy[self] += bytes;
     m_peak = std::max(m_peak, m_held);
-    return Ticket(this, bytes);
+    return Ticket(this, bytes, self, beyond);
 }
 
-void DecodeMemoryGate::leave(std::size_t bytes)
+void DecodeMemoryGate::leave(std::thread::id owner, std::size_t bytes, bool whole, bool beyond)
 {
     {
         std::lock_guard lock(m_mutex);
         m_held -= bytes;
+        const auto it = m_heldBy.find(owner);
+        if (it != m_heldBy.end() && (it->second -= bytes) == 0)
+            m_heldBy.erase(it);
+        if (whole && beyond && --m_beyondTickets == 0)
+            m_beyondBy.reset();
     }
     m_left.notify_all();
 }

@@ -7,11 +7,17 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 
 // Bounds the memory that the decodes running at once may take. Each decode asks for what its picture will
 // need once its header is read, before the pixels are allocated, and waits while the others hold too much;
 // a request larger than the whole allowance goes ahead alone. Without it, every core decoding a texture of
-// 8192 x 8192 at the same moment would ask for gigabytes.
+// 8192 x 8192 at the same moment would ask for gigabytes. A worker that keeps a large surface after its
+// decode keeps that much of its ticket, so the surfaces the workers hold count too. A thread that holds
+// something and asks for more (a comparison's second picture) must not wait for the others forever while
+// they wait for it: it goes ahead when the rest fits, when all that is held is its own, or else beyond the
+// allowance, which one thread at a time may do.
 class DecodeMemoryGate final
 {
 public:
@@ -32,17 +38,27 @@ public:
         Ticket& operator=(const Ticket&) = delete;
         ~Ticket();
 
+        // Gives back all but bytes (no more than it holds), for what outlives the decode; 0 gives it all back.
+        void keepOnly(std::size_t bytes);
+        [[nodiscard]] std::size_t bytes() const { return m_bytes; }
+
     private:
         friend class DecodeMemoryGate;
-        Ticket(DecodeMemoryGate* gate, std::size_t bytes)
+        Ticket(DecodeMemoryGate* gate, std::size_t bytes, std::thread::id owner, bool beyond)
             : m_gate(gate)
             , m_bytes(bytes)
+            , m_owner(owner)
+            , m_beyond(beyond)
         { }
+        void release();
         DecodeMemoryGate* m_gate = nullptr;
         std::size_t m_bytes = 0;
+        std::thread::id m_owner; // the thread that asked; its later requests count this as its own
+        bool m_beyond = false; // let in beyond the allowance
     };
 
-    // Waits until bytes more fit (or nothing else is held), then holds them.
+    // Waits until bytes more fit (or nothing else is held, or the calling thread may go beyond the allowance
+    // as above), then holds them.
     [[nodiscard]] Ticket enter(std::size_t bytes);
     [[nodiscard]] std::size_t held() const;
     [[nodiscard]] std::size_t peakHeld() const;
@@ -70,11 +86,16 @@ public:
     [[nodiscard]] static std::size_t bytesFor(std::span<const uint8_t> ihdr);
 
 private:
-    void leave(std::size_t bytes);
+    // Gives back bytes of a ticket; a ticket let in beyond the allowance that is given back whole ends that.
+    void leave(std::thread::id owner, std::size_t bytes, bool whole, bool beyond);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_left;
     std::size_t m_capacity;
     std::size_t m_held = 0;
     std::size_t m_peak = 0;
+    std::unordered_map<std::thread::id, std::size_t> m_heldBy; // threads that hold something
+    std::optional<std::thread::id> m_beyondBy; // the thread let in beyond the allowance
+    std::size_t m_beyondTickets = 0; // its tickets held so
+
 };

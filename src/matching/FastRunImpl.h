@@ -11,6 +11,7 @@
 #include "matching/DecodePool.h"
 #include "matching/FastMatchIndex.h"
 #include "matching/Pacing.h"
+#include "matching/PictureRows.h"
 #include "matching/ProgressText.h"
 #include "matching/ReportLine.h"
 #include "matching/RunEffects.h"
@@ -109,6 +110,9 @@ struct Workers
     std::vector<std::unique_ptr<cPNG>> decoders; // one per worker, then one for the run's thread
     std::vector<Surface> surfaces; // by worker, while the files are decoded
     std::vector<Surface> sourceSurfaces;
+    // What those surfaces hold at the store's memory gate (by worker), given back with a large surface.
+    std::vector<DecodeMemoryGate::Ticket> surfaceTickets;
+    std::vector<DecodeMemoryGate::Ticket> sourceTickets;
 };
 
 // Identical pictures of each list, and the indexes that find the classes a picture may match.
@@ -257,6 +261,12 @@ public:
     // Looks a decoded Match path up in the Source index (on a worker), with its picture when still at hand
     // (else null: decoded again if a comparison needs it); the pixel comparisons made.
     std::size_t lookUpMatch(int id, const Surface* surface, int worker, fastrun::Lookups& found);
+    // Whether a Source picture matches the Match picture rows (on a worker): read from its kept runs, else
+    // from the store's comparison pixels.
+    [[nodiscard]] bool sourceMatches(int sourceId, const PictureRows& rows, int worker);
+    // A worker's surfaces of very large pictures, and what they hold at the gate, given back: held on every
+    // core, they would add up to gigabytes.
+    void letGoOfLargeSurfaces(int worker);
     // The lookups the workers put off (by worker) and did not get back to, on all workers; comparisons made
     // are added to comparisons (by worker).
     [[nodiscard]] bool lookUpLeftOver(

@@ -63,17 +63,29 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
     const std::function<void(std::size_t, int)> compare = [&](std::size_t k, int worker) {
         const int sc = toCompare[k];
         cPNG& decoder = *workers.decoders[static_cast<std::size_t>(worker)];
-        const auto sourcePixels
-            = store.pixels(classes.source[static_cast<std::size_t>(sc)].members.front(), decoder, false);
-        if (!sourcePixels)
+        // A picture kept as runs is read from them; any other is the store's, kept or decoded again.
+        struct Picture
+        {
+            std::shared_ptr<const CompactSurface> runs;
+            std::shared_ptr<const Surface> pixels;
+            std::optional<PictureRows> rows;
+        };
+        const auto pictureOf = [&](int id, Picture& picture) {
+            if ((picture.runs = store.keptRuns(id)))
+                picture.rows.emplace(*picture.runs);
+            else if ((picture.pixels = store.pixels(id, decoder, false)))
+                picture.rows.emplace(*picture.pixels);
+            return picture.rows.has_value();
+        };
+        Picture source;
+        if (!pictureOf(classes.source[static_cast<std::size_t>(sc)].members.front(), source))
             return; // the file changed under the run; no verdict is better than a wrong one
         for (const int mc : pending[static_cast<std::size_t>(sc)]) {
-            const auto matchPixels
-                = store.pixels(classes.match[static_cast<std::size_t>(mc)].members.front(), decoder, false);
-            if (!matchPixels)
+            Picture match;
+            if (!pictureOf(classes.match[static_cast<std::size_t>(mc)].members.front(), match))
                 continue;
             ++comparisons[static_cast<std::size_t>(worker)];
-            if (CompareImage(*sourcePixels, *matchPixels, state.Tolerance, state.IgnoreStretch))
+            if (ComparePictures(*source.rows, *match.rows, state.Tolerance, state.IgnoreStretch))
                 settled[static_cast<std::size_t>(sc)].push_back(mc);
         }
     };
@@ -90,6 +102,8 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
     if (options.releaseMemory) {
         workers.surfaces.clear();
         workers.sourceSurfaces.clear();
+        workers.surfaceTickets.clear();
+        workers.sourceTickets.clear();
     }
     return true;
 }

@@ -81,6 +81,8 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
     // Each worker decodes into surfaces of its own, kept for both lists, so most files cost no allocation.
     workers.surfaces.resize(jobs);
     workers.sourceSurfaces.resize(jobs);
+    workers.surfaceTickets.resize(jobs);
+    workers.sourceTickets.resize(jobs);
     found.pathHits.assign(jobs, {});
     found.queried.assign(static_cast<std::size_t>(store.size()), 0);
     std::atomic<std::size_t> sourcesLeft{sources};
@@ -104,6 +106,10 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         const int id = matchSide ? matchIds[k - sources] : sourceIds[k];
         const bool decoded = decodeOne(id, worker);
         Surface& surface = workers.surfaces[static_cast<std::size_t>(worker)];
+        // A large picture that the store keeps as runs is looked up by them, so its surface can go now.
+        if (surface.byteCount() > kKeptSurfaceBytes && store.keptRuns(id))
+            letGoOfLargeSurfaces(worker);
+        const Surface* atHand = surface.byteCount() > 0 ? &surface : nullptr;
         if (!matchSide) {
             if (sourcesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
                 buildIndex();
@@ -112,15 +118,10 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
                 deferred[static_cast<std::size_t>(worker)].push_back(id);
         } else {
             if (decoded)
-                comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, &surface, worker, found);
+                comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, atHand, worker, found);
             lookUpDeferred(worker);
         }
-        // A worker keeps its surfaces from file to file, but not those of very large pictures: held on every
-        // core, they would add up to gigabytes.
-        for (Surface* kept : {&surface, &workers.sourceSurfaces[static_cast<std::size_t>(worker)]}) {
-            if (kept->byteCount() > kKeptSurfaceBytes)
-                *kept = Surface();
-        }
+        letGoOfLargeSurfaces(worker);
     };
     const auto poll = [this] { return pollPhase(); };
     const auto fileSome = [this] {
@@ -143,6 +144,7 @@ bool FastRun::Impl::lookUpLeftOver(
         left.insert(left.end(), ids.begin(), ids.end());
     const std::function<void(std::size_t, int)> lookUp = [&](std::size_t k, int worker) {
         comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(left[k], nullptr, worker, found);
+        letGoOfLargeSurfaces(worker);
     };
     return workers.pool->forEach(
         left.size(), lookUp, [this] { return pollPhase(); }, pollSlice());
@@ -153,7 +155,8 @@ bool FastRun::Impl::decodeOne(int id, int worker)
     bool decoded = false;
     if (store.state(id) == TextureStore::State::Unknown) {
         cPNG& decoder = *workers.decoders[static_cast<std::size_t>(worker)];
-        decoded = store.decodeInto(id, decoder, workers.surfaces[static_cast<std::size_t>(worker)]);
+        const auto w = static_cast<std::size_t>(worker);
+        decoded = store.decodeInto(id, decoder, workers.surfaces[w], &workers.surfaceTickets[w]);
         if (const auto& fileId = decoder.lastFileId())
             filing.identities[static_cast<std::size_t>(id)] = *fileId;
     }
@@ -166,35 +169,65 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
     const auto digest = store.digest(id);
     if (!digest)
         return 0;
-    // The Source pictures this one matches. Pairs that only their pixels can settle are compared now; the
-    // Source side is decoded again for it (and kept a while, for the other Match pictures that need it, once
-    // a second one has), and so is this side when its picture is no longer at hand.
+    // The Source pictures this one matches. Pairs that only their pixels can settle are compared now: this
+    // side read from its runs when the store keeps it so, else from its surface, decoded again when it is no
+    // longer at hand.
     std::size_t comparisons = 0;
     const auto w = static_cast<std::size_t>(worker);
-    cPNG& decoder = *workers.decoders[w];
+    std::shared_ptr<const CompactSurface> runs;
+    std::optional<PictureRows> rows;
     bool pixelsLost = false;
+    const auto matchRows = [&]() -> const PictureRows* {
+        if (!rows && !pixelsLost) {
+            if ((runs = store.keptRuns(id)))
+                rows.emplace(*runs);
+            else if (surface != nullptr
+                || store.decodeAgainInto(id, *workers.decoders[w], workers.surfaces[w], &workers.surfaceTickets[w]))
+                rows.emplace(surface != nullptr ? *surface : workers.surfaces[w]);
+            else
+                pixelsLost = true;
+        }
+        return rows ? &*rows : nullptr;
+    };
     auto& hits = found.pathHits[w];
     classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
         if (!matched) {
-            if (surface == nullptr && !pixelsLost) {
-                pixelsLost = !store.decodeAgainInto(id, decoder, workers.surfaces[w]);
-                surface = &workers.surfaces[w];
-            }
-            std::shared_ptr<const Surface> holder;
-            const Surface* sourcePixels = pixelsLost
-                ? nullptr
-                : store.comparisonPixels(classes.source[static_cast<std::size_t>(sc)].members.front(), decoder,
-                    workers.sourceSurfaces[w], holder);
             ++comparisons;
-            matched = sourcePixels != nullptr
-                && CompareImage(*sourcePixels, *surface, state.Tolerance, state.IgnoreStretch);
+            const PictureRows* match = matchRows();
+            matched = match != nullptr
+                && sourceMatches(classes.source[static_cast<std::size_t>(sc)].members.front(), *match, worker);
         }
         if (matched)
             hits.push_back(PathHit{id, sc});
     });
     found.queried[static_cast<std::size_t>(id)] = 1;
     return comparisons;
+}
+
+bool FastRun::Impl::sourceMatches(int sourceId, const PictureRows& rows, int worker)
+{
+    if (const auto runs = store.keptRuns(sourceId))
+        return ComparePictures(PictureRows(*runs), rows, state.Tolerance, state.IgnoreStretch);
+    // Decoded again for the comparison (and kept a while, for the other Match pictures that need it, once a
+    // second one has).
+    const auto w = static_cast<std::size_t>(worker);
+    std::shared_ptr<const Surface> holder;
+    const Surface* pixels = store.comparisonPixels(
+        sourceId, *workers.decoders[w], workers.sourceSurfaces[w], holder, &workers.sourceTickets[w]);
+    return pixels != nullptr && ComparePictures(PictureRows(*pixels), rows, state.Tolerance, state.IgnoreStretch);
+}
+
+void FastRun::Impl::letGoOfLargeSurfaces(int worker)
+{
+    // A worker keeps its surfaces from file to file, but holds nothing at the gate for small ones.
+    const auto w = static_cast<std::size_t>(worker);
+    for (const auto& [kept, ticket] : {std::pair{&workers.surfaces[w], &workers.surfaceTickets[w]},
+             std::pair{&workers.sourceSurfaces[w], &workers.sourceTickets[w]}}) {
+        if (kept->byteCount() > kKeptSurfaceBytes)
+            *kept = Surface();
+        *ticket = {};
+    }
 }
 
 void FastRun::Impl::buildSourceClasses()

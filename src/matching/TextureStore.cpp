@@ -22,7 +22,7 @@ std::size_t keptBudget(std::size_t requested)
 } // namespace
 
 bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out, FastDigest* digest,
-    DecodeMemoryGate* gate, PictureSizes* sizes)
+    DecodeMemoryGate* gate, PictureSizes* sizes, DecodeMemoryGate::Ticket* hold)
 {
     // The memory is asked for once the header tells how much, before the decoder takes it; it is given
     // back when this decode is done with everything but the surface.
@@ -51,6 +51,10 @@ bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& ou
         = decoder.LoadPNGFileOverWhite(path, out, digest != nullptr ? addRow : std::function<void(int)>{}) == 0;
     if (gate != nullptr)
         decoder.setChunkFoundHandler({});
+    if (hold != nullptr && ticket) {
+        ticket->keepOnly(out.byteCount());
+        *hold = std::move(*ticket);
+    }
     if (!loaded)
         return false;
     if (digest != nullptr) {
@@ -137,12 +141,13 @@ std::pair<std::string, uint32_t> TextureStore::startDecode(int id)
     return {m_paths[k], m_slots[k].version};
 }
 
-std::shared_ptr<const Surface> TextureStore::decode(int id, cPNG& decoder, bool keepPixels)
+std::shared_ptr<const Surface> TextureStore::decode(
+    int id, cPNG& decoder, bool keepPixels, DecodeMemoryGate::Ticket* hold)
 {
     const auto [path, version] = startDecode(id);
     auto surface = std::make_shared<Surface>();
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate, &m_sizes);
+    const bool ok = decodeComparisonSurface(decoder, path, *surface, made.get(), &m_gate, &m_sizes, hold);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
@@ -180,11 +185,11 @@ void TextureStore::keepIfCurrent(int id, uint32_t version, Kept kept)
         keepLocked(id, std::move(kept));
 }
 
-bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
+bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface, DecodeMemoryGate::Ticket* hold)
 {
     const auto [path, version] = startDecode(id);
     auto made = std::make_shared<FastDigest>();
-    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate, &m_sizes);
+    const bool ok = decodeComparisonSurface(decoder, path, surface, made.get(), &m_gate, &m_sizes, hold);
     std::shared_ptr<const FastDigest> digest;
     if (ok)
         digest = std::move(made);
@@ -202,13 +207,13 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface)
     return ok;
 }
 
-bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface)
+bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface, DecodeMemoryGate::Ticket* hold)
 {
     if (const Kept kept = keptOf(id); kept.runs) {
-        kept.runs->expandInto(surface);
+        expandHeld(*kept.runs, surface, hold);
         return true;
     }
-    return decodeComparisonSurface(decoder, startDecode(id).first, surface, nullptr, &m_gate);
+    return decodeComparisonSurface(decoder, startDecode(id).first, surface, nullptr, &m_gate, nullptr, hold);
 }
 
 TextureStore::Kept TextureStore::keptOf(int id)
@@ -231,6 +236,19 @@ std::shared_ptr<const Surface> TextureStore::keptPixels(int id)
     return surface;
 }
 
+void TextureStore::expandHeld(const CompactSurface& runs, Surface& out, DecodeMemoryGate::Ticket* hold)
+{
+    // Made whole, the surface is held as a decoded one would be.
+    if (hold != nullptr)
+        *hold = m_gate.enter(static_cast<std::size_t>(runs.width()) * static_cast<std::size_t>(runs.height()) * 4);
+    runs.expandInto(out);
+}
+
+std::shared_ptr<const CompactSurface> TextureStore::keptRuns(int id)
+{
+    return keptOf(id).runs;
+}
+
 std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool keepPixels)
 {
     if (auto kept = keptPixels(id))
@@ -239,7 +257,7 @@ std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool 
 }
 
 const Surface* TextureStore::comparisonPixels(
-    int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder)
+    int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder, DecodeMemoryGate::Ticket* hold)
 {
     bool first = false;
     Kept kept;
@@ -259,12 +277,12 @@ const Surface* TextureStore::comparisonPixels(
         return holder.get();
     }
     if (kept.runs) {
-        kept.runs->expandInto(scratch);
+        expandHeld(*kept.runs, scratch, hold);
         return &scratch;
     }
     if (first)
-        return decodeInto(id, decoder, scratch) ? &scratch : nullptr;
-    holder = decode(id, decoder, true);
+        return decodeInto(id, decoder, scratch, hold) ? &scratch : nullptr;
+    holder = decode(id, decoder, true, hold);
     return holder.get();
 }
 

@@ -64,19 +64,27 @@ public:
     // Bumped by every invalidate(); a decode started under an older version is not recorded.
     [[nodiscard]] uint32_t version(int id) const;
 
+    // Each decode below waits at the store's memory gate for what its picture needs. With hold, the caller
+    // holds the surface's bytes there afterwards (what hold held before is given back): for a caller that
+    // keeps a large surface for a while, so that the surfaces held count against the decodes' allowance.
+
     // Decodes the file with decoder (the caller's own; one per thread), records the outcome and digest, and
     // returns the comparison surface, or null when it failed. With keepPixels the surface is also kept
     // within the budget.
-    std::shared_ptr<const Surface> decode(int id, cPNG& decoder, bool keepPixels);
+    std::shared_ptr<const Surface> decode(
+        int id, cPNG& decoder, bool keepPixels, DecodeMemoryGate::Ticket* hold = nullptr);
     // The same into the caller's surface (whose buffer is reused), keeping nothing. False when it failed.
-    bool decodeInto(int id, cPNG& decoder, Surface& surface);
+    bool decodeInto(int id, cPNG& decoder, Surface& surface, DecodeMemoryGate::Ticket* hold = nullptr);
     // Decodes a Ready path's pixels again into the caller's surface (or makes them from their kept runs),
     // leaving what the store knows of the path as it is. False when it fails now.
-    bool decodeAgainInto(int id, cPNG& decoder, Surface& surface);
+    bool decodeAgainInto(int id, cPNG& decoder, Surface& surface, DecodeMemoryGate::Ticket* hold = nullptr);
     // Offers a surface decoded by the caller to the budget (ignored when the path changed since).
     void keep(int id, uint32_t version, std::shared_ptr<const Surface> pixels);
     // The kept surface, or null; marks it as recently used.
     [[nodiscard]] std::shared_ptr<const Surface> keptPixels(int id);
+    // The runs a large picture is kept as, or null; marks them as recently used. A comparison can read them
+    // as they are (PictureRows).
+    [[nodiscard]] std::shared_ptr<const CompactSurface> keptRuns(int id);
     // The kept surface, or a fresh decode (kept when keepPixels). Null when the file fails to decode.
     std::shared_ptr<const Surface> pixels(int id, cPNG& decoder, bool keepPixels);
 
@@ -84,7 +92,8 @@ public:
     // decoded into scratch and not kept (most pictures are compared once, and a kept surface costs a fresh
     // allocation); from its second time on the decode is kept within the budget, in holder. Null when the
     // file fails to decode.
-    const Surface* comparisonPixels(int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder);
+    const Surface* comparisonPixels(int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder,
+        DecodeMemoryGate::Ticket* hold = nullptr);
 
     // Forgets what is known of the path (state, digest, surface). Returns its id, or -1 for a path never
     // interned.
@@ -138,6 +147,8 @@ private:
     // Keeps a decode of the path that started under version, unless the path changed or is kept already.
     void keepIfCurrent(int id, uint32_t version, Kept kept);
     void keepLocked(int id, Kept kept);
+    // runs.expandInto(out), with out's bytes held in hold (when given) first.
+    void expandHeld(const CompactSurface& runs, Surface& out, DecodeMemoryGate::Ticket* hold);
     void dropLocked(Slot& slot);
 
     mutable std::mutex m_mutex;
@@ -159,7 +170,9 @@ private:
 // Decodes a PNG file into its comparison surface: the picture drawn at its own size over white, as the run
 // compares it, and with digest also its digest, made as the rows are drawn. False when the decoder refuses
 // the file.
-// With gate, the decode waits there for the memory its picture needs. With sizes, the picture's size is noted
-// there and the digest keeps the row hashes at the heights noted for its width (else all of them).
+// With gate, the decode waits there for the memory its picture needs; with hold too, the ticket is kept
+// there for out's bytes afterwards. With sizes, the picture's size is noted there and the digest keeps the
+// row hashes at the heights noted for its width (else all of them).
 [[nodiscard]] bool decodeComparisonSurface(cPNG& decoder, const std::string& path, Surface& out,
-    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr, PictureSizes* sizes = nullptr);
+    FastDigest* digest = nullptr, DecodeMemoryGate* gate = nullptr, PictureSizes* sizes = nullptr,
+    DecodeMemoryGate::Ticket* hold = nullptr);

@@ -68,6 +68,11 @@ bool compareCaptures(const Capture& a, const Capture& b, uint8_t tolerance, bool
 
 } // namespace
 
+bool RowWithinTolerance(const uint32_t* a, const uint32_t* b, std::size_t pixelCount, uint8_t tolerance)
+{
+    return rowWithin(a, b, pixelCount, tolerance);
+}
+
 void GetImageBits(PixelGrid& grid, const Surface& surface, BitmapDescription& description)
 {
     description.bmWidth = surface.width();

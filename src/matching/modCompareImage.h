@@ -2,6 +2,7 @@
 
 #include "lists/TextColor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -58,6 +59,9 @@ void GetImageBits(PixelGrid& grid, const Surface& surface, BitmapDescription& de
 
 // The tolerance that a slider position stands for, as every comparison takes it.
 [[nodiscard]] uint8_t toleranceFromSlider(int sliderValue);
+
+// True when every blue, green and red byte of one row of pixelCount pixels is within tolerance of the other's.
+[[nodiscard]] bool RowWithinTolerance(const uint32_t* a, const uint32_t* b, std::size_t pixelCount, uint8_t tolerance);
 
 // True when a and b show the same picture within tolerance. The order of a and b does not matter.
 [[nodiscard]] bool CompareImage(const Surface& a, const Surface& b, uint8_t tolerance, bool ignoreStretch);
