@@ -113,6 +113,8 @@ public:
     [[nodiscard]] std::size_t peakKeptBytes() const;
     // How many decodes ran (a measure of the work, for the benchmark and the tests).
     [[nodiscard]] std::size_t decodeCount() const;
+    // What the decodes and the surfaces their callers hold take at the memory gate now (for the tests).
+    [[nodiscard]] std::size_t decodingHeld() const { return m_gate.held(); }
 
 private:
     // Counts a decode of the path about to start: its path, and the version it starts under.

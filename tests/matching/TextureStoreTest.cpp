@@ -18,6 +18,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -286,6 +287,73 @@ TEST(DecodeMemoryGate, HoldsNoMoreThanItsAllowanceButLetsALargeRequestGoAlone)
     EXPECT_GT(worst.load(), 40u); // several decodes did run at once
 }
 
+TEST(DecodeMemoryGate, AKeptTicketHoldsOnlyWhatItKeeps)
+{
+    DecodeMemoryGate gate(1000);
+    auto ticket = gate.enter(600);
+    ticket.keepOnly(200);
+    EXPECT_EQ(ticket.bytes(), 200u);
+    EXPECT_EQ(gate.held(), 200u);
+    ticket.keepOnly(500); // never more than it holds
+    EXPECT_EQ(gate.held(), 200u);
+    // What was given back lets another thread in at once.
+    std::thread([&] { const auto other = gate.enter(800); }).join();
+    ticket.keepOnly(0);
+    EXPECT_EQ(gate.held(), 0u);
+    EXPECT_EQ(gate.peakHeld(), 1000u);
+}
+
+#ifndef _WIN32
+// Two threads that each hold half of the allowance and then each ask for more than is left (a decode for a
+// comparison while a surface is held) must both get through, one of them beyond the allowance at a time. A
+// wait that never ends is ended by the alarm, which fails the test.
+TEST(DecodeMemoryGateDeathTest, ThreadsThatHoldSomethingGoBeyondOneAtATime)
+{
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            DecodeMemoryGate gate(100);
+            std::atomic<int> holding{0};
+            std::atomic<int> beyondAtOnce{0};
+            std::atomic<int> worst{0};
+            const auto worker = [&] {
+                const auto held = gate.enter(50);
+                ++holding;
+                while (holding.load() < 2)
+                    std::this_thread::yield();
+                for (int k = 0; k < 20; ++k) {
+                    const auto more = gate.enter(30);
+                    const int now = ++beyondAtOnce;
+                    int seen = worst.load();
+                    while (now > seen && !worst.compare_exchange_weak(seen, now)) { }
+                    std::this_thread::yield();
+                    --beyondAtOnce;
+                }
+            };
+            std::thread a(worker);
+            std::thread b(worker);
+            a.join();
+            b.join();
+            std::_Exit(worst.load() == 1 && gate.peakHeld() == 130 && gate.held() == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A thread that holds all that is held goes on alone, as a thread that holds nothing does when nothing is.
+TEST(DecodeMemoryGateDeathTest, AThreadThatHoldsAllThatIsHeldGoesOn)
+{
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            DecodeMemoryGate gate(100);
+            const auto surface = gate.enter(80);
+            const auto decode = gate.enter(90);
+            std::_Exit(gate.held() == 170 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
+
 TEST(DecodeMemoryGate, ADecodeHoldsItsPictureOnlyWhileItRuns)
 {
     TempDir dir;
@@ -302,6 +370,43 @@ TEST(DecodeMemoryGate, ADecodeHoldsItsPictureOnlyWhileItRuns)
     DecodeMemoryGate untouched(1 << 20);
     EXPECT_FALSE(decodeComparisonSurface(decoder, junk, surface, nullptr, &untouched));
     EXPECT_EQ(untouched.peakHeld(), 0u);
+}
+
+// A caller that keeps the surface of a decode holds its bytes at the gate until it lets the ticket go; the
+// runs of a large picture made whole again are held so too.
+TEST(TextureStore, AHeldSurfaceCountsAtTheGateUntilLetGo)
+{
+    TempDir dir;
+    TextureStore store(TextureStore::kDefaultBudgetBytes, std::size_t{1} << 30);
+    cPNG decoder;
+    const int side = 2048;
+    const int small = store.intern(writePng(dir, "small.png", 16, 8, 7));
+    const int large = store.intern(writePng(dir, "large.png", side, side, 200));
+    Surface surface;
+    DecodeMemoryGate::Ticket ticket;
+    ASSERT_TRUE(store.decodeInto(small, decoder, surface, &ticket));
+    EXPECT_EQ(ticket.bytes(), surface.byteCount());
+    EXPECT_EQ(store.decodingHeld(), surface.byteCount());
+    ASSERT_TRUE(store.decodeInto(large, decoder, surface, &ticket)); // the earlier surface's bytes go back
+    EXPECT_EQ(store.decodingHeld(), TextureStore::kCompactFromBytes);
+    ticket = {};
+    EXPECT_EQ(store.decodingHeld(), 0u);
+    ASSERT_TRUE(store.keptRuns(large)); // a large picture of one colour is kept as runs
+
+    Surface again;
+    ASSERT_TRUE(store.decodeAgainInto(large, decoder, again, &ticket));
+    EXPECT_EQ(store.decodingHeld(), TextureStore::kCompactFromBytes);
+    std::shared_ptr<const Surface> holder;
+    DecodeMemoryGate::Ticket scratchTicket;
+    Surface scratch;
+    ASSERT_EQ(store.comparisonPixels(large, decoder, scratch, holder, &scratchTicket), &scratch);
+    EXPECT_EQ(store.decodingHeld(), 2 * TextureStore::kCompactFromBytes);
+    EXPECT_EQ(store.decodeCount(), 2u);
+    ticket = {};
+    scratchTicket = {};
+    // Without a ticket to hold, nothing outlives the decode.
+    ASSERT_TRUE(store.decodeInto(small, decoder, surface));
+    EXPECT_EQ(store.decodingHeld(), 0u);
 }
 
 // A picture compared once costs no kept surface; the second time it is wanted, it is kept and then reused.
