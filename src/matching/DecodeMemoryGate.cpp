@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr std::size_t kLeastAllowance = std::size_t{512} << 20;
+// Room for one large decode.
+constexpr std::size_t kLeastAllowance = DecodeMemoryGate::kLargeRequest;
 
 std::size_t physicalMemory()
 {
@@ -106,7 +107,7 @@ DecodeMemoryGate::Ticket::~Ticket()
 void DecodeMemoryGate::Ticket::release()
 {
     if (m_gate != nullptr)
-        m_gate->leave(m_owner, m_bytes, true, m_beyond);
+        m_gate->giveBack(m_owner, m_bytes, 0, m_beyond);
     m_gate = nullptr;
     m_bytes = 0;
     m_beyond = false;
@@ -117,7 +118,7 @@ void DecodeMemoryGate::Ticket::keepOnly(std::size_t bytes)
     if (bytes == 0) {
         release();
     } else if (m_gate != nullptr && bytes < m_bytes) {
-        m_gate->leave(m_owner, m_bytes - bytes, false, m_beyond);
+        m_gate->giveBack(m_owner, m_bytes, bytes, m_beyond);
         m_bytes = bytes;
     }
 }
@@ -131,29 +132,35 @@ DecodeMemoryGate::Ticket DecodeMemoryGate::enter(std::size_t bytes)
         return it == m_heldBy.end() ? std::size_t{0} : it->second;
     };
     const auto fits = [&] { return m_held == own() || bytes <= m_capacity - std::min(m_held, m_capacity); };
+    const bool large = bytes >= kLargeRequest;
     // Only a thread that holds something may go beyond; one that holds nothing keeps no one waiting.
     const auto mayGoBeyond = [&] { return own() > 0 && (!m_beyondBy || *m_beyondBy == self); };
-    m_left.wait(lock, [&] { return fits() || mayGoBeyond(); });
+    const auto turn = [&] { return !large || m_largeTickets == 0 || own() > 0; };
+    m_left.wait(lock, [&] { return (fits() && turn()) || mayGoBeyond(); });
     const bool beyond = !fits();
     if (beyond) {
         m_beyondBy = self;
         ++m_beyondTickets;
     }
+    m_largeTickets += large ? 1 : 0;
     m_held += bytes;
     m_heldBy[self] += bytes;
     m_peak = std::max(m_peak, m_held);
     return Ticket(this, bytes, self, beyond);
 }
 
-void DecodeMemoryGate::leave(std::thread::id owner, std::size_t bytes, bool whole, bool beyond)
+void DecodeMemoryGate::giveBack(std::thread::id owner, std::size_t bytes, std::size_t remaining, bool beyond)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_held -= bytes;
+        const std::size_t released = bytes - remaining;
+        m_held -= released;
         const auto it = m_heldBy.find(owner);
-        if (it != m_heldBy.end() && (it->second -= bytes) == 0)
+        if (it != m_heldBy.end() && (it->second -= released) == 0)
             m_heldBy.erase(it);
-        if (whole && beyond && --m_beyondTickets == 0)
+        if (bytes >= kLargeRequest && remaining < kLargeRequest)
+            --m_largeTickets;
+        if (remaining == 0 && beyond && --m_beyondTickets == 0)
             m_beyondBy.reset();
     }
     m_left.notify_all();

@@ -17,10 +17,14 @@
 // decode keeps that much of its ticket, so the surfaces the workers hold count too. A thread that holds
 // something and asks for more (a comparison's second picture) must not wait for the others forever while
 // they wait for it: it goes ahead when the rest fits, when all that is held is its own, or else beyond the
-// allowance, which one thread at a time may do.
+// allowance, which one thread at a time may do. Decodes of kLargeRequest or more take turns, one at a time,
+// whatever the allowance: on a machine of many cores and much memory, pictures of 8192 x 8192 would otherwise
+// take gigabytes at once for a run that gains little by it.
 class DecodeMemoryGate final
 {
 public:
+    static constexpr std::size_t kLargeRequest = std::size_t{512} << 20;
+
     explicit DecodeMemoryGate(std::size_t bytes)
         : m_capacity(bytes)
     { }
@@ -86,8 +90,9 @@ public:
     [[nodiscard]] static std::size_t bytesFor(std::span<const uint8_t> ihdr);
 
 private:
-    // Gives back bytes of a ticket; a ticket let in beyond the allowance that is given back whole ends that.
-    void leave(std::thread::id owner, std::size_t bytes, bool whole, bool beyond);
+    // A ticket of the owner's goes from holding bytes to holding remaining (0: given back whole, which ends
+    // its going beyond the allowance).
+    void giveBack(std::thread::id owner, std::size_t bytes, std::size_t remaining, bool beyond);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_left;
@@ -97,5 +102,6 @@ private:
     std::unordered_map<std::thread::id, std::size_t> m_heldBy; // threads that hold something
     std::optional<std::thread::id> m_beyondBy; // the thread let in beyond the allowance
     std::size_t m_beyondTickets = 0; // its tickets held so
+    std::size_t m_largeTickets = 0; // tickets of kLargeRequest or more
 
 };
