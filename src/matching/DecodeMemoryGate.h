@@ -13,13 +13,13 @@
 // Bounds the memory that the decodes running at once may take. Each decode asks for what its picture will
 // need once its header is read, before the pixels are allocated, and waits while the others hold too much;
 // a request larger than the whole allowance goes ahead alone. Without it, every core decoding a texture of
-// 8192 x 8192 at the same moment would ask for gigabytes. A worker that keeps a large surface after its
-// decode keeps that much of its ticket, so the surfaces the workers hold count too. A thread that holds
-// something and asks for more (a comparison's second picture) must not wait for the others forever while
-// they wait for it: it goes ahead when the rest fits, when all that is held is its own, or else beyond the
-// allowance, which one thread at a time may do. Decodes of kLargeRequest or more take turns, one at a time,
-// whatever the allowance: on a machine of many cores and much memory, pictures of 8192 x 8192 would otherwise
-// take gigabytes at once for a run that gains little by it.
+// 8192 x 8192 at the same moment would ask for gigabytes. A caller that keeps a large surface after its
+// decode keeps that much of the ticket, so the surfaces the workers hold count too. A thread that holds
+// something and asks for more (a comparison's second picture) must not wait forever for others that wait for
+// it: it goes ahead when the request fits, when all that is held is its own, or else beyond the allowance,
+// which one thread at a time may do. Decodes of kLargeRequest or more asked for by a thread that holds
+// nothing take turns, one at a time, whatever the allowance: a folder of pictures of 8192 x 8192 then costs
+// about as much memory on all cores as on one, rather than gigabytes.
 class DecodeMemoryGate final
 {
 public:
@@ -103,5 +103,4 @@ private:
     std::optional<std::thread::id> m_beyondBy; // the thread let in beyond the allowance
     std::size_t m_beyondTickets = 0; // its tickets held so
     std::size_t m_largeTickets = 0; // tickets of kLargeRequest or more
-
 };
