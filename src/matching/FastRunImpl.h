@@ -23,9 +23,9 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 namespace fastrun {
@@ -89,7 +89,6 @@ struct PathHit
 // What the run knows of one path (a file listed in either list, under one spelling), by path id.
 struct PathRecord
 {
-    std::vector<int32_t> matchPositions; // the Match list positions that list it, ascending
     int sourceClass = -1; // -1 when none
     int matchClass = -1;
     bool changed = false; // touched by the run's own operation since it was decoded
@@ -101,6 +100,17 @@ struct PathLists
     std::vector<int> sourceIdAt; // by Source position - 1; -1 for folder entries
     std::vector<int> matchIdAt; // by Match position - 1
     std::vector<PathRecord> records; // by path id
+    // The Match positions that list path id, ascending: matchPositions[matchPositionsFrom[id] ..
+    // matchPositionsFrom[id + 1]). One table for all paths, as most are listed once or not at all.
+    std::vector<int32_t> matchPositionsFrom;
+    std::vector<int32_t> matchPositions;
+
+    [[nodiscard]] std::span<const int32_t> matchPositionsOf(int id) const
+    {
+        const auto k = static_cast<std::size_t>(id);
+        const auto from = static_cast<std::size_t>(matchPositionsFrom[k]);
+        return {matchPositions.data() + from, static_cast<std::size_t>(matchPositionsFrom[k + 1]) - from};
+    }
 };
 
 // The decode workers and what each keeps from file to file.
@@ -148,10 +158,18 @@ struct Lookups
     std::vector<char> queried; // by path id
 };
 
+// A path id under the identity of the file it named when decoded.
+struct IdentityId
+{
+    modFiles::FileIdentity identity;
+    int id;
+    friend auto operator<=>(const IdentityId&, const IdentityId&) = default;
+};
+
 // What the walk keeps across turns besides the classes.
 struct WalkState
 {
-    std::map<modFiles::FileIdentity, std::vector<int>> idsByIdentity;
+    std::vector<IdentityId> idsByIdentity; // sorted once every decoded path is filed
     std::set<int32_t> failedPositions; // Match positions of unchanged paths that cannot be opened
     std::set<int32_t> changedPositions; // Match positions of changed paths, judged one by one
 };

@@ -9,7 +9,7 @@ void FastRun::Impl::markChanged(int id)
     if (id < 0 || record(id).changed)
         return;
     record(id).changed = 1;
-    for (const int32_t j : record(id).matchPositions) {
+    for (const int32_t j : lists.matchPositionsOf(id)) {
         walk.failedPositions.erase(j);
         walk.changedPositions.insert(j);
     }
@@ -24,12 +24,12 @@ void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
         }
         // The same file under another spelling (before the operation, or the file that now stands there).
         if (const auto identity = modFiles::fileIdentity(path)) {
-            const auto it = walk.idsByIdentity.find(*identity);
-            if (it != walk.idsByIdentity.end()) {
-                for (const int other : it->second) {
-                    (void)store.invalidate(store.path(other));
-                    markChanged(other);
-                }
+            const auto byIdentity = [](const IdentityId& a, const IdentityId& b) { return a.identity < b.identity; };
+            const auto [first, last] = std::equal_range(
+                walk.idsByIdentity.begin(), walk.idsByIdentity.end(), IdentityId{*identity, 0}, byIdentity);
+            for (auto it = first; it != last; ++it) {
+                (void)store.invalidate(store.path(it->id));
+                markChanged(it->id);
             }
         }
     }

@@ -26,10 +26,21 @@ bool FastRun::Impl::buildLists()
         return false;
     const std::size_t ids = static_cast<std::size_t>(store.size());
     lists.records.assign(ids, PathRecord{});
+    // Counted first, then placed: each path's positions in list order.
+    std::vector<int32_t>& from = lists.matchPositionsFrom;
+    from.assign(ids + 1, 0);
+    for (const int id : lists.matchIdAt) {
+        if (id >= 0)
+            ++from[static_cast<std::size_t>(id) + 1];
+    }
+    for (std::size_t k = 1; k <= ids; ++k)
+        from[k] += from[k - 1];
+    lists.matchPositions.assign(static_cast<std::size_t>(from[ids]), 0);
+    std::vector<int32_t> placed(from.begin(), from.end() - 1);
     for (int32_t j = 1; j <= state.M; ++j) {
         const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
         if (id >= 0)
-            record(id).matchPositions.push_back(j);
+            lists.matchPositions[static_cast<std::size_t>(placed[static_cast<std::size_t>(id)]++)] = j;
     }
     filing.identities.assign(ids, std::nullopt);
     filing.decodeOver = std::make_unique<std::atomic<uint8_t>[]>(ids);
@@ -46,7 +57,7 @@ std::size_t FastRun::Impl::fileIdentities(std::size_t steps, bool decodedOnly)
         if (decodedOnly && filing.decodeOver[id].load(std::memory_order_acquire) == 0)
             break;
         if (filing.identities[id])
-            walk.idsByIdentity[*filing.identities[id]].push_back(static_cast<int>(id));
+            walk.idsByIdentity.push_back(IdentityId{*filing.identities[id], static_cast<int>(id)});
     }
     return filed;
 }
@@ -63,8 +74,9 @@ bool FastRun::Impl::fileTheRest()
         if (!pollPhase())
             return false;
     }
-    filing.identities.clear();
+    std::vector<std::optional<modFiles::FileIdentity>>().swap(filing.identities);
     filing.decodeOver.reset();
+    std::sort(walk.idsByIdentity.begin(), walk.idsByIdentity.end());
     return true;
 }
 

@@ -17,16 +17,6 @@ template <class T> bool shrinkBy(std::vector<T>& items, std::size_t step)
     return true;
 }
 
-// Erases up to step entries from the front of a map; true once it is empty.
-template <class Map> bool eraseFirst(Map& map, std::size_t step)
-{
-    auto end = map.begin();
-    for (std::size_t k = 0; k < step && end != map.end(); ++k)
-        ++end;
-    map.erase(map.begin(), end);
-    return map.empty();
-}
-
 } // namespace
 
 bool FastRun::Impl::releaseAll()
@@ -38,7 +28,7 @@ bool FastRun::Impl::releaseAll()
     const std::function<bool()> steps[] = {
         [this] { return shrinkBy(classes.source, kReleaseStep); },
         [this] { return shrinkBy(classes.match, kReleaseStep); },
-        [this] { return eraseFirst(walk.idsByIdentity, kReleaseStep); },
+        [this] { return shrinkBy(walk.idsByIdentity, kReleaseStep); },
         [this] { return classes.sourceIndex.clearSome(kReleaseStep); },
         [this] { return classes.matchIndex.clearSome(kReleaseStep); },
         [this] { return store.releaseStep(kReleaseStep); },

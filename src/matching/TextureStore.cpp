@@ -74,28 +74,35 @@ TextureStore::TextureStore(std::size_t pixelBudgetBytes, std::size_t decodingByt
 void TextureStore::reserve(std::size_t paths)
 {
     std::lock_guard lock(m_mutex);
-    m_ids.reserve(paths);
+    m_paths.reserve(paths);
     m_slots.reserve(paths);
 }
 
-int TextureStore::intern(const std::string& path)
+int TextureStore::intern(std::string_view path)
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_ids.find(path);
-    if (it != m_ids.end())
-        return it->second;
-    const int id = static_cast<int>(m_paths.size());
-    // The key views the stored path, which a deque never moves.
-    m_ids.emplace(std::string_view(m_paths.emplace_back(path)), id);
-    m_slots.emplace_back();
+    const int id = m_paths.intern(path);
+    if (static_cast<std::size_t>(id) == m_slots.size())
+        m_slots.emplace_back();
     return id;
 }
 
-int TextureStore::find(const std::string& path) const
+int TextureStore::find(std::string_view path) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_ids.find(path);
-    return it == m_ids.end() ? -1 : it->second;
+    return m_paths.find(path);
+}
+
+std::string_view TextureStore::path(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_paths.path(id);
+}
+
+int TextureStore::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_paths.size();
 }
 
 TextureStore::State TextureStore::state(int id) const
@@ -138,7 +145,7 @@ std::pair<std::string, uint32_t> TextureStore::startDecode(int id)
     std::lock_guard lock(m_mutex);
     ++m_decodes;
     const std::size_t k = static_cast<std::size_t>(id);
-    return {m_paths[k], m_slots[k].version};
+    return {std::string(m_paths.path(id)), m_slots[k].version};
 }
 
 std::shared_ptr<const Surface> TextureStore::decode(
@@ -286,19 +293,19 @@ const Surface* TextureStore::comparisonPixels(
     return holder.get();
 }
 
-int TextureStore::invalidate(const std::string& path)
+int TextureStore::invalidate(std::string_view path)
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_ids.find(path);
-    if (it == m_ids.end())
+    const int id = m_paths.find(path);
+    if (id < 0)
         return -1;
-    Slot& slot = m_slots[static_cast<std::size_t>(it->second)];
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
     dropLocked(slot);
     slot.state = State::Unknown;
     slot.digest.reset();
     slot.stamp.reset();
     ++slot.version;
-    return it->second;
+    return id;
 }
 
 void TextureStore::dropPixels()
@@ -313,8 +320,7 @@ void TextureStore::clear()
     std::lock_guard lock(m_mutex);
     std::vector<Slot>().swap(m_slots);
     std::list<int>().swap(m_lru);
-    std::unordered_map<std::string_view, int>().swap(m_ids);
-    std::deque<std::string>().swap(m_paths);
+    m_paths.clear();
     m_kept = 0;
     m_releasedUpTo = 0;
 }
@@ -331,14 +337,6 @@ bool TextureStore::releaseStep(std::size_t paths)
                 m_slots[k].digest.reset();
             }
             m_releasedUpTo = end;
-            return false;
-        }
-        if (!m_ids.empty()) {
-            std::unordered_map<std::string_view, int>().swap(m_ids);
-            return false;
-        }
-        if (m_paths.size() > paths) {
-            m_paths.resize(m_paths.size() - paths);
             return false;
         }
     }

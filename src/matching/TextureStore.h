@@ -4,12 +4,12 @@
 #include "matching/CompactSurface.h"
 #include "matching/DecodeMemoryGate.h"
 #include "matching/FastDigest.h"
+#include "matching/PathTable.h"
 #include "matching/PictureSizes.h"
 #include "platform/Surface.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -46,13 +46,14 @@ public:
     };
 
     // The id of a path, made on first use. Not to be called while workers run.
-    int intern(const std::string& path);
+    int intern(std::string_view path);
     // Room for this many paths, to be interned without the tables growing step by step.
     void reserve(std::size_t paths);
     // -1 when the path was never interned.
-    [[nodiscard]] int find(const std::string& path) const;
-    [[nodiscard]] const std::string& path(int id) const { return m_paths[static_cast<std::size_t>(id)]; }
-    [[nodiscard]] int size() const { return static_cast<int>(m_paths.size()); }
+    [[nodiscard]] int find(std::string_view path) const;
+    // Valid until the store is cleared.
+    [[nodiscard]] std::string_view path(int id) const;
+    [[nodiscard]] int size() const;
 
     [[nodiscard]] State state(int id) const;
     // The digest of a Ready path, else null.
@@ -97,7 +98,7 @@ public:
 
     // Forgets what is known of the path (state, digest, surface). Returns its id, or -1 for a path never
     // interned.
-    int invalidate(const std::string& path);
+    int invalidate(std::string_view path);
     // Drops every kept surface.
     void dropPixels();
     // Forgets every path (ids are void afterwards); the figures below stay.
@@ -154,8 +155,7 @@ private:
     void dropLocked(Slot& slot);
 
     mutable std::mutex m_mutex;
-    std::deque<std::string> m_paths;
-    std::unordered_map<std::string_view, int> m_ids;
+    PathTable m_paths;
     std::vector<Slot> m_slots;
     std::size_t m_releasedUpTo = 0; // slots whose digest and pixels releaseStep has let go of
     std::list<int> m_lru; // front: most recently used

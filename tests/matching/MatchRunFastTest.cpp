@@ -227,4 +227,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchRunReplacedSource,
             "[!] Error: File 'd.png' has changed since it was compared; nothing done."}),
     [](const ::testing::TestParamInfo<ReplacedCase>& info) { return std::string(info.param.name); });
 
+// A file in both lists, under two spellings of its path, is one file: once the Source side's operation has
+// changed it, the fast run sees it changed under the Match spelling too (it cannot be opened there), as the
+// pair-by-pair run does, and acts on no other file for it.
+TEST(MatchRunFastSpellings, AFileListedTwiceChangesUnderBothNames)
+{
+    for (const OperationKind operation : {OperationKind::Convert, OperationKind::Delete}) {
+        std::unique_ptr<World> loop = std::make_unique<World>(false, operation, false);
+        std::unique_ptr<World> fast = std::make_unique<World>(true, operation, false);
+        for (World* world : {loop.get(), fast.get()}) {
+            world->match.AddEntry(
+                0, EntryKind::Texture, "b.png", World::native(world->dir.path() + QStringLiteral("/src/./b.png")));
+            world->host.turbo = world == fast.get();
+            qputenv("XDG_DATA_HOME", QFile::encodeName(world->dir.filePath(QStringLiteral("xdg"))));
+            world->run.cmdStart_Click(world->options);
+        }
+        const int name = static_cast<int>(operation);
+        EXPECT_EQ(loop->report().toStdString(), fast->report().toStdString()) << name;
+        EXPECT_EQ(loop->keys(loop->match), fast->keys(fast->match)) << name;
+        EXPECT_EQ(loop->files(), fast->files()) << name;
+        qunsetenv("XDG_DATA_HOME");
+    }
+}
+
 } // namespace
