@@ -136,7 +136,7 @@ const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
 std::size_t FastDigest::memoryBytes() const
 {
     return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint16_t) + hashes.capacity() * sizeof(RowsHash)
-        + samples.capacity() * sizeof(uint32_t);
+        + samples.capacity();
 }
 
 int smallestStretchPartner(int height)
@@ -157,8 +157,8 @@ FastDigestBuilder::FastDigestBuilder(int width, int height)
     m_digest.bandCount = width <= kWidestSummed ? std::min(completeBands(height), FastDigest::kMaxBands) : 0;
     m_digest.hashFrom = height > 0 ? smallestStretchPartner(height) : 0;
     m_prefixHashes.resize(static_cast<std::size_t>(height - m_digest.hashFrom + 1));
-    m_digest.samples.reserve(
-        static_cast<std::size_t>(std::min(completeBands(height), FastDigest::kMaxBands)) * FastDigest::kSampleColumns);
+    m_digest.samples.reserve(static_cast<std::size_t>(std::min(completeBands(height), FastDigest::kMaxBands))
+        * FastDigest::kSampleColumns * 3);
     for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
         m_blockEdge[static_cast<std::size_t>(b)] = blockBegin(b, width);
     m_prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
@@ -179,8 +179,11 @@ void FastDigestBuilder::addRow(const uint32_t* row)
             addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
     }
     if (m_digest.width > 0 && m_digest.sampleRows < FastDigest::kMaxBands && y == bandStart(m_digest.sampleRows)) {
-        for (int k = 0; k < FastDigest::kSampleColumns; ++k)
-            m_digest.samples.push_back(row[FastDigest::sampleColumn(k, m_digest.width)] & 0x00FFFFFFu);
+        for (int k = 0; k < FastDigest::kSampleColumns; ++k) {
+            const uint32_t pixel = row[FastDigest::sampleColumn(k, m_digest.width)];
+            for (int shift = 0; shift <= 16; shift += 8)
+                m_digest.samples.push_back(static_cast<uint8_t>(pixel >> shift));
+        }
         ++m_digest.sampleRows;
     }
     const FastDigest::Hash rowHash = hashRow(row, m_digest.width);
@@ -258,7 +261,7 @@ bool digestsMayMatch(const FastDigest& a, const FastDigest& b, uint8_t tolerance
     const std::size_t sampled
         = static_cast<std::size_t>(std::min(a.sampleRows, b.sampleRows)) * FastDigest::kSampleColumns;
     for (std::size_t k = 0; k < sampled; ++k) {
-        if (colourDistance(a.samples[k], b.samples[k]) > tolerance)
+        if (colourDistance(a.sample(k), b.sample(k)) > tolerance)
             return false;
     }
     const int bands = std::min(a.bandCount, b.bandCount);

@@ -56,8 +56,9 @@ struct FastDigest
     std::vector<uint16_t> blockSums;
     int bandCount = 0;
     int narrowBands = 0;
-    // sampleRows * kSampleColumns pixels, row by row.
-    std::vector<uint32_t> samples;
+    // sampleRows * kSampleColumns pixels, row by row, each as its blue, green and red bytes (the fourth byte
+    // carries no colour), read through sample().
+    std::vector<uint8_t> samples;
     int sampleRows = 0;
     struct RowsHash
     {
@@ -84,6 +85,13 @@ struct FastDigest
             return blockSums[k];
         const std::size_t at = narrow + 2 * (k - narrow);
         return blockSums[at] | static_cast<uint32_t>(blockSums[at + 1]) << 16;
+    }
+
+    // Sample k as a pixel (blue in the low byte).
+    [[nodiscard]] uint32_t sample(std::size_t k) const
+    {
+        const uint8_t* at = samples.data() + 3 * k;
+        return at[0] | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16;
     }
 
     // The hash of the top rows rows, or nullptr when it was not kept.

@@ -223,12 +223,14 @@ TEST(FastDigest, SampledPixelsRuleOutOnlyWhatTheComparisonWould)
     const int width = 64;
     const int column = FastDigest::sampleColumn(3, width);
     Surface a(width, 40, 0x808080);
-    Surface b = a;
-    b.setPixel(column, 16, 0x8080FF); // blue differs by 127
-    ASSERT_FALSE(CompareImage(a, b, 126, true));
-    EXPECT_FALSE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 126));
-    ASSERT_TRUE(CompareImage(a, b, 127, true));
-    EXPECT_TRUE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 127));
+    for (const int shift : {0, 8, 16}) { // blue, green, red: one of them differs by 127
+        Surface b = a;
+        b.setPixel(column, 16, 0x808080u | 0xFFu << shift);
+        ASSERT_FALSE(CompareImage(a, b, 126, true));
+        EXPECT_FALSE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 126)) << shift;
+        ASSERT_TRUE(CompareImage(a, b, 127, true));
+        EXPECT_TRUE(digestsMayMatch(makeFastDigest(a), makeFastDigest(b), 127)) << shift;
+    }
 
     // Row 32 is sampled in the taller picture only; the pair is compared on the top 30 rows.
     Surface shorter(width, 30, 0x808080);
