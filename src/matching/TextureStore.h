@@ -32,7 +32,10 @@ class cPNG;
 class TextureStore final
 {
 public:
-    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{512} << 20;
+    // The kept surfaces are one part of what a run holds, besides the digests and tables of every listed file
+    // and the workers' buffers, which together are to stay within 512 MiB on a list of 100,000 files a side;
+    // on such dumps few pictures are wanted twice, so a larger budget buys almost no decodes.
+    static constexpr std::size_t kDefaultBudgetBytes = std::size_t{64} << 20;
     static constexpr std::size_t kCompactFromBytes = std::size_t{16} << 20;
 
     // decodingBytes: what the decodes running at once may hold (0: DecodeMemoryGate::defaultAllowance()).
