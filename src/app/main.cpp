@@ -1,4 +1,5 @@
 #include "app/modMain.h"
+#include "platform/AllocatorArenas.h"
 
 #include "QuillonVersion.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
         std::printf("quillon %s\n", kQuillonVersion);
         return 0;
     }
+    limitAllocatorArenas();
     return Main(argc, argv);
 }

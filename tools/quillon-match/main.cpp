@@ -1,3 +1,4 @@
+#include "platform/AllocatorArenas.h"
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/FdOutputBuffer.h"
 #include "tools/quillon-match/QuillonMatch.h"
@@ -46,6 +47,7 @@ bool holdStandardDescriptor(int fd)
 
 int main(int argc, char** argv)
 {
+    limitAllocatorArenas();
     (void)holdStandardDescriptor(STDIN_FILENO);
     const bool outputOpen = holdStandardDescriptor(STDOUT_FILENO);
     (void)holdStandardDescriptor(STDERR_FILENO);
