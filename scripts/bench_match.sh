@@ -5,7 +5,9 @@
 # ratios; each time is the median of QUILLON_BENCH_REPEAT runs (3). Then the same run through the main window in
 # Turbo Mode on all cores (bench/window_match, under Xvfb when it is installed), against quillon-match.
 # Then the peak memory of quillon-match on all cores per tolerance (0, 8, 64, 128) and with Multiple Matches,
-# on the corpora of QUILLON_BENCH_MEMORY_SIZES (default 10000; for example "10000 100000").
+# on the corpora of QUILLON_BENCH_MEMORY_SIZES (default 10000), and with the defaults (and at tolerance 0) on
+# QUILLON_BENCH_LARGE_SIZE + as many (default 100000: about 4.5 GB of files and a few minutes to make them once;
+# 0 leaves it out).
 # Usage: scripts/bench_match.sh [SIZE...]   (default: 2000 10000; each SIZE is SIZE Source + SIZE Match)
 # Corpora are made once in bench/out/match/SIZE; the builds go to build-bench-match and build-bench-window
 # (Release).
@@ -87,6 +89,21 @@ for size in ${QUILLON_BENCH_MEMORY_SIZES:-10000}; do
             'BEGIN { sub(/ --multiple/, " multi", t); printf "%-13s %-20s %12.3f %12.1f\n", c, t, m, k / 1024 }'
     done
 done
+
+# The large dump with the defaults, against the same goal.
+large=${QUILLON_BENCH_LARGE_SIZE:-100000}
+if [ "$large" -gt 0 ]; then
+    corpus=$root/bench/out/match/$large
+    python3 "$root/scripts/bench_corpus.py" "$corpus" "$large" "$large" 1
+    for setting in "defaults" "tolerance 0"; do
+        extra=()
+        [ "$setting" = defaults ] || extra=(--tolerance 0)
+        read -r match_s match_kib < <(measure "$match" --jobs "$cores" --recursive "${extra[@]}" \
+            --source "$corpus/source" --match "$corpus/match")
+        awk -v c="${large}+${large}" -v t="$setting" -v m="$match_s" -v k="$match_kib" \
+            'BEGIN { printf "%-13s %-20s %12.3f %12.1f\n", c, t, m, k / 1024 }'
+    done
+fi
 
 # The window: its run (Start to the end, without the opening wait that the command line skips) against the
 # whole quillon-match process on all cores, measured above; and the longest pause of the window's events
