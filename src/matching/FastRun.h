@@ -31,7 +31,7 @@ struct FastRunOptions
 {
     // Decode workers; < 1 means one per core.
     int jobs = 0;
-    // Bytes of comparison surfaces the run may keep between uses.
+    // Bytes that the digests and the comparison surfaces kept between uses may take together.
     std::size_t pixelBudget = TextureStore::kDefaultBudgetBytes;
     // Bytes the decodes running at once may hold; 0 for a quarter of the machine's memory.
     std::size_t decodingBytes = 0;

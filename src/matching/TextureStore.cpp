@@ -168,7 +168,7 @@ std::shared_ptr<const Surface> TextureStore::decode(
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (slot.version == version) {
         slot.state = ok ? State::Ready : State::Failed;
-        slot.digest = digest;
+        setDigestLocked(slot, digest);
         slot.stamp = decoder.lastFileStamp();
         if (kept && !slot.kept)
             keepLocked(id, std::move(kept));
@@ -205,7 +205,7 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface, DecodeMem
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
         if (slot.version == version) {
             slot.state = ok ? State::Ready : State::Failed;
-            slot.digest = std::move(digest);
+            setDigestLocked(slot, std::move(digest));
             slot.stamp = decoder.lastFileStamp();
         }
     }
@@ -302,7 +302,7 @@ int TextureStore::invalidate(std::string_view path)
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     dropLocked(slot);
     slot.state = State::Unknown;
-    slot.digest.reset();
+    setDigestLocked(slot, nullptr);
     slot.stamp.reset();
     ++slot.version;
     return id;
@@ -322,6 +322,7 @@ void TextureStore::clear()
     std::list<int>().swap(m_lru);
     m_paths.clear();
     m_kept = 0;
+    m_digestBytes = 0;
     m_releasedUpTo = 0;
 }
 
@@ -334,7 +335,7 @@ bool TextureStore::releaseStep(std::size_t paths)
             const std::size_t end = std::min(m_slots.size(), m_releasedUpTo + paths);
             for (std::size_t k = m_releasedUpTo; k < end; ++k) {
                 dropLocked(m_slots[k]);
-                m_slots[k].digest.reset();
+                setDigestLocked(m_slots[k], nullptr);
             }
             m_releasedUpTo = end;
             return false;
@@ -385,11 +386,24 @@ TextureStore::Kept TextureStore::keepableRuns(const Surface& pixels) const
     return Kept{nullptr, std::make_shared<const CompactSurface>(std::move(*runs)), bytes};
 }
 
+void TextureStore::setDigestLocked(Slot& slot, std::shared_ptr<const FastDigest> digest)
+{
+    if (slot.digest)
+        m_digestBytes -= slot.digest->memoryBytes();
+    slot.digest = std::move(digest);
+    if (!slot.digest)
+        return;
+    m_digestBytes += slot.digest->memoryBytes();
+    // The surfaces make room for the digest.
+    while (m_kept > 0 && m_kept + m_digestBytes > m_budget)
+        dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
+}
+
 void TextureStore::keepLocked(int id, Kept kept)
 {
-    if (kept.bytes > m_budget)
+    if (kept.bytes + m_digestBytes > m_budget)
         return;
-    while (m_kept + kept.bytes > m_budget && !m_lru.empty())
+    while (m_kept + m_digestBytes + kept.bytes > m_budget && !m_lru.empty())
         dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     m_kept += kept.bytes;

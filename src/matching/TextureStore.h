@@ -23,7 +23,9 @@
 class cPNG;
 
 // The fast run's knowledge of every file it has decoded, keyed by path: whether it decoded, its digest, and
-// (within a byte budget, least recently used first out) its comparison surface. Each path is decoded once
+// (within a byte budget, least recently used first out) its comparison surface. The digests count against
+// the same budget: the surfaces are kept in what the digests leave of it, so that on a list large enough
+// to fill it with digests none are kept. Each path is decoded once
 // per run unless its surface was dropped for the budget or the run's own operation touched the path; then
 // invalidate() forgets it and the next use decodes it again. A surface of kCompactFromBytes or more is kept
 // as runs of pixels from its first decode on, when that form is small, and made again from them when
@@ -32,9 +34,9 @@ class cPNG;
 class TextureStore final
 {
 public:
-    // The kept surfaces are one part of what a run holds, besides the digests and tables of every listed file
+    // The digests and kept surfaces are one part of what a run holds, besides the tables of every listed file
     // and the workers' buffers, which together are to stay within 512 MiB on a list of 100,000 files a side;
-    // on such dumps few pictures are wanted twice, so a larger budget buys almost no decodes.
+    // on such dumps few pictures are wanted twice, so kept surfaces buy almost no decodes there.
     static constexpr std::size_t kDefaultBudgetBytes = std::size_t{64} << 20;
     static constexpr std::size_t kCompactFromBytes = std::size_t{16} << 20;
 
@@ -155,6 +157,8 @@ private:
     void keepLocked(int id, Kept kept);
     // runs.expandInto(out), with out's bytes held in hold (when given) first.
     void expandHeld(const CompactSurface& runs, Surface& out, DecodeMemoryGate::Ticket* hold);
+    // Sets or clears a slot's digest, with the digests' bytes and the surfaces' room following.
+    void setDigestLocked(Slot& slot, std::shared_ptr<const FastDigest> digest);
     void dropLocked(Slot& slot);
 
     mutable std::mutex m_mutex;
@@ -164,6 +168,7 @@ private:
     std::list<int> m_lru; // front: most recently used
     std::size_t m_budget;
     std::size_t m_kept = 0;
+    std::size_t m_digestBytes = 0; // of the digests the slots hold
     std::size_t m_peakKept = 0;
     std::size_t m_decodes = 0;
     // What the decodes running at once through the store may take (pictures, inflated rows, surfaces).

@@ -79,11 +79,26 @@ TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
 {
     TempDir dir;
     cPNG decoder;
-    // Each 16x16 surface is 1 KiB of pixels plus its object; room for two.
-    TextureStore store(2 * (1024 + sizeof(Surface)));
-    std::vector<int> ids;
+    std::vector<std::string> paths;
     for (int k = 0; k < 3; ++k)
-        ids.push_back(store.intern(writePng(dir, QStringLiteral("t%1.png").arg(k), 16, 16, static_cast<uint8_t>(k))));
+        paths.push_back(writePng(dir, QStringLiteral("t%1.png").arg(k), 16, 16, static_cast<uint8_t>(k)));
+    // The digests of the three, which the budget counts first.
+    std::vector<std::size_t> digestOf;
+    {
+        TextureStore measuring;
+        for (const std::string& path : paths) {
+            const int id = measuring.intern(path);
+            ASSERT_TRUE(measuring.decode(id, decoder, false));
+            digestOf.push_back(measuring.digest(id)->memoryBytes());
+        }
+    }
+    const std::size_t digestBytes = digestOf[0] + digestOf[1] + digestOf[2];
+    // Each 16x16 surface is 1 KiB of pixels plus its object; room for two beside the digests.
+    const std::size_t surfaceBytes = 1024 + sizeof(Surface);
+    TextureStore store(digestBytes + 2 * surfaceBytes);
+    std::vector<int> ids;
+    for (const std::string& path : paths)
+        ids.push_back(store.intern(path));
     (void)store.decode(ids[0], decoder, true);
     (void)store.decode(ids[1], decoder, true);
     EXPECT_TRUE(store.keptPixels(ids[0])); // now the most recently used
@@ -91,8 +106,25 @@ TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
     EXPECT_TRUE(store.keptPixels(ids[0]));
     EXPECT_FALSE(store.keptPixels(ids[1]));
     EXPECT_TRUE(store.keptPixels(ids[2]));
-    EXPECT_LE(store.peakKeptBytes(), 2 * (1024 + sizeof(Surface)));
+    EXPECT_LE(store.peakKeptBytes(), 2 * surfaceBytes);
     EXPECT_EQ(store.state(ids[1]), TextureStore::State::Ready); // the digest stays when the pixels go
+
+    // A surface kept with room for it beside one digest makes room for the next digest.
+    TextureStore narrow(digestOf[0] + surfaceBytes + digestOf[1] / 2);
+    const int first = narrow.intern(paths[0]);
+    ASSERT_TRUE(narrow.decode(first, decoder, true));
+    EXPECT_EQ(narrow.keptBytes(), surfaceBytes);
+    ASSERT_TRUE(narrow.decode(narrow.intern(paths[1]), decoder, false));
+    EXPECT_EQ(narrow.keptBytes(), 0u);
+    EXPECT_FALSE(narrow.keptPixels(first));
+    // Digests that fill the budget leave no room for surfaces.
+    TextureStore full(digestBytes);
+    for (const std::string& path : paths) {
+        const int id = full.intern(path);
+        ASSERT_TRUE(full.decode(id, decoder, true));
+        EXPECT_FALSE(full.keptPixels(id));
+    }
+    EXPECT_EQ(full.peakKeptBytes(), 0u);
 
     // A surface larger than the whole budget is never kept.
     TextureStore tiny(100);
