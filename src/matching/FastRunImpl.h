@@ -253,6 +253,9 @@ public:
     [[nodiscard]] bool pollNowAndThen(std::size_t step) { return step % 1024 != 0 || pollPhase(); }
     // The largest surface a decode worker keeps for its next file (a 2048 x 2048 picture).
     static constexpr std::size_t kKeptSurfaceBytes = std::size_t{16} << 20;
+    // The same for the surface a worker decodes Source pictures into for pixel comparisons: few files need
+    // one, so it is kept only while small (a 512 x 512 picture), not on every core at the largest size seen.
+    static constexpr std::size_t kKeptSourceSurfaceBytes = std::size_t{1} << 20;
     // Paths whose memory the store gives back between two looks at the events, as the run ends.
     static constexpr std::size_t kReleaseStep = 8192;
     // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the

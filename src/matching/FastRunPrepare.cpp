@@ -1,6 +1,7 @@
 #include "matching/FastRunImpl.h"
 
 #include <atomic>
+#include <tuple>
 
 using namespace fastrun;
 
@@ -234,9 +235,10 @@ void FastRun::Impl::letGoOfLargeSurfaces(int worker)
 {
     // A worker keeps its surfaces from file to file, but holds nothing at the gate for small ones.
     const auto w = static_cast<std::size_t>(worker);
-    for (const auto& [kept, ticket] : {std::pair{&workers.surfaces[w], &workers.surfaceTickets[w]},
-             std::pair{&workers.sourceSurfaces[w], &workers.sourceTickets[w]}}) {
-        if (kept->byteCount() > kKeptSurfaceBytes)
+    for (const auto& [kept, ticket, most] :
+        {std::tuple{&workers.surfaces[w], &workers.surfaceTickets[w], kKeptSurfaceBytes},
+            std::tuple{&workers.sourceSurfaces[w], &workers.sourceTickets[w], kKeptSourceSurfaceBytes}}) {
+        if (kept->byteCount() > most)
             *kept = Surface();
         *ticket = {};
     }
