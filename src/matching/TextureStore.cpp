@@ -170,7 +170,7 @@ std::shared_ptr<const Surface> TextureStore::decode(
         slot.state = ok ? State::Ready : State::Failed;
         setDigestLocked(slot, digest);
         slot.stamp = decoder.lastFileStamp();
-        if (kept && !slot.kept)
+        if (kept && !m_keptById.contains(id))
             keepLocked(id, std::move(kept));
     }
     if (!ok)
@@ -188,7 +188,7 @@ void TextureStore::keepIfCurrent(int id, uint32_t version, Kept kept)
 {
     std::lock_guard lock(m_mutex);
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (kept && slot.version == version && slot.state == State::Ready && !slot.kept)
+    if (kept && slot.version == version && slot.state == State::Ready && !m_keptById.contains(id))
         keepLocked(id, std::move(kept));
 }
 
@@ -226,11 +226,11 @@ bool TextureStore::decodeAgainInto(int id, cPNG& decoder, Surface& surface, Deco
 TextureStore::Kept TextureStore::keptOf(int id)
 {
     std::lock_guard lock(m_mutex);
-    Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    if (!slot.kept)
+    const auto it = m_keptById.find(id);
+    if (it == m_keptById.end())
         return {};
-    m_lru.splice(m_lru.begin(), m_lru, slot.lru);
-    return slot.kept;
+    m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+    return it->second.kept;
 }
 
 std::shared_ptr<const Surface> TextureStore::keptPixels(int id)
@@ -271,9 +271,9 @@ const Surface* TextureStore::comparisonPixels(
     {
         std::lock_guard lock(m_mutex);
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
-        if (slot.kept) {
-            m_lru.splice(m_lru.begin(), m_lru, slot.lru);
-            kept = slot.kept;
+        if (const auto it = m_keptById.find(id); it != m_keptById.end()) {
+            m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+            kept = it->second.kept;
         } else {
             first = !slot.wantedBefore;
             slot.wantedBefore = true;
@@ -300,7 +300,7 @@ int TextureStore::invalidate(std::string_view path)
     if (id < 0)
         return -1;
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
-    dropLocked(slot);
+    dropLocked(id);
     slot.state = State::Unknown;
     setDigestLocked(slot, nullptr);
     slot.stamp.reset();
@@ -311,14 +311,16 @@ int TextureStore::invalidate(std::string_view path)
 void TextureStore::dropPixels()
 {
     std::lock_guard lock(m_mutex);
-    for (Slot& slot : m_slots)
-        dropLocked(slot);
+    m_keptById.clear();
+    m_lru.clear();
+    m_kept = 0;
 }
 
 void TextureStore::clear()
 {
     std::lock_guard lock(m_mutex);
     std::vector<Slot>().swap(m_slots);
+    std::unordered_map<int, KeptSlot>().swap(m_keptById);
     std::list<int>().swap(m_lru);
     m_paths.clear();
     m_kept = 0;
@@ -334,7 +336,7 @@ bool TextureStore::releaseStep(std::size_t paths)
             // The digests first: each is several blocks of memory.
             const std::size_t end = std::min(m_slots.size(), m_releasedUpTo + paths);
             for (std::size_t k = m_releasedUpTo; k < end; ++k) {
-                dropLocked(m_slots[k]);
+                dropLocked(static_cast<int>(k));
                 setDigestLocked(m_slots[k], nullptr);
             }
             m_releasedUpTo = end;
@@ -396,7 +398,7 @@ void TextureStore::setDigestLocked(Slot& slot, std::shared_ptr<const FastDigest>
     m_digestBytes += slot.digest->memoryBytes();
     // The surfaces make room for the digest.
     while (m_kept > 0 && m_kept + m_digestBytes > m_budget)
-        dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
+        dropLocked(m_lru.back());
 }
 
 void TextureStore::keepLocked(int id, Kept kept)
@@ -404,20 +406,19 @@ void TextureStore::keepLocked(int id, Kept kept)
     if (kept.bytes + m_digestBytes > m_budget)
         return;
     while (m_kept + m_digestBytes + kept.bytes > m_budget && !m_lru.empty())
-        dropLocked(m_slots[static_cast<std::size_t>(m_lru.back())]);
-    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+        dropLocked(m_lru.back());
     m_kept += kept.bytes;
-    slot.kept = std::move(kept);
     m_lru.push_front(id);
-    slot.lru = m_lru.begin();
+    m_keptById.insert_or_assign(id, KeptSlot{std::move(kept), m_lru.begin()});
     m_peakKept = std::max(m_peakKept, m_kept);
 }
 
-void TextureStore::dropLocked(Slot& slot)
+void TextureStore::dropLocked(int id)
 {
-    if (!slot.kept)
+    const auto it = m_keptById.find(id);
+    if (it == m_keptById.end())
         return;
-    m_kept -= slot.kept.bytes;
-    m_lru.erase(slot.lru);
-    slot.kept = {};
+    m_kept -= it->second.kept.bytes;
+    m_lru.erase(it->second.lru);
+    m_keptById.erase(it);
 }

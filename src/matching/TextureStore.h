@@ -142,8 +142,14 @@ private:
         bool wantedBefore = false; // by comparisonPixels
         std::shared_ptr<const FastDigest> digest;
         std::optional<modFiles::FileStamp> stamp;
+    };
+
+    // A kept surface with its place in the recently-used order. Few paths have one, so they are held apart
+    // from the slots.
+    struct KeptSlot
+    {
         Kept kept;
-        std::list<int>::iterator lru; // valid while kept is set
+        std::list<int>::iterator lru;
     };
 
     // What keeping pixels would take: large ones as runs (computed outside the lock), when small enough.
@@ -159,12 +165,13 @@ private:
     void expandHeld(const CompactSurface& runs, Surface& out, DecodeMemoryGate::Ticket* hold);
     // Sets or clears a slot's digest, with the digests' bytes and the surfaces' room following.
     void setDigestLocked(Slot& slot, std::shared_ptr<const FastDigest> digest);
-    void dropLocked(Slot& slot);
+    void dropLocked(int id);
 
     mutable std::mutex m_mutex;
     PathTable m_paths;
     std::vector<Slot> m_slots;
     std::size_t m_releasedUpTo = 0; // slots whose digest and pixels releaseStep has let go of
+    std::unordered_map<int, KeptSlot> m_keptById;
     std::list<int> m_lru; // front: most recently used
     std::size_t m_budget;
     std::size_t m_kept = 0;
