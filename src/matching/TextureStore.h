@@ -22,15 +22,14 @@
 
 class cPNG;
 
-// The fast run's knowledge of every file it has decoded, keyed by path: whether it decoded, its digest, and
-// (within a byte budget, least recently used first out) its comparison surface. The digests count against
-// the same budget: the surfaces are kept in what the digests leave of it, so that on a list large enough
-// to fill it with digests none are kept. Each path is decoded once
-// per run unless its surface was dropped for the budget or the run's own operation touched the path; then
-// invalidate() forgets it and the next use decodes it again. A surface of kCompactFromBytes or more is kept
-// as runs of pixels from its first decode on, when that form is small, and made again from them when
-// wanted, so that huge pictures of few colours are not decoded for every comparison. Safe to use from the
-// decode workers and the run's thread at once.
+// The fast run's knowledge of every file it has decoded, keyed by path: whether it decoded, its digest, and (within a
+// byte budget, least recently used first out) its comparison surface. The digests count against the same budget: the
+// surfaces are kept in what the digests leave of it, so that on a list large enough to fill it with digests none are
+// kept. Each path is decoded once per run unless its surface was dropped for the budget or the run's own operation
+// touched the path; then invalidate() forgets it and the next use decodes it again. A surface of kCompactFromBytes or
+// more is kept as runs of pixels from its first decode on, when that form is small, and made again from them when
+// wanted, so that huge pictures of few colours are not decoded for every comparison. Safe to use from the decode
+// workers and the run's thread at once.
 class TextureStore final
 {
 public:
