@@ -54,7 +54,10 @@ modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step)
 std::string failedCheck(const FileCheck& check, std::string& why)
 {
     const modFiles::FoundFile found = modFiles::findFile(check.path);
-    const std::string shown = "\"" + displayText(check.path) + "\"";
+    // Appended rather than added up, which GCC 12's Release build takes without a false -Wrestrict.
+    std::string shown = "\"";
+    shown += displayText(check.path);
+    shown += '"';
     if (found.kind == modFiles::FoundFile::Kind::Other) {
         why = shown + " is not a file";
         return check.notAFileLine;
