@@ -200,7 +200,8 @@ int cPNG::loadPNGFile(const std::string& FileName)
     m_lastFileStamp = file.stamp;
     switch (file.status) {
     case modFiles::FileBytes::Status::Read:
-        return LoadPNGData(file.bytes());
+        // The bytes are this load's own: it may join the image data where it lies.
+        return loadData(file.bytes(), {file.data.get(), file.size});
     case modFiles::FileBytes::Status::Missing:
         m_lastError = PngError::FileMissing;
         break;
@@ -222,10 +223,15 @@ void cPNG::releaseImage()
 
 int cPNG::LoadPNGData(std::span<const uint8_t> bytes)
 {
+    return loadData(bytes, {});
+}
+
+int cPNG::loadData(std::span<const uint8_t> bytes, std::span<uint8_t> writable)
+{
     // Nothing of the object changes before the whole load has succeeded, so a load that runs out of memory
     // leaves it as a failed one does.
     try {
-        m_lastError = load(bytes);
+        m_lastError = load(bytes, writable);
     } catch (const std::bad_alloc&) {
         m_lastError = PngError::OutOfMemory;
     }
@@ -251,7 +257,7 @@ void cPNG::raiseProgress(int value) const
         m_loadProgress(4, value);
 }
 
-PngError cPNG::load(std::span<const uint8_t> bytes)
+PngError cPNG::load(std::span<const uint8_t> bytes, std::span<uint8_t> writable)
 {
     if (bytes.size() > static_cast<uint64_t>(m_limits.maxFileBytes))
         return PngError::FileTooLarge;
@@ -260,6 +266,7 @@ PngError cPNG::load(std::span<const uint8_t> bytes)
     raiseProgress(0);
 
     LoadState s;
+    s.sources.writable = writable;
     const std::size_t fileLength = bytes.size();
     std::size_t pos = sizeof kSignature;
     for (;;) {

@@ -26,6 +26,9 @@ struct PngImageSources
     std::span<const uint8_t> plte; // the first PLTE chunk's data
     std::span<const uint8_t> trns; // the first tRNS chunk's data
     std::vector<std::span<const uint8_t>> idat; // every IDAT chunk's data, in file order
+    // The file's bytes when the load may write over them (it read the file itself): several IDAT chunks are
+    // then joined where they lie, instead of into a fresh buffer. Empty otherwise.
+    std::span<uint8_t> writable;
 };
 
 // The PNG decoder: reads a file's chunks strictly, inflates and unfilters the image data and converts it
@@ -112,7 +115,9 @@ private:
         return load();
     }
     [[nodiscard]] int loadPNGFile(const std::string& FileName);
-    [[nodiscard]] PngError load(std::span<const uint8_t> bytes);
+    // writable: bytes again, when the load may write over them (see PngImageSources::writable), else empty.
+    [[nodiscard]] PngError load(std::span<const uint8_t> bytes, std::span<uint8_t> writable = {});
+    [[nodiscard]] int loadData(std::span<const uint8_t> bytes, std::span<uint8_t> writable);
     // The image of a checked file into out, or drawn onto m_overWhite's surface when that is set.
     [[nodiscard]] PngError decodeImage(
         const PngHeader& header, const ImageLayout& layout, const PngImageSources& sources, DecodedImage& out);

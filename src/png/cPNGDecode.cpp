@@ -12,18 +12,31 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
 // CollectImageData: the IDAT chunks' data end to end, each byte copied once; a single IDAT chunk is used
-// where it lies in the file.
-std::span<const uint8_t> collectImageData(
-    const std::vector<std::span<const uint8_t>>& idat, std::vector<uint8_t>& joined)
+// where it lies in the file. When the file's bytes may be written over, the chunks are joined where they lie:
+// they follow one another (an IDAT after another chunk is refused), each moved down over the headers and
+// check values before it, which nothing reads any more.
+std::span<const uint8_t> collectImageData(const PngImageSources& sources, std::vector<uint8_t>& joined)
 {
+    const std::vector<std::span<const uint8_t>>& idat = sources.idat;
     if (idat.size() == 1)
         return idat.front();
+    if (!sources.writable.empty()) {
+        uint8_t* const base = sources.writable.data();
+        uint8_t* const start = base + (idat.front().data() - sources.writable.data());
+        uint8_t* end = start + idat.front().size();
+        for (std::size_t k = 1; k < idat.size(); ++k) {
+            std::memmove(end, base + (idat[k].data() - sources.writable.data()), idat[k].size());
+            end += idat[k].size();
+        }
+        return {start, end};
+    }
     std::size_t total = 0;
     for (const std::span<const uint8_t> d : idat)
         total += d.size();
@@ -52,8 +65,8 @@ PngError cPNG::decodeImage(
     bool inflatedOk = false;
     {
         std::vector<uint8_t> joined;
-        inflatedOk = InflateData(
-            collectImageData(sources.idat, joined), static_cast<std::size_t>(layout.expectedSize), inflated);
+        inflatedOk
+            = InflateData(collectImageData(sources, joined), static_cast<std::size_t>(layout.expectedSize), inflated);
     }
     raiseProgress(2);
     if (!inflatedOk)

@@ -51,6 +51,11 @@ TEST_F(ReadFileBytesTest, WhatIsFoundAndHowMuchIsRead)
     ASSERT_TRUE(writeFile(path("text.png"), "a text file, and long"));
     ASSERT_TRUE(writeFile(path("short.png"), "\x89P"));
     ASSERT_TRUE(writeFile(path("empty.png"), ""));
+    // Larger than what is read in one call: the head is read first there.
+    const std::string largePng = std::string("\x89PNG", 4) + std::string(std::size_t{3} << 20, 'x');
+    const std::string largeText(std::size_t{3} << 20, 'y');
+    ASSERT_TRUE(writeFile(path("large.png"), largePng));
+    ASSERT_TRUE(writeFile(path("large-text.png"), largeText));
     ASSERT_EQ(::mkdir(path("folder.png").c_str(), 0755), 0);
     ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("a.png", path("link.png").c_str()), 0);
@@ -72,6 +77,9 @@ TEST_F(ReadFileBytesTest, WhatIsFoundAndHowMuchIsRead)
         {"text.png", 1000, false, Status::Read, "a text file, and long", true},
         {"short.png", 1000, true, Status::Read, "\x89P", true},
         {"empty.png", 1000, true, Status::Read, "", true},
+        {"large.png", largePng.size(), true, Status::Read, largePng, true},
+        {"large-text.png", largeText.size(), true, Status::Read, "yyyy", true},
+        {"large-text.png", largeText.size(), false, Status::Read, largeText, true},
         {"a.png", png.size(), true, Status::Read, png, true},
         {"a.png", png.size() - 1, true, Status::TooLarge, "", true},
         {"folder.png", 1000, true, Status::CannotOpen, "", true},
