@@ -1,7 +1,7 @@
 #pragma once
 
-#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -21,7 +21,9 @@ public:
     [[nodiscard]] bool settled(int width) const;
 
 private:
-    mutable std::mutex m_mutex;
+    // Every decode notes its size and asks for heights, on every worker at once; after the first files
+    // nearly all of that only reads, which the workers do side by side.
+    mutable std::shared_mutex m_mutex;
     std::set<std::pair<int, int>> m_sizes;
     std::set<int> m_digestWidths;
     std::set<int> m_unsettledWidths;
