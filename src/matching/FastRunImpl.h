@@ -139,13 +139,15 @@ struct PictureClasses
     FastMatchIndex matchIndex;
 };
 
-// What the run's thread files while the workers decode: Match positions into classes and the paths'
+// What the run's thread files while the workers decode: Source and Match positions into classes and the paths'
 // identities, as their decodes finish.
 struct Filing
 {
     std::unique_ptr<std::atomic<uint8_t>[]> decodeOver; // by path id: its decode task has finished
     std::vector<std::optional<modFiles::FileIdentity>> identities; // by path id, until indexed
     std::unordered_map<ClassKey, int, ClassKeyHasher> matchClassByKey;
+    std::unordered_map<ClassKey, int, ClassKeyHasher> sourceClassByKey; // until the Source index is sealed
+    std::size_t sourcePositionsFiled = 0;
     int32_t matchPositionsFiled = 0;
     std::size_t identitiesIndexed = 0;
 };
@@ -268,8 +270,10 @@ public:
     // --- Preparation --------------------------------------------------------------------------------------
     [[nodiscard]] bool prepare();
     [[nodiscard]] bool buildLists();
-    // Both file the next positions (ids) in order, up to steps of them, stopping at one whose file is still
-    // being decoded when decodedOnly; they return how many they filed.
+    // They file the next positions (ids) in order, up to steps of them, stopping at one whose file is still
+    // being decoded when decodedOnly; they return how many they filed. The Source pictures go into classes
+    // and the Source index.
+    std::size_t fileSourceClasses(std::size_t steps, bool decodedOnly);
     std::size_t fileIdentities(std::size_t steps, bool decodedOnly);
     std::size_t fileMatchPositions(std::size_t steps, bool decodedOnly);
     // What the workers left to file, with the events let in between.
@@ -292,7 +296,6 @@ public:
     // are added to comparisons (by worker).
     [[nodiscard]] bool lookUpLeftOver(
         const std::vector<std::vector<int>>& deferred, std::vector<std::size_t>& comparisons, fastrun::Lookups& found);
-    void buildSourceClasses();
     // Which Match classes match each Source class, into the classes; takes the decode's lookups.
     [[nodiscard]] bool findPairs(fastrun::Lookups found);
     // The pairs (by Source class, the Match classes) that the digests could not settle, by their pixels.

@@ -84,9 +84,10 @@ bool FastRun::Impl::fileTheRest()
 bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds, Lookups& found)
 {
     // One batch for both lists, so that no worker idles at the end of the Source list while the others
-    // finish their last files: the Match files start at once, and the worker that finishes the last Source
-    // file builds the Source index that their lookups need. A Match file decoded before that is looked up
-    // later, and decoded again only if its pixels are wanted then.
+    // finish their last files: the Match files start at once. The run's thread files the Source pictures
+    // into classes as their decodes finish and seals the Source index that the Match lookups need once the
+    // last one is in. A Match file decoded before that is looked up later, and decoded again only if its
+    // pixels are wanted then.
     const std::size_t sources = sourceIds.size();
     const auto jobs = static_cast<std::size_t>(workers.pool->jobs());
     std::vector<std::size_t> comparisons(jobs, 0);
@@ -98,16 +99,19 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
     workers.sourceTickets.resize(jobs);
     found.pathHits.assign(jobs, {});
     found.queried.assign(static_cast<std::size_t>(store.size()), 0);
-    std::atomic<std::size_t> sourcesLeft{sources};
     std::atomic<bool> indexReady{false};
-    const auto buildIndex = [&] {
-        buildSourceClasses();
+    // On the run's thread: true once the index is sealed.
+    const auto sealWhenFiled = [&] {
+        if (indexReady.load(std::memory_order_relaxed))
+            return true;
+        if (filing.sourcePositionsFiled < lists.sourceIdAt.size())
+            return false;
+        std::unordered_map<ClassKey, int, ClassKeyHasher>().swap(filing.sourceClassByKey);
         classes.sourceIndex.seal();
         figures.phaseSeconds[0] = std::chrono::duration<double>(Clock::now() - figures.decodeStart).count();
         indexReady.store(true, std::memory_order_release);
+        return true;
     };
-    if (sources == 0)
-        buildIndex();
     const auto lookUpDeferred = [&](int worker) {
         auto& ids = deferred[static_cast<std::size_t>(worker)];
         for (const int id : ids)
@@ -123,13 +127,10 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         if (surface.byteCount() > kKeptSurfaceBytes && store.keptRuns(id))
             letGoOfLargeSurfaces(worker);
         const Surface* atHand = surface.byteCount() > 0 ? &surface : nullptr;
-        if (!matchSide) {
-            if (sourcesLeft.fetch_sub(1, std::memory_order_acq_rel) == 1)
-                buildIndex();
-        } else if (!indexReady.load(std::memory_order_acquire)) {
+        if (matchSide && !indexReady.load(std::memory_order_acquire)) {
             if (decoded)
                 deferred[static_cast<std::size_t>(worker)].push_back(id);
-        } else {
+        } else if (matchSide) {
             if (decoded)
                 comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, atHand, worker, found);
             lookUpDeferred(worker);
@@ -137,12 +138,22 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         letGoOfLargeSurfaces(worker);
     };
     const auto poll = [this] { return pollPhase(); };
-    const auto fileSome = [this] {
+    const auto fileSome = [&] {
         constexpr std::size_t kSteps = 256;
-        return fileMatchPositions(kSteps, true) + fileIdentities(kSteps, true) > 0;
+        const bool sealedBefore = indexReady.load(std::memory_order_relaxed);
+        const std::size_t filed = fileSourceClasses(kSteps, true);
+        const bool sealedNow = !sealedBefore && sealWhenFiled();
+        return filed + fileMatchPositions(kSteps, true) + fileIdentities(kSteps, true) > 0 || sealedNow;
     };
-    const bool done = workers.pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome)
-        && lookUpLeftOver(deferred, comparisons, found);
+    if (!workers.pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome))
+        return false;
+    // The batch may end before the run's thread has filed the last Source pictures.
+    while (fileSourceClasses(std::size_t{4096}, false) > 0) {
+        if (!pollPhase())
+            return false;
+    }
+    (void)sealWhenFiled();
+    const bool done = lookUpLeftOver(deferred, comparisons, found);
     for (const std::size_t n : comparisons)
         figures.pixelComparisons += n;
     return done;
@@ -244,19 +255,29 @@ void FastRun::Impl::letGoOfLargeSurfaces(int worker)
     }
 }
 
-void FastRun::Impl::buildSourceClasses()
+std::size_t FastRun::Impl::fileSourceClasses(std::size_t steps, bool decodedOnly)
 {
-    std::unordered_map<ClassKey, int, ClassKeyHasher> byKey;
-    // Taken in one go: the workers are busy with the store while this runs.
-    const auto digests = store.digests(lists.sourceIdAt);
-    for (std::size_t k = 0; k < lists.sourceIdAt.size(); ++k) {
-        const int id = lists.sourceIdAt[k];
+    // The next Source positions, up to one whose file is still being decoded; their digests under one lock,
+    // as the workers are busy with the store meanwhile.
+    std::vector<int> ids;
+    std::size_t end = filing.sourcePositionsFiled;
+    for (; end < lists.sourceIdAt.size() && ids.size() < steps; ++end) {
+        const int id = lists.sourceIdAt[end];
+        if (id >= 0 && decodedOnly
+            && filing.decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
+            break;
+        ids.push_back(id);
+    }
+    const auto digests = store.digests(ids);
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const int id = ids[k];
         if (id < 0 || record(id).sourceClass >= 0)
             continue;
         const auto& digest = digests[k];
         if (!digest)
             continue;
-        const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.source.size()));
+        const auto [it, added]
+            = filing.sourceClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.source.size()));
         if (added) {
             classes.source.push_back(SourceClass{digest, {}, {}});
             classes.sourceIndex.add(it->second, digest);
@@ -264,6 +285,8 @@ void FastRun::Impl::buildSourceClasses()
         classes.source[static_cast<std::size_t>(it->second)].members.push_back(id);
         record(id).sourceClass = it->second;
     }
+    filing.sourcePositionsFiled = end;
+    return ids.size();
 }
 
 std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnly)
