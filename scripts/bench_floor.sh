@@ -4,7 +4,10 @@
 # same number of threads. Runs are interleaved (each round runs every job count, quillon-match and then the
 # floor), so that a change in the machine's load falls on both; each figure is the median of
 # QUILLON_BENCH_REPEAT rounds (5). Prints: jobs, quillon-match s, floor s, their ratio, and the median of the
-# rounds' own ratios.
+# rounds' own ratios. Then one more run per job count with QUILLON_MATCH_STATS, for where quillon-match's time
+# went (adding, the Source and Match decodes, the pairs, the walk; decodes counts repeats). The first and last
+# lines give the commit, the time and the machine's load, so that runs on other machines or at other
+# moments can be set side by side.
 # Usage: scripts/bench_floor.sh [SIZE]   (default 10000: SIZE Source + SIZE Match, made by bench_corpus.py)
 # The Release build goes to QUILLON_BENCH_BUILD (build-bench-match), shared with bench_match.sh; set
 # QUILLON_MATCH= to measure another quillon-match against the same floor.
@@ -38,6 +41,9 @@ seconds() {
     awk -v n=$((end - start)) 'BEGIN { printf "%.4f\n", n / 1e9 }'
 }
 
+load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
+echo "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown), $(date -u '+%F %T') UTC, \
+$cores cores, load $(load)"
 log=$(mktemp)
 "$floor" "$cores" @"$list" >/dev/null # warm the page cache
 for ((round = 0; round < repeat; ++round)); do
@@ -58,3 +64,10 @@ for jobs in 1 4 8 "$cores"; do
         END { mm = median(m, n); ff = median(f, n); printf "%5d  %9.3f  %9.3f  %6.2f  %12.2f\n", j, mm, ff, mm / ff, median(r, n) }' "$log"
 done
 rm -f "$log"
+echo "where quillon-match's time went (one run each):"
+for jobs in 1 4 8 "$cores"; do
+    printf '%5d  ' "$jobs"
+    QUILLON_MATCH_STATS=1 "$match" --jobs "$jobs" --recursive --source "$corpus/source" --match "$corpus/match" \
+        2>&1 >/dev/null | sed -n 's/^stats: //p'
+done
+echo "load after: $(load)"
