@@ -42,8 +42,8 @@ seconds() {
 }
 
 load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
-echo "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown), $(date -u '+%F %T') UTC, \
-$cores cores, load $(load)"
+echo "commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)${QUILLON_MATCH:+ (measuring $match)}, \
+$(date -u '+%F %T') UTC, $cores cores, load $(load)"
 log=$(mktemp)
 "$floor" "$cores" @"$list" >/dev/null # warm the page cache
 for ((round = 0; round < repeat; ++round)); do
