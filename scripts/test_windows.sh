@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the widget-free libraries and their tests for 64-bit Windows (MinGW-w64) and runs every test
-# program under Wine, one process per program, in a Wine prefix of the build folder. Given a Linux build
+# program under Wine, one process per program, in a fresh Wine prefix of the build folder. Given a Linux build
 # folder too, the Windows quillon-decode must give the same picture and exit status as the Linux one for every
 # PngSuite file. Usage: scripts/test_windows.sh [Windows build folder, default build-windows] [Linux build folder]
+# No display is needed: no window may open (a dialog would wait for a click), and every Wine call has a time
+# limit, so that a hang fails the script with a message instead of stalling it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-windows}")
@@ -13,20 +15,47 @@ linux=${2:+$(realpath -m "$2")}
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The first start makes the prefix (some seconds); make it once here, not in a race between test programs.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    "$wine" wineboot --init >/dev/null 2>&1 || true
-fi
-ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 300
+# The same settings as the tests' own environment (cmake/QuillonCoreGTest.cmake).
+export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unset DISPLAY WAYLAND_DISPLAY
+
+fail() {
+    echo "test_windows: $*" >&2
+    exit 1
+}
+
+# Ends every Wine process of this prefix and waits until the last one is gone.
+stop_wine() {
+    timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
+    timeout 60 "$wineserver" -w || echo "test_windows: the Wine server of $WINEPREFIX did not end within 60 s" >&2
+}
+
+# One Wine server for the whole script, started here with its output sent away, the prefix made once under
+# it. Wine's own programs (explorer, services, winedevice) live as long as their server and hold the output
+# of whoever started them: started by a test program, they kept ctest waiting on that program's output
+# until the server ended, seconds later, or never when a persistent server was left from an earlier run.
+# A run stopped half-way leaves a prefix half made or half updated: each run makes a new one.
+stop_wine
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+work=$(mktemp -d)
+trap 'stop_wine; rm -rf "$work"' EXIT
+"$wineserver" -p </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
+timeout 300 "$wine" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1 \
+    || fail "wineboot did not make the Wine prefix within 300 s (status $?; $dir/wineboot.log)"
+[ -d "$WINEPREFIX/drive_c/windows/system32" ] || fail "wineboot left no Windows folder in $WINEPREFIX ($dir/wineboot.log)"
+
+# A program still running after 120 s waits on something nobody will answer (a window, a locked file).
+ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 120 \
+    || fail "the Windows tests failed (a Timeout is a program that waited on something for 120 s)"
 
 [ -n "$linux" ] || exit 0
-# One Wine server for all the decodes, so that each start costs a tenth of a second, not a second.
-# The test programs' server may still be winding down: a second one could not start.
-"$wineserver" -w
-"$wineserver" -p
-work=$(mktemp -d)
-trap 'rm -rf "$work"; "$wineserver" -k 2>/dev/null || true' EXIT
+
+# Runs a Windows program under Wine with a time limit (status 124 when the limit was reached).
+run_wine() {
+    timeout 60 "$wine" "$@" </dev/null
+}
+
 files=("$root"/tests/fixtures/pngsuite/*.png)
 # A name outside every code page reaches the program through the wide command line.
 cp "$root/tests/fixtures/pngsuite/basn6a08.png" "$work/日本 é.png"
@@ -36,7 +65,8 @@ for f in "${files[@]}"; do
     status_linux=0
     status_windows=0
     "$linux/tools/quillon-decode/quillon-decode" "$f" >"$work/linux.ppm" 2>/dev/null || status_linux=$?
-    "$wine" "$dir/tools/quillon-decode/quillon-decode.exe" "$f" >"$work/windows.ppm" 2>/dev/null || status_windows=$?
+    run_wine "$dir/tools/quillon-decode/quillon-decode.exe" "$f" >"$work/windows.ppm" 2>/dev/null \
+        || status_windows=$?
     if [ "$status_linux" != "$status_windows" ] || ! cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
         echo "quillon-decode differs on $f: Linux $status_linux, Windows $status_windows" >&2
         differ=$((differ + 1))
