@@ -15,8 +15,9 @@ linux=${2:+$(realpath -m "$2")}
 
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
-# The same settings as the tests' own environment (cmake/QuillonCoreGTest.cmake).
-export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+# The same settings as the tests' own environment (cmake/QuillonCoreGTest.cmake). Wine turns names into
+# Unix names in the locale's character set: without a UTF-8 locale no "é" or CJK name could be made.
+export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 
 fail() {
@@ -24,23 +25,48 @@ fail() {
     exit 1
 }
 
-# Ends every Wine process of this prefix and waits until the last one is gone.
-stop_wine() {
-    timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
-    timeout 60 "$wineserver" -w || echo "test_windows: the Wine server of $WINEPREFIX did not end within 60 s" >&2
+# One Wine server for the whole script, a child of this shell, and the prefix made once under it. Wine's own
+# programs (explorer, services, winedevice) live as long as their server and hold the output of whoever
+# started them: started by a test program, they kept ctest waiting on that program's output until the
+# server ended, seconds later, or never under a persistent server left from an earlier run. The server
+# outlives its last program by 60 s at most, so that one left behind by a killed run ends by itself.
+server=
+start_wine() {
+    mkdir -p "$WINEPREFIX"
+    "$wineserver" -f -p60 </dev/null >/dev/null 2>&1 &
+    server=$!
+    # Its socket, in Wine's folder for this prefix (Debian names that folder in the prefix).
+    local id
+    id=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
+    for _ in $(seq 300); do
+        kill -0 "$server" 2>/dev/null || fail "the Wine server did not start (is another one running for $WINEPREFIX?)"
+        local tmp
+        tmp=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || echo ".wine-$(id -u)")
+        [ -S "/tmp/$tmp/$id/socket" ] && return 0
+        sleep 0.1
+    done
+    fail "the Wine server made no socket within 30 s"
 }
 
-# One Wine server for the whole script, started here with its output sent away, the prefix made once under
-# it. Wine's own programs (explorer, services, winedevice) live as long as their server and hold the output
-# of whoever started them: started by a test program, they kept ctest waiting on that program's output
-# until the server ended, seconds later, or never when a persistent server was left from an earlier run.
+# Ends every Wine process of this prefix and waits until the last one is gone.
+stop_wine() {
+    if [ -d "$WINEPREFIX" ]; then
+        timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
+        timeout 60 "$wineserver" -w || echo "test_windows: the Wine server of $WINEPREFIX did not end within 60 s" >&2
+    fi
+    if [ -n "$server" ]; then
+        kill -KILL "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+        server=
+    fi
+}
+
 # A run stopped half-way leaves a prefix half made or half updated: each run makes a new one.
 stop_wine
 rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
 work=$(mktemp -d)
 trap 'stop_wine; rm -rf "$work"' EXIT
-"$wineserver" -p </dev/null >/dev/null 2>&1 || fail "the Wine server did not start"
+start_wine
 timeout 300 "$wine" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1 \
     || fail "wineboot did not make the Wine prefix within 300 s (status $?; $dir/wineboot.log)"
 [ -d "$WINEPREFIX/drive_c/windows/system32" ] || fail "wineboot left no Windows folder in $WINEPREFIX ($dir/wineboot.log)"
