@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillon and runs every test: once in an optimised build, once under
 # AddressSanitizer + UndefinedBehaviorSanitizer, then the tests of the fast run's threads under ThreadSanitizer,
-# then once in Release with each of GCC and Clang; then builds, installs, tries and removes the .deb
-# (scripts/package_check.sh). Warnings are errors throughout. Exits non-zero on any failure. The Windows build's
-# tests under Wine are scripts/test_windows.sh, run on their own for now.
+# then once in Release with each of GCC and Clang; then the Windows build's tests under Wine
+# (scripts/test_windows.sh); then builds, installs, tries and removes the .deb (scripts/package_check.sh).
+# Warnings are errors throughout. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -25,5 +25,8 @@ CC=gcc CXX=g++ CMAKE_GENERATOR="Unix Makefiles" \
 ctest --test-dir "$root/build-release-gcc" --output-on-failure --parallel "$jobs" --timeout 300
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build-release-clang" -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir "$root/build-release-clang" --output-on-failure --parallel "$jobs" --timeout 300
+
+# The widget-free libraries cross-built for Windows, their tests under Wine, quillon-decode against Linux's.
+"$root/scripts/test_windows.sh" "$root/build-windows" "$root/build"
 
 "$root/scripts/package_check.sh" "$root/build-package"
