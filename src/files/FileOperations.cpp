@@ -1,5 +1,6 @@
 #include "files/Leftovers.h"
 #include "files/NativeFs.h"
+#include "files/OperationSteps.h"
 #include "files/Trash.h"
 #include "files/modFiles.h"
 
@@ -22,15 +23,6 @@ namespace {
 FileResult success()
 {
     return {true, {}};
-}
-
-FileResult failure(const std::string& action, const std::string& source, const std::string& destination,
-    const std::string& why, FailureCause cause)
-{
-    if (destination.empty())
-        return {false, "Cannot " + action + " \"" + display(source) + "\": " + why, cause};
-    return {
-        false, "Cannot " + action + " \"" + display(source) + "\" to \"" + display(destination) + "\": " + why, cause};
 }
 
 UniqueFd createTemporary(int folderFd, std::string& name)
@@ -93,11 +85,14 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
     return true;
 }
 
-FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
+} // namespace
+
+FileResult detail::copyFile(
+    const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
 {
     const std::string action = "copy";
     auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
-        return failure(action, source, destination, why, cause);
+        return detail::operationFailure(action, source, destination, why, cause);
     };
     auto failErrno = [&](int error) { return fail(errorText(error), causeOfErrno(error)); };
 
@@ -189,17 +184,11 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     return success();
 }
 
-std::string renameDestination(const std::string& path, const std::string& newName)
-{
-    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
-    return path.find('/') == std::string::npos ? newName : AddBackslash(GetParentFolder(path)) + newName;
-}
-
-FileResult renamePath(const std::string& source, const std::string& destination)
+FileResult detail::renamePath(const std::string& source, const std::string& destination)
 {
     const std::string action = "rename";
     auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
-        return failure(action, source, destination, why, cause);
+        return detail::operationFailure(action, source, destination, why, cause);
     };
     auto failErrno = [&](int error) { return fail(errorText(error), causeOfErrno(error)); };
 
@@ -237,8 +226,6 @@ FileResult renamePath(const std::string& source, const std::string& destination)
     return success();
 }
 
-} // namespace
-
 FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 {
     const auto fail = [&path](int error) -> FileResult {
@@ -257,77 +244,31 @@ FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
     return success();
 }
 
-FileResult ShellFileOperation(FileOperation operation, const std::string& source, const std::string& destination,
-    bool ask, bool clearAttributes, ReplaceQuestion* question)
+std::optional<detail::SavedAttributes> detail::attributesToRestore(const std::string& path)
 {
-    const std::string action = operation == FileOperation::Copy ? "copy"
-        : operation == FileOperation::Rename                    ? "rename"
-                                                                : "delete";
-    if (source == destination)
-        return failure(action, source, {}, "source and destination are the same", FailureCause::SameFile);
+    // Only the write permission is ever cleared, and a link has no permissions of its own.
+    Stat st{};
+    if (!statPath(path, st, false) || S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR) != 0)
+        return std::nullopt;
+    return SavedAttributes{static_cast<std::uint32_t>(st.st_mode & 07777), identityOf(st)};
+}
 
-    // Remember the permissions a clearing changes, to put them back if the operation fails.
-    detail::Stat before{};
-    const bool mayRestore = clearAttributes && detail::statPath(source, before, false) && !S_ISLNK(before.st_mode)
-        && (before.st_mode & S_IWUSR) == 0;
-    if (clearAttributes)
-        (void)RemoveAttributes(source, kClearBeforeDelete);
-
-    FileResult result;
-    switch (operation) {
-    case FileOperation::Copy:
-        result = copyFile(source, destination, ask, question);
-        break;
-    case FileOperation::Rename:
-        result = renamePath(source, destination);
-        break;
-    case FileOperation::Delete:
-        result = detail::moveToTrash(source);
-        break;
+void detail::restoreAttributes(const std::string& path, const SavedAttributes& saved)
+{
+    Stat now{};
+    if (!statPath(path, now, false) || identityOf(now) != saved.identity)
+        return;
+    if (const auto at = atPath(path)) {
+        [[maybe_unused]] const int restored = ::fchmodat(at->dirFd, at->name.c_str(), saved.bits, 0);
     }
-
-    detail::Stat after{};
-    if (!result.ok && mayRestore && detail::statPath(source, after, false) && sameFile(before, after)) {
-        // Best effort: the failed operation is what gets reported either way.
-        if (const auto at = detail::atPath(source)) {
-            [[maybe_unused]] const int restored = ::fchmodat(at->dirFd, at->name.c_str(), before.st_mode & 07777, 0);
-        }
-    }
-    return result;
 }
 
-FileResult ShellCopyFile(
-    const std::string& source, const std::string& destination, bool overwrite, ReplaceQuestion* question)
+std::optional<FileIdentity> detail::entryIdentity(const std::string& path)
 {
-    return ShellFileOperation(FileOperation::Copy, source, destination, !overwrite, false, question);
-}
-
-FileResult ShellRenameFile(const std::string& path, const std::string& newName)
-{
-    if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos
-        || newName.find('\0') != std::string::npos)
-        return failure("rename", path, newName, "not a valid file name", FailureCause::Other);
-    return ShellFileOperation(FileOperation::Rename, path, renameDestination(path, newName), false, false);
-}
-
-FileResult CanRename(const std::string& path, const std::string& newName)
-{
-    const std::string destination = renameDestination(path, newName);
-    if (destination == path)
-        return failure("rename", path, {}, "source and destination are the same", FailureCause::SameFile);
-    detail::Stat taken{};
-    if (!detail::statPath(destination, taken, false))
-        return success();
-    // A file system that ignores letter case sees the file itself under the new spelling.
-    detail::Stat self{};
-    if (detail::statPath(path, self, false) && sameFile(self, taken))
-        return success();
-    return failure("rename", path, destination, "a file of that name already exists", FailureCause::Exists);
-}
-
-FileResult ShellDeleteFile(const std::string& path)
-{
-    return ShellFileOperation(FileOperation::Delete, path, {}, false, true);
+    Stat st{};
+    if (!statPath(path, st, false))
+        return std::nullopt;
+    return identityOf(st);
 }
 
 bool IsPngFile(const std::string& path)

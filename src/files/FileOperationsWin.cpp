@@ -1,4 +1,5 @@
 #include "files/NativeFsWin.h"
+#include "files/OperationSteps.h"
 #include "files/Trash.h"
 #include "files/modFiles.h"
 
@@ -20,15 +21,6 @@ namespace {
 FileResult success()
 {
     return {true, {}};
-}
-
-FileResult failure(const std::string& action, const std::string& source, const std::string& destination,
-    const std::string& why, FailureCause cause = FailureCause::Other)
-{
-    if (destination.empty())
-        return {false, "Cannot " + action + " \"" + display(source) + "\": " + why, cause};
-    return {
-        false, "Cannot " + action + " \"" + display(source) + "\" to \"" + display(destination) + "\": " + why, cause};
 }
 
 // A name for a temporary file beside the target: short (so a long target name still fits) and unlikely to
@@ -103,10 +95,13 @@ bool alreadyExists(DWORD error)
     return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
 }
 
-FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
+} // namespace
+
+FileResult detail::copyFile(
+    const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question)
 {
     auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
-        return failure("copy", source, destination, why, cause);
+        return detail::operationFailure("copy", source, destination, why, cause);
     };
     auto failError = [&](DWORD error) { return fail(errorText(error), detail::causeOf(error)); };
 
@@ -190,6 +185,8 @@ FileResult copyFile(const std::string& source, const std::string& destination, b
     return success();
 }
 
+namespace {
+
 bool equalIgnoringCase(const std::string& a, const std::string& b)
 {
     return CompareStringOrdinal(platform::widen(a).c_str(), -1, platform::widen(b).c_str(), -1, TRUE) == CSTR_EQUAL;
@@ -201,10 +198,12 @@ DWORD moveNoReplace(const std::string& from, const std::string& to)
     return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), 0) != 0 ? 0 : ::GetLastError();
 }
 
-FileResult renamePath(const std::string& source, const std::string& destination)
+} // namespace
+
+FileResult detail::renamePath(const std::string& source, const std::string& destination)
 {
     auto fail = [&](const std::string& why, FailureCause cause = FailureCause::Other) {
-        return failure("rename", source, destination, why, cause);
+        return detail::operationFailure("rename", source, destination, why, cause);
     };
     auto failError = [&](DWORD error) { return fail(errorText(error), detail::causeOf(error)); };
     const std::string fromLeaf = detail::lastComponent(source);
@@ -232,8 +231,6 @@ FileResult renamePath(const std::string& source, const std::string& destination)
     return success();
 }
 
-} // namespace
-
 FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
 {
     const std::wstring name = wide(path);
@@ -252,80 +249,25 @@ FileResult RemoveAttributes(const std::string& path, std::uint32_t mask)
     return success();
 }
 
-FileResult ShellFileOperation(FileOperation operation, const std::string& source, const std::string& destination,
-    bool ask, bool clearAttributes, ReplaceQuestion* question)
+std::optional<detail::SavedAttributes> detail::attributesToRestore(const std::string& path)
 {
-    const std::string action = operation == FileOperation::Copy ? "copy"
-        : operation == FileOperation::Rename                    ? "rename"
-                                                                : "delete";
-    if (source == destination)
-        return failure(action, source, {}, "source and destination are the same", FailureCause::SameFile);
-
-    // Remember the attributes a clearing changes, to put them back if the operation fails.
-    const DWORD before = ::GetFileAttributesW(wide(source).c_str());
-    const auto identityBefore = fileIdentity(source);
-    if (clearAttributes)
-        (void)RemoveAttributes(source, kClearBeforeDelete);
-
-    FileResult result;
-    switch (operation) {
-    case FileOperation::Copy:
-        result = copyFile(source, destination, ask, question);
-        break;
-    case FileOperation::Rename:
-        result = renamePath(source, destination);
-        break;
-    case FileOperation::Delete:
-        result = detail::moveToTrash(source);
-        break;
-    }
-
-    if (!result.ok && clearAttributes && before != INVALID_FILE_ATTRIBUTES && (before & kClearBeforeDelete) != 0
-        && identityBefore && fileIdentity(source) == identityBefore)
-        ::SetFileAttributesW(wide(source).c_str(), before);
-    return result;
+    const DWORD before = ::GetFileAttributesW(wide(path).c_str());
+    const auto identity = fileIdentity(path);
+    if (before == INVALID_FILE_ATTRIBUTES || (before & kClearBeforeDelete) == 0 || !identity)
+        return std::nullopt;
+    return SavedAttributes{before, *identity};
 }
 
-FileResult ShellCopyFile(
-    const std::string& source, const std::string& destination, bool overwrite, ReplaceQuestion* question)
+void detail::restoreAttributes(const std::string& path, const SavedAttributes& saved)
 {
-    return ShellFileOperation(FileOperation::Copy, source, destination, !overwrite, false, question);
+    if (fileIdentity(path) == saved.identity)
+        ::SetFileAttributesW(wide(path).c_str(), saved.bits);
 }
 
-namespace {
-
-std::string renameDestination(const std::string& path, const std::string& newName)
+std::optional<FileIdentity> detail::entryIdentity(const std::string& path)
 {
-    // A bare name lies in the current folder; GetParentFolder would give the name itself back.
-    const bool bare = path.find_first_of("\\/") == std::string::npos;
-    return bare ? newName : AddBackslash(GetParentFolder(path)) + newName;
-}
-
-} // namespace
-
-FileResult ShellRenameFile(const std::string& path, const std::string& newName)
-{
-    if (newName.empty() || newName == "." || newName == ".." || newName.find_first_of("\\/") != std::string::npos
-        || newName.find('\0') != std::string::npos)
-        return failure("rename", path, newName, "not a valid file name");
-    return ShellFileOperation(FileOperation::Rename, path, renameDestination(path, newName), false, false);
-}
-
-FileResult CanRename(const std::string& path, const std::string& newName)
-{
-    const std::string destination = renameDestination(path, newName);
-    if (destination == path)
-        return failure("rename", path, {}, "source and destination are the same", FailureCause::SameFile);
-    const auto taken = fileIdentity(destination);
-    // Names are case-blind here: the file itself under a new spelling is no other entry.
-    if (!taken || taken == fileIdentity(path))
-        return success();
-    return failure("rename", path, destination, "a file of that name already exists", FailureCause::Exists);
-}
-
-FileResult ShellDeleteFile(const std::string& path)
-{
-    return ShellFileOperation(FileOperation::Delete, path, {}, false, true);
+    // Names are case-blind here, and a link is what it reaches.
+    return fileIdentity(path);
 }
 
 bool IsPngFile(const std::string& path)

@@ -1,4 +1,5 @@
 #include "files/NativeFs.h"
+#include "files/PathSeparators.h"
 #include "files/modFiles.h"
 
 #include <cerrno>
@@ -14,8 +15,10 @@ bool isBareRoot(const std::string& path)
     return !path.empty() && path.find_first_not_of('/') == std::string::npos;
 }
 
-// Position of the "/" that ends the parent part, or npos. One trailing "/" is skipped.
-std::size_t lastSeparator(const std::string& path)
+} // namespace
+
+// A bare root ("/", "//") has no parent part.
+std::size_t detail::parentSeparator(const std::string& path)
 {
     if (path.empty() || isBareRoot(path))
         return std::string::npos;
@@ -28,25 +31,11 @@ std::size_t lastSeparator(const std::string& path)
     return path.rfind('/', start);
 }
 
-} // namespace
-
 std::string AddBackslash(const std::string& path)
 {
     if (!path.empty() && path.back() == '/')
         return path;
     return path + '/';
-}
-
-std::string GetFileName(const std::string& path)
-{
-    const std::size_t p = lastSeparator(path);
-    return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string GetParentFolder(const std::string& path)
-{
-    const std::size_t p = lastSeparator(path);
-    return p == std::string::npos ? path : path.substr(0, p + 1);
 }
 
 namespace detail {

@@ -1,21 +1,18 @@
 #include "files/NativeFsWin.h"
+#include "files/PathSeparators.h"
 #include "files/modFiles.h"
 
 namespace modFiles {
 
-namespace {
-
-// Position of the separator that ends the parent part, or npos: paths shorter than 4 characters (a drive root
-// such as "C:\") have none, and one trailing separator is skipped. "/" counts as "\", as it does for Windows.
-std::size_t lastSeparator(const std::string& path)
+// Paths shorter than 4 characters (a drive root such as "C:\") have no parent part. "/" counts as "\", as it
+// does for Windows.
+std::size_t detail::parentSeparator(const std::string& path)
 {
     if (path.size() < 4)
         return std::string::npos;
-    const std::size_t start = path.size() - (detail::isSeparator(path.back()) ? 2 : 1);
-    return path.find_last_of("\\/", start);
+    const std::size_t start = path.size() - (isSeparator(path.back()) ? 2 : 1);
+    return path.find_last_of(kSeparators, start);
 }
-
-} // namespace
 
 std::string AddBackslash(const std::string& path)
 {
@@ -24,18 +21,6 @@ std::string AddBackslash(const std::string& path)
     if (result.empty() || !detail::isSeparator(result.back()))
         result += '\\';
     return result;
-}
-
-std::string GetFileName(const std::string& path)
-{
-    const std::size_t p = lastSeparator(path);
-    return p == std::string::npos ? path : path.substr(p + 1);
-}
-
-std::string GetParentFolder(const std::string& path)
-{
-    const std::size_t p = lastSeparator(path);
-    return p == std::string::npos ? path : path.substr(0, p + 1);
 }
 
 std::uint32_t PathAttributes(const std::string& path)
