@@ -1,5 +1,6 @@
 #include "files/NativeFs.h"
 
+#include "files/FileContents.h"
 #include "files/modFiles.h"
 
 #include <algorithm>
@@ -220,10 +221,6 @@ namespace modFiles {
 
 namespace {
 
-// Files up to this size are read in one call and their head looked at afterwards: reading a small file of
-// another kind in whole costs less than a second read.
-constexpr std::uint64_t kWholeAtOnceBytes = std::uint64_t{1} << 20;
-
 // readUpTo on a file opened non-blocking: that mode changes nothing for a regular file, so the descriptor is
 // left in it, unless a read says otherwise (then it is taken away and the read goes on).
 bool readRegular(int fd, std::uint8_t* out, std::size_t n, std::size_t& got)
@@ -258,32 +255,8 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::sp
     if (!fd.valid())
         return result;
     result.stamp = stampOf(st);
-    const auto length = static_cast<std::uint64_t>(st.st_size);
-    if (length > maxBytes) {
-        result.status = Status::TooLarge;
-        return result;
-    }
-    // The head alone first, then the whole file once the head is as asked; a small file in one go, and then
-    // no more than its head kept when that is not as asked.
-    const bool headFirst = !head.empty() && length > kWholeAtOnceBytes;
-    std::size_t want = headFirst ? head.size() : std::max(static_cast<std::size_t>(length), head.size());
-    result.data = std::make_unique_for_overwrite<std::uint8_t[]>(want);
-    if (!readRegular(fd.get(), result.data.get(), want, result.size))
-        return result;
-    const bool headAsAsked = result.size >= head.size() && std::equal(head.begin(), head.end(), result.data.get());
-    if (!headAsAsked) {
-        result.size = std::min(result.size, head.size());
-    } else if (headFirst && length > result.size) {
-        want = static_cast<std::size_t>(length);
-        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(want);
-        std::copy_n(result.data.get(), result.size, whole.get());
-        result.data = std::move(whole);
-        std::size_t rest = 0;
-        if (!readRegular(fd.get(), result.data.get() + result.size, want - result.size, rest))
-            return result;
-        result.size += rest;
-    }
-    result.status = Status::Read;
+    detail::readContents(result, static_cast<std::uint64_t>(st.st_size), maxBytes, head,
+        [&fd](std::uint8_t* out, std::size_t n, std::size_t& got) { return readRegular(fd.get(), out, n, got); });
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "files/NativeFsWin.h"
 
+#include "files/FileContents.h"
+
 #include "platform/WidePath.h"
 
 #include <algorithm>
@@ -217,28 +219,8 @@ FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::sp
         || (opened.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return result;
     result.stamp = detail::stampOf(opened);
-    const std::uint64_t length = result.stamp->size;
-    if (length > maxBytes) {
-        result.status = Status::TooLarge;
-        return result;
-    }
-    // The head alone first, then the whole file once the head is as asked.
-    std::size_t want = head.empty() ? static_cast<std::size_t>(length) : head.size();
-    result.data = std::make_unique_for_overwrite<std::uint8_t[]>(want);
-    if (!readUpTo(file.get(), result.data.get(), want, result.size))
-        return result;
-    if (!head.empty() && result.size == head.size() && length > result.size
-        && std::equal(head.begin(), head.end(), result.data.get())) {
-        want = static_cast<std::size_t>(length);
-        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(want);
-        std::copy_n(result.data.get(), result.size, whole.get());
-        result.data = std::move(whole);
-        std::size_t rest = 0;
-        if (!readUpTo(file.get(), result.data.get() + result.size, want - result.size, rest))
-            return result;
-        result.size += rest;
-    }
-    result.status = Status::Read;
+    detail::readContents(result, result.stamp->size, maxBytes, head,
+        [&file](std::uint8_t* out, std::size_t n, std::size_t& got) { return readUpTo(file.get(), out, n, got); });
     return result;
 }
 
