@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,54 @@ TEST_F(WindowsFilesTest, CanRenameRefusesTheSameNameAndATakenOneOnly)
     EXPECT_TRUE(modFiles::CanRename(dir / "a.png", "c.png").ok);
     EXPECT_TRUE(modFiles::CanRename(dir / "x.png", "c.png").ok);
     EXPECT_EQ(readFile(dir / "a.png"), "a");
+}
+
+// The Windows form of the Linux reading table (a locked file stands for the FIFO): the head alone of a file of
+// another kind, the whole of one whose head is as asked, nothing of one larger than asked.
+TEST_F(WindowsFilesTest, ReadFileBytesReadsTheWholeFileOnlyWhenItsHeadIsAsAsked)
+{
+    static constexpr std::uint8_t kHead[4] = {0x89, 'P', 'N', 'G'};
+    const std::string png = std::string("\x89PNG", 4) + "and the rest";
+    ASSERT_TRUE(writeFile(dir / "a.png", png));
+    ASSERT_TRUE(writeFile(dir / "text.png", "a text file, and long"));
+    ASSERT_TRUE(writeFile(dir / "short.png", "\x89P"));
+    ASSERT_TRUE(writeFile(dir / "empty.png", ""));
+    ASSERT_TRUE(wintest::makeFolder(dir / "folder.png"));
+    ASSERT_TRUE(writeFile(dir / "locked.png", png));
+    const wintest::LockedFile locked(dir / "locked.png");
+    ASSERT_TRUE(locked.locked());
+    using Status = modFiles::FileBytes::Status;
+    struct Case
+    {
+        std::string name;
+        std::uint64_t maxBytes;
+        bool withHead;
+        Status status;
+        std::string bytes; // when read
+    };
+    const std::vector<Case> cases = {
+        {"a.png", 1000, true, Status::Read, png},
+        {"a.png", 1000, false, Status::Read, png},
+        {"text.png", 1000, true, Status::Read, "a te"},
+        {"text.png", 1000, false, Status::Read, "a text file, and long"},
+        {"short.png", 1000, true, Status::Read, "\x89P"},
+        {"empty.png", 1000, true, Status::Read, ""},
+        {"a.png", png.size(), true, Status::Read, png},
+        {"a.png", png.size() - 1, true, Status::TooLarge, ""},
+        {"folder.png", 1000, true, Status::CannotOpen, ""},
+        {"locked.png", 1000, true, Status::CannotOpen, ""},
+        {"missing.png", 1000, true, Status::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + (c.withHead ? " with head" : "") + " max " + std::to_string(c.maxBytes));
+        const modFiles::FileBytes file = modFiles::ReadFileBytes(
+            dir / c.name, c.maxBytes, c.withHead ? std::span(kHead) : std::span<const std::uint8_t>());
+        EXPECT_EQ(file.status, c.status);
+        EXPECT_EQ(file.identity.has_value(), c.status != Status::Missing);
+        if (c.status == Status::Read) {
+            EXPECT_EQ(std::string(file.bytes().begin(), file.bytes().end()), c.bytes);
+        }
+    }
 }
 
 TEST_F(WindowsFilesTest, AStampTellsAFileRewrittenOrReplacedUnderItsName)
