@@ -82,21 +82,29 @@ run_wine() {
     timeout 60 "$wine" "$@" </dev/null
 }
 
-files=("$root"/tests/fixtures/pngsuite/*.png)
-# A name outside every code page reaches the program through the wide command line.
-cp "$root/tests/fixtures/pngsuite/basn6a08.png" "$work/日本 é.png"
-files+=("$work/日本 é.png" "$work/missing.png")
-differ=0
-for f in "${files[@]}"; do
-    status_linux=0
-    status_windows=0
-    "$linux/tools/quillon-decode/quillon-decode" "$f" >"$work/linux.ppm" 2>/dev/null || status_linux=$?
-    run_wine "$dir/tools/quillon-decode/quillon-decode.exe" "$f" >"$work/windows.ppm" 2>/dev/null \
-        || status_windows=$?
-    if [ "$status_linux" != "$status_windows" ] || ! cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
-        echo "quillon-decode differs on $f: Linux $status_linux, Windows $status_windows" >&2
-        differ=$((differ + 1))
-    fi
-done
-echo "quillon-decode: ${#files[@]} files, $differ differ between Linux and Windows"
-[ "$differ" -eq 0 ]
+# The Windows quillon-decode gives the same picture and exit status as the Linux one on every PngSuite file.
+compare_decode() {
+    local files=("$root"/tests/fixtures/pngsuite/*.png)
+    # A name outside every code page reaches the program through the wide command line.
+    cp "$root/tests/fixtures/pngsuite/basn6a08.png" "$work/日本 é.png"
+    files+=("$work/日本 é.png" "$work/missing.png")
+    local differ=0 f status_linux status_windows
+    for f in "${files[@]}"; do
+        status_linux=0
+        status_windows=0
+        "$linux/tools/quillon-decode/quillon-decode" "$f" >"$work/linux.ppm" 2>/dev/null || status_linux=$?
+        run_wine "$dir/tools/quillon-decode/quillon-decode.exe" "$f" >"$work/windows.ppm" 2>/dev/null \
+            || status_windows=$?
+        if [ "$status_linux" != "$status_windows" ] || ! cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
+            echo "quillon-decode differs on $f: Linux $status_linux, Windows $status_windows" >&2
+            differ=$((differ + 1))
+        fi
+    done
+    echo "quillon-decode: ${#files[@]} files, $differ differ between Linux and Windows"
+    [ "$differ" -eq 0 ]
+}
+
+# Each comparison with the Linux build runs under the one Wine server above and says what differs.
+status=0
+compare_decode || status=1
+exit "$status"
