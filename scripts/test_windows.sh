@@ -36,16 +36,16 @@ start_wine() {
     "$wineserver" -f -p60 </dev/null >/dev/null 2>&1 &
     server=$!
     # Its socket, in Wine's folder for this prefix (Debian names that folder in the prefix).
-    local id
+    local id tmp
     id=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
     for _ in $(seq 300); do
         kill -0 "$server" 2>/dev/null || fail "the Wine server did not start (is another one running for $WINEPREFIX?)"
-        local tmp
         tmp=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || echo ".wine-$(id -u)")
         [ -S "/tmp/$tmp/$id/socket" ] && return 0
         sleep 0.1
     done
-    fail "the Wine server made no socket within 30 s"
+    # Wine's clients wait for a server that is still starting: go on, but say so.
+    echo "test_windows: no socket of the Wine server seen at /tmp/$tmp/$id within 30 s" >&2
 }
 
 # Ends every Wine process of this prefix and waits until the last one is gone.
