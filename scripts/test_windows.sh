@@ -48,7 +48,20 @@ start_wine() {
     echo "test_windows: no socket of the Wine server seen at /tmp/$tmp/$id within 30 s" >&2
 }
 
-# Ends every Wine process of this prefix and waits until the last one is gone.
+# The Wine processes of this prefix, found by their environment and program.
+prefix_processes() {
+    local p
+    # grep fails when nothing matches and when a process ends while it reads.
+    { grep -lzxF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3 | while read -r p; do
+        case $(readlink "/proc/$p/exe" 2>/dev/null) in
+        */wine64 | */wine | */wine64-preloader | */wine-preloader | */wineserver*) echo "$p" ;;
+        esac
+    done
+}
+
+# Ends every Wine process of this prefix and waits until the last one is gone. Wine's own programs outlive
+# a server that was killed (a run killed with its process group): no server can end them, so they are ended
+# here by their ids.
 stop_wine() {
     if [ -d "$WINEPREFIX" ]; then
         timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
@@ -59,6 +72,15 @@ stop_wine() {
         wait "$server" 2>/dev/null || true
         server=
     fi
+    local left
+    for _ in $(seq 50); do
+        left=$(prefix_processes | tr '\n' ' ')
+        [ -n "${left// /}" ] || return 0
+        # shellcheck disable=SC2086 # one id a word
+        kill -KILL $left 2>/dev/null || true
+        sleep 0.1
+    done
+    echo "test_windows: Wine processes of $WINEPREFIX still there: $left" >&2
 }
 
 # A run stopped half-way leaves a prefix half made or half updated: each run makes a new one.
