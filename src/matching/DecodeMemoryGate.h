@@ -71,8 +71,8 @@ public:
     struct MemoryLimits
     {
         std::size_t physical = 0;
-        std::size_t addressSpace = 0; // RLIMIT_AS
-        std::size_t cgroup = 0; // the memory controller's limit on the process's group
+        std::size_t addressSpace = 0; // RLIMIT_AS; on Windows the process's virtual address space
+        std::size_t cgroup = 0; // the memory controller's limit on the process's group; on Windows its job's
     };
     [[nodiscard]] static MemoryLimits processLimits();
     // The smallest of the limits; 0 when none is known.

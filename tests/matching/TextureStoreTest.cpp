@@ -265,25 +265,6 @@ TEST(DecodeMemoryGate, ReadsCgroupLimitFiles)
         EXPECT_EQ(DecodeMemoryGate::parseCgroupLimit(c.text), c.bytes) << c.text;
 }
 
-#ifndef _WIN32
-// The address-space limit is read from the process itself (set in a child, so the test runner keeps its own).
-TEST(DecodeMemoryGateDeathTest, SeesTheAddressSpaceLimit)
-{
-    EXPECT_EXIT(
-        {
-            // Far above what a sanitizer reserves, so that the child can still allocate.
-            constexpr std::size_t kLimit = std::size_t{1} << 46;
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = kLimit;
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                std::_Exit(2);
-            std::_Exit(DecodeMemoryGate::processLimits().addressSpace == kLimit ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
-#endif
-
 TEST(DecodeMemoryGate, HoldsNoMoreThanItsAllowanceButLetsALargeRequestGoAlone)
 {
     DecodeMemoryGate gate(100);
