@@ -9,7 +9,21 @@
 #include <sstream>
 #include <system_error>
 
+#ifdef _WIN32
+#include "platform/WidePath.h"
+#endif
+
 namespace {
+
+// The standard library takes a narrow name on Windows in the code page, which loses other names.
+std::filesystem::path nativePath(const std::string& path)
+{
+#ifdef _WIN32
+    return platform::longPath(path);
+#else
+    return path;
+#endif
+}
 
 std::string quoted(const std::string& text)
 {
@@ -20,7 +34,7 @@ std::string quoted(const std::string& text)
 std::string missingPathProblem(const std::string& full)
 {
     std::error_code error;
-    (void)std::filesystem::status(full, error);
+    (void)std::filesystem::status(nativePath(full), error);
     return error ? error.message() : std::string();
 }
 
@@ -28,10 +42,10 @@ std::string missingPathProblem(const std::string& full)
 std::error_code readWholeFile(const std::string& file, std::string& text)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(file, error))
+    if (std::filesystem::is_directory(nativePath(file), error))
         return std::make_error_code(std::errc::is_a_directory);
     errno = 0;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(nativePath(file), std::ios::binary);
     if (!in)
         return {errno != 0 ? errno : EIO, std::generic_category()};
     std::ostringstream whole;

@@ -11,12 +11,50 @@ constexpr std::chrono::milliseconds kPoll(50);
 
 } // namespace
 
+#ifdef _WIN32
+// Windows paths: "\" or "/" between names, a drive letter or a "\\server\share" in front.
+std::string absoluteFrom(const std::string& given, const std::string& base)
+{
+    std::string path = given;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const bool fromRoot = !path.empty() && path.front() == '\\';
+    if ((fromRoot && path.size() > 1 && path[1] == '\\') || (path.size() > 1 && path[1] == ':'))
+        return path; // a drive's "C:name" is left to the drive's own working folder, as Windows does
+    if (!fromRoot)
+        return modFiles::AddBackslash(base) + path;
+    // The root of the base's drive or share.
+    if (base.size() > 1 && base[1] == ':')
+        return base.substr(0, 2) + path;
+    const std::size_t server = base.find('\\', 2);
+    return base.substr(0, server == std::string::npos ? server : base.find('\\', server + 1)) + path;
+}
+
+namespace {
+
+bool endsInSeparator(const std::string& path)
+{
+    // A drive's root keeps its "\".
+    return path.size() > 3 && (path.back() == '\\' || path.back() == '/');
+}
+
+} // namespace
+#else
 std::string absoluteFrom(const std::string& path, const std::string& base)
 {
     if (!path.empty() && path.front() == '/')
         return path;
     return modFiles::AddBackslash(base) + path;
 }
+
+namespace {
+
+bool endsInSeparator(const std::string& path)
+{
+    return path.size() > 1 && path.back() == '/';
+}
+
+} // namespace
+#endif
 
 CliTextureAdder::CliTextureAdder(
     TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note)
@@ -32,7 +70,7 @@ void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
 {
     std::vector<std::string> trimmed = paths;
     for (std::string& path : trimmed) {
-        while (path.size() > 1 && path.back() == '/')
+        while (endsInSeparator(path))
             path.pop_back();
     }
     const std::vector<Kind> kinds = classify(trimmed);

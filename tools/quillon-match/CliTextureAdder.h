@@ -61,5 +61,6 @@ private:
     std::optional<KnownSignature> m_known;
 };
 
-// path made absolute against base (which ends with or without "/").
+// path made absolute against base (which ends with or without "/"; on Windows "\" or "/", and a path from
+// the root takes the base's drive or share).
 [[nodiscard]] std::string absoluteFrom(const std::string& path, const std::string& base);

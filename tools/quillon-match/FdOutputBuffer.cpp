@@ -3,26 +3,126 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include "platform/WidePath.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <io.h>
+#include <string_view>
+#else
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <poll.h>
 #endif
 
 namespace {
 
+#ifdef _WIN32
+HANDLE handleOf(int fd)
+{
+    return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+}
+
+bool isConsole(HANDLE handle)
+{
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool writesAtOnce(int fd)
+{
+    const DWORD type = ::GetFileType(handleOf(fd));
+    return type != FILE_TYPE_DISK;
+}
+
+// The errno value that stands for a failed write's Windows error, so that the messages are those of Linux.
+int errnoFor(DWORD error)
+{
+    switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    default:
+        return EIO;
+    }
+}
+
+// The length of text without an incomplete UTF-8 sequence at its end.
+std::size_t wholeCharacters(std::string_view text)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    std::size_t start = text.size();
+    while (start > 0 && text.size() - start < 3 && (byte(start - 1) & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return text.size();
+    const unsigned char lead = byte(start - 1);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return text.size() - (start - 1) < length ? start - 1 : text.size();
+}
+
+// A console shows UTF-16 whatever its code page.
+long long writeConsole(HANDLE console, std::string& partial, const char* text, std::size_t count)
+{
+    partial.append(text, count);
+    const std::size_t whole = wholeCharacters(partial);
+    const std::wstring wide = platform::widen(std::string_view(partial).substr(0, whole));
+    for (std::size_t at = 0; at < wide.size();) {
+        DWORD put = 0;
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+        if (!::WriteConsoleW(console, wide.data() + at, chunk, &put, nullptr) || put == 0) {
+            partial.clear();
+            errno = errnoFor(::GetLastError());
+            return -1;
+        }
+        at += put;
+    }
+    partial.erase(0, whole);
+    return static_cast<long long>(count);
+}
+
+// Some of text written; the number of bytes, or -1 with errno set.
+long long writeSome(int fd, std::string& partial, const char* text, std::size_t count)
+{
+    const HANDLE handle = handleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        errno = EBADF;
+        return -1;
+    }
+    if (isConsole(handle))
+        return writeConsole(handle, partial, text, count);
+    DWORD put = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(count, std::size_t{1} << 30));
+    if (!::WriteFile(handle, text, chunk, &put, nullptr)) {
+        errno = errnoFor(::GetLastError());
+        return -1;
+    }
+    return put;
+}
+#else
 bool writesAtOnce(int fd)
 {
     struct stat st
     { };
     if (::fstat(fd, &st) != 0)
         return true;
-#ifdef S_ISSOCK
     if (S_ISSOCK(st.st_mode))
         return true;
-#endif
     return S_ISFIFO(st.st_mode) || ::isatty(fd) != 0;
 }
+
+long long writeSome(int fd, std::string&, const char* text, std::size_t count)
+{
+    return ::write(fd, text, count);
+}
+#endif
 
 } // namespace
 
@@ -50,7 +150,7 @@ void FdOutputBuffer::failWith(int error)
 bool FdOutputBuffer::writeAll(const char* text, std::size_t count)
 {
     while (m_error == 0 && count > 0) {
-        const ssize_t put = ::write(m_fd, text, count);
+        const long long put = writeSome(m_fd, m_partial, text, count);
         if (put > 0) {
             text += put;
             count -= static_cast<std::size_t>(put);

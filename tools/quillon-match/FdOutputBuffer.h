@@ -9,7 +9,8 @@
 // An output stream buffer on a file descriptor that remembers why a write failed. Pipes, sockets and
 // terminals get every write at once (a reader that goes away is noticed at the next line, not a buffer
 // later); files and devices are written in large blocks. After the first failure nothing more is written,
-// the stream goes bad and onFailure is called once.
+// the stream goes bad and onFailure is called once. On Windows a console is given the text as UTF-16, and a
+// failure's Windows error is told by the errno value that stands for it.
 class FdOutputBuffer final : public std::streambuf
 {
 public:
@@ -35,6 +36,7 @@ private:
     int m_fd;
     std::function<void()> m_onFailure;
     std::vector<char> m_buffer;
+    std::string m_partial; // the start of a character a console has not been given yet (Windows)
     int m_error = 0;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/AllocatorArenas.h"
+#include "platform/ProgramArguments.h"
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/FdOutputBuffer.h"
 #include "tools/quillon-match/QuillonMatch.h"
@@ -8,10 +9,51 @@
 #include <cstdlib>
 #include <iostream>
 
+#ifdef _WIN32
+#include "platform/WidePath.h"
+
+#include <windows.h>
+
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef _WIN32
+constexpr int kOutput = 1;
+constexpr int kError = 2;
+
+std::string workingFolder()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0)
+            return "C:\\";
+        if (length < buffer.size())
+            return platform::narrow(std::wstring_view(buffer.data(), length));
+        buffer.resize(length);
+    }
+}
+
+// The run opens its files by handle, never as a descriptor: a closed standard descriptor is only reported.
+bool holdStandardDescriptor(int fd)
+{
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && handle != nullptr;
+}
+
+bool isTerminal(int fd)
+{
+    DWORD mode = 0;
+    return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &mode) != 0;
+}
+#else
+constexpr int kOutput = STDOUT_FILENO;
+constexpr int kError = STDERR_FILENO;
 
 std::string workingFolder()
 {
@@ -28,10 +70,6 @@ std::string workingFolder()
 // its number (the report would be written into it). True when fd was open.
 bool holdStandardDescriptor(int fd)
 {
-#ifdef _WIN32
-    (void)fd;
-    return true;
-#else
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
         return true;
     const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
@@ -40,33 +78,46 @@ bool holdStandardDescriptor(int fd)
         ::close(null);
     }
     return false;
-#endif
 }
+
+bool isTerminal(int fd)
+{
+    return isatty(fd) != 0;
+}
+#endif
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     limitAllocatorArenas();
-    (void)holdStandardDescriptor(STDIN_FILENO);
-    const bool outputOpen = holdStandardDescriptor(STDOUT_FILENO);
-    (void)holdStandardDescriptor(STDERR_FILENO);
+    (void)holdStandardDescriptor(0);
+    const bool outputOpen = holdStandardDescriptor(kOutput);
+    (void)holdStandardDescriptor(kError);
     installStopSignals();
     std::ios::sync_with_stdio(false);
     // A write that fails stops the run as a stop signal does; the failure is then reported with the status.
-    FdOutputBuffer outputBuffer(STDOUT_FILENO, [] { CliRunHost::interruptRequested().store(true); });
+    FdOutputBuffer outputBuffer(kOutput, [] { CliRunHost::interruptRequested().store(true); });
     if (!outputOpen)
         outputBuffer.failWith(EBADF);
     std::ostream out(&outputBuffer);
     if (!outputOpen)
         out.setstate(std::ios::badbit);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef _WIN32
+    // The messages as on Linux: UTF-8 with "\n" (the C runtime's text mode would write the code page and
+    // "\r\n"), and a console given UTF-16.
+    FdOutputBuffer errorBuffer(kError, {});
+    std::ostream err(&errorBuffer);
+#else
+    std::ostream& err = std::cerr;
+#endif
+    const std::vector<std::string> args = platform::programArguments(argc, argv);
     // Once everything is written the program ends where it stands: the system takes the memory back faster
     // than a walk over every table and list of the run.
-    const auto endProgram = [&out](int status) {
+    const auto endProgram = [&out, &err](int status) {
         out.flush();
-        std::cerr.flush();
+        err.flush();
         std::_Exit(status);
     };
-    endProgram(quillonMatchMain(args, workingFolder(), out, std::cerr, isatty(STDERR_FILENO) != 0, endProgram));
+    endProgram(quillonMatchMain(args, workingFolder(), out, err, isTerminal(kError), endProgram));
 }
