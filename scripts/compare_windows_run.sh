@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# quillon-match.exe under Wine against the Linux quillon-match, end to end, on a generated corpus of 2,000
+# Source + 2,000 Match textures: Report (also as --pairs), Convert with a mirror folder, Copy and Delete, each
+# on its own identical copy of the corpus per side. Both sides must give the same exit status, the same report
+# and pairs (times masked, Windows paths mapped to the Linux form), the same files afterwards, and for Delete
+# the same files in the trash (Wine's Recycle Bin is the freedesktop.org trash of the data folder), none gone.
+# Prints the Wine/Linux time ratio per operation (same corpus, same --jobs).
+# Usage: scripts/compare_windows_run.sh WINDOWS_BUILD LINUX_BUILD   (QUILLON_COMPARE_SIZE=2000, QUILLON_COMPARE_JOBS=4)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+windows_build=$(realpath "$1")
+linux_build=$(realpath "$2")
+size=${QUILLON_COMPARE_SIZE:-2000}
+jobs=${QUILLON_COMPARE_JOBS:-4}
+linux_program=$linux_build/tools/quillon-match/quillon-match
+windows_program=$windows_build/tools/quillon-match/quillon-match.exe
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEPREFIX="$windows_build/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1 || true
+fi
+# One Wine server for every run (each start then costs a tenth of a second). The caller's may be running
+# already (scripts/test_windows.sh keeps one): then this one is refused and the caller's serves.
+started_server=0
+"$wineserver" -p 2>/dev/null && started_server=1
+
+work=$windows_build/compare-run
+rm -rf "$work"
+mkdir -p "$work"
+cleanup() {
+    rm -rf "$work"
+    [ "$started_server" -eq 0 ] || "$wineserver" -k 2>/dev/null || true
+}
+trap cleanup EXIT
+
+corpus=$root/bench/out/match/$size
+python3 "$root/scripts/bench_corpus.py" "$corpus" "$size" "$size" 1
+
+# The Windows form of a Linux path under Wine's Z: drive.
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+# The report or pairs of one side with the times masked and that side's work folder named <work>; on the
+# Windows side "\" becomes "/" (no name in the corpus holds one).
+masked() {
+    local side=$1 file=$2 folder=$work/$1
+    if [ "$side" = windows ]; then
+        folder=$(windows_path "$folder")
+    fi
+    FOLDER=$folder perl -pe 'BEGIN { $f = quotemeta $ENV{FOLDER} } s/$f/<work>/g;
+        s/^\[\d\d:\d\d:\d\d\]/[--:--:--]/; s/((Finished in|Aborted after) )[^!]*!/$1<time>!/' "$file" |
+        if [ "$side" = windows ]; then tr '\\' '/'; else cat; fi
+}
+
+# Every file under a folder with its SHA-1, by path relative to it.
+tree_of() {
+    (cd "$1" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0r sha1sum)
+}
+
+# A fresh copy of the corpus for one side and one operation: source, match, a flat mirror of the Source
+# names, an empty output folder and an empty data folder for the trash.
+prepare() {
+    local at=$work/$1
+    rm -rf "$at"
+    mkdir -p "$at/out" "$at/mirror" "$at/data"
+    cp -r "$corpus/source" "$corpus/match" "$at/"
+    find "$at/source" -name '*.png' -exec cp -t "$at/mirror" {} +
+}
+
+# Runs one side in its folder; the wall time in milliseconds goes to $1.ms, the exit status to $1.status.
+run_side() {
+    local side=$1
+    shift
+    local at=$work/$side args=() a start end status=0
+    for a in "$@"; do
+        [ "${a:0:2}" != "@/" ] || a=$at${a:1}
+        if [ "$side" = windows ] && [ "${a:0:1}" = / ]; then
+            a=$(windows_path "$a")
+        fi
+        args+=("$a")
+    done
+    start=$(date +%s%N)
+    if [ "$side" = windows ]; then
+        XDG_DATA_HOME=$at/data "$wine" "$windows_program" "${args[@]}" >"$work/$side.out" 2>"$work/$side.err" ||
+            status=$?
+    else
+        XDG_DATA_HOME=$at/data "$linux_program" "${args[@]}" >"$work/$side.out" 2>"$work/$side.err" || status=$?
+    fi
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000)) >"$work/$side.ms"
+    echo "$status" >"$work/$side.status"
+}
+
+# The trash of one side: the names of the trashed files with their SHA-1 and the original path each
+# .trashinfo records (relative to the side's folder).
+trash_of() {
+    local at=$work/$1 info name
+    [ -d "$at/data/Trash/files" ] || return 0
+    for info in "$at"/data/Trash/info/*.trashinfo; do
+        [ -e "$info" ] || continue
+        name=$(basename "$info" .trashinfo)
+        printf '%s %s %s\n' "$(sha1sum <"$at/data/Trash/files/$name" | cut -d' ' -f1)" "$name" \
+            "$(sed -n 's/^Path=//p' "$info" | perl -pe 's/%([0-9A-Fa-f]{2})/chr hex $1/ge' |
+                sed "s|^$at/||")"
+    done | LC_ALL=C sort
+}
+
+failures=0
+differs() {
+    echo "quillon-match differs between Linux and Windows: $1" >&2
+    failures=$((failures + 1))
+}
+
+# Compares one output of the two sides; the differing lines are shown.
+compare_outputs() {
+    local what=$1
+    if ! diff <(masked linux "$work/linux.$what") <(masked windows "$work/windows.$what") >"$work/diff"; then
+        differs "$label: $what"
+        head -20 "$work/diff" >&2
+    fi
+}
+
+# One operation on both sides: LABEL then the arguments, "@" standing for the side's folder.
+compare() {
+    label=$1
+    shift
+    local side
+    for side in linux windows; do
+        prepare "$side"
+        run_side "$side" "$@"
+        mv "$work/$side.out" "$work/$side.report"
+        mv "$work/$side.err" "$work/$side.errors"
+    done
+    compare_outputs report
+    compare_outputs errors
+    if [ "$(cat "$work/linux.status")" != "$(cat "$work/windows.status")" ]; then
+        differs "$label: exit status Linux $(cat "$work/linux.status"), Windows $(cat "$work/windows.status")"
+    fi
+    for folder in source match mirror out; do
+        if ! diff <(tree_of "$work/linux/$folder") <(tree_of "$work/windows/$folder") >"$work/diff"; then
+            differs "$label: the files in $folder afterwards"
+            head -20 "$work/diff" >&2
+        fi
+    done
+    if ! diff <(trash_of linux) <(trash_of windows) >"$work/diff"; then
+        differs "$label: the trash"
+        head -20 "$work/diff" >&2
+    fi
+    local before after trashed
+    before=$(find "$corpus/source" -name '*.png' | wc -l)
+    after=$(find "$work/windows/source" -name '*.png' | wc -l)
+    trashed=$(trash_of windows | wc -l)
+    if [ $((after + trashed)) -ne "$before" ]; then
+        differs "$label: $((before - after - trashed)) Source files neither left nor in Wine's Recycle Bin"
+    fi
+    local linux_ms windows_ms
+    linux_ms=$(cat "$work/linux.ms")
+    windows_ms=$(cat "$work/windows.ms")
+    awk -v l="$label" -v a="$linux_ms" -v b="$windows_ms" -v m="$(grep -c 'Successfully matched' "$work/linux.report")" \
+        'BEGIN { printf "%-22s %7d %10d %10d %8.2f\n", l, m, a, b, b / (a > 0 ? a : 1) }'
+}
+
+# The pairs, with full paths: the same Source and Match files on both sides.
+compare_pairs() {
+    label="Report --pairs"
+    local side
+    for side in linux windows; do
+        prepare "$side"
+        run_side "$side" --pairs --jobs "$jobs" --recursive --source @/source --match @/match
+        mv "$work/$side.out" "$work/$side.pairs"
+    done
+    compare_outputs pairs
+    [ -s "$work/linux.pairs" ] || differs "$label: the Linux run found no pairs"
+}
+
+start=$(date +%s%N)
+"$wine" "$windows_program" --version >/dev/null
+echo "quillon-match on $size + $size textures, $jobs jobs (times in ms; Wine's include its start, here" \
+    "$((($(date +%s%N) - start) / 1000000)) ms for --version):"
+printf '%-22s %7s %10s %10s %8s\n' operation matches linux-ms wine-ms ratio
+common=(--jobs "$jobs" --recursive --source @/source --match @/match)
+compare "Report" "${common[@]}"
+compare "Convert with a mirror" --operation convert --mirror @/mirror "${common[@]}"
+compare "Copy" --operation copy --output @/out "${common[@]}"
+compare "Delete" --operation delete "${common[@]}"
+compare_pairs
+echo "quillon-match: $failures differences between Linux and Windows"
+[ "$failures" -eq 0 ]
