@@ -24,7 +24,7 @@ fi
 # One Wine server for every run (each start then costs a tenth of a second). The caller's may be running
 # already (scripts/test_windows.sh keeps one): then this one is refused and the caller's serves.
 started_server=0
-"$wineserver" -p 2>/dev/null && started_server=1
+"$wineserver" -p >/dev/null 2>&1 && started_server=1
 
 work=$windows_build/compare-run
 rm -rf "$work"
@@ -159,7 +159,8 @@ compare() {
     local linux_ms windows_ms
     linux_ms=$(cat "$work/linux.ms")
     windows_ms=$(cat "$work/windows.ms")
-    awk -v l="$label" -v a="$linux_ms" -v b="$windows_ms" -v m="$(grep -c 'Successfully matched' "$work/linux.report")" \
+    matches=$(grep -c 'Successfully matched' "$work/linux.report" || true)
+    awk -v l="$label" -v a="$linux_ms" -v b="$windows_ms" -v m="$matches" \
         'BEGIN { printf "%-22s %7d %10d %10d %8.2f\n", l, m, a, b, b / (a > 0 ? a : 1) }'
 }
 
@@ -178,6 +179,47 @@ compare_pairs() {
 
 start=$(date +%s%N)
 "$wine" "$windows_program" --version >/dev/null
+# Ctrl+C (Wine turns SIGINT into the console's Ctrl+C event) in the middle of a Copy: the copy under way is
+# finished, the report completed, the status 130 on both sides; every copy is whole, none left half-made.
+compare_stop() {
+    label="Copy stopped by Ctrl+C"
+    local side pid copied made
+    for side in linux windows; do
+        prepare "$side"
+        local at=$work/$side
+        if [ "$side" = windows ]; then
+            XDG_DATA_HOME=$at/data "$wine" "$windows_program" --jobs "$jobs" --operation copy \
+                --output "$(windows_path "$at/out")" --recursive --source "$(windows_path "$at/source")" \
+                --match "$(windows_path "$at/match")" >"$work/$side.report" 2>"$work/$side.errors" &
+        else
+            XDG_DATA_HOME=$at/data "$linux_program" --jobs "$jobs" --operation copy --output "$at/out" --recursive \
+                --source "$at/source" --match "$at/match" >"$work/$side.report" 2>"$work/$side.errors" &
+        fi
+        pid=$!
+        until [ -n "$(find "$at/out" -name 'tex_*.png' -print -quit)" ] || ! kill -0 "$pid" 2>/dev/null; do
+            sleep 0.01
+        done
+        kill -INT "$pid" 2>/dev/null || true
+        local status=0
+        wait "$pid" || status=$?
+        [ "$status" -eq 130 ] || differs "$label: $side exit status $status, not 130"
+        grep -q '\] >> \[!\] Process Aborted after ' "$work/$side.report" ||
+            differs "$label: $side report has no 'Process Aborted' summary"
+        [ "$(tail -c 2 "$work/$side.report" | od -An -c | tr -d ' ')" = '\r\n' ] ||
+            differs "$label: $side report does not end with its summary line"
+        copied=$(grep -c '> Copied file' "$work/$side.report" || true)
+        made=$(find "$at/out" -type f | wc -l)
+        [ "$copied" -eq "$made" ] || differs "$label: $side reports $copied copies, made $made files"
+        [ "$copied" -lt "$copy_matches" ] || differs "$label: $side was not stopped before the end"
+        local file
+        for file in "$at"/out/*; do
+            cmp -s "$file" "$(find "$at/source" -name "$(basename "$file")" -print -quit)" ||
+                differs "$label: $side copy $(basename "$file") is not whole"
+        done
+        printf '%-22s %7s stopped after %d copies\n' "$label" "$side" "$copied"
+    done
+}
+
 echo "quillon-match on $size + $size textures, $jobs jobs (times in ms; Wine's include its start, here" \
     "$((($(date +%s%N) - start) / 1000000)) ms for --version):"
 printf '%-22s %7s %10s %10s %8s\n' operation matches linux-ms wine-ms ratio
@@ -185,7 +227,9 @@ common=(--jobs "$jobs" --recursive --source @/source --match @/match)
 compare "Report" "${common[@]}"
 compare "Convert with a mirror" --operation convert --mirror @/mirror "${common[@]}"
 compare "Copy" --operation copy --output @/out "${common[@]}"
+copy_matches=$matches
 compare "Delete" --operation delete "${common[@]}"
 compare_pairs
+compare_stop
 echo "quillon-match: $failures differences between Linux and Windows"
 [ "$failures" -eq 0 ]
