@@ -129,4 +129,5 @@ compare_decode() {
 # Each comparison with the Linux build runs under the one Wine server above and says what differs.
 status=0
 compare_decode || status=1
+"$root/scripts/compare_windows_run.sh" "$dir" "$linux" || status=1
 exit "$status"
