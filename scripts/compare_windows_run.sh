@@ -70,15 +70,17 @@ prepare() {
     find "$at/source" -name '*.png' -exec cp -t "$at/mirror" {} +
 }
 
-# Runs one side in its folder; the wall time in milliseconds goes to $1.ms, the exit status to $1.status.
+# Runs one side ("<side>" in an argument standing for its folder); the wall time in milliseconds goes to $1.ms, the exit status to $1.status.
 run_side() {
     local side=$1
     shift
     local at=$work/$side args=() a start end status=0
     for a in "$@"; do
-        [ "${a:0:2}" != "@/" ] || a=$at${a:1}
+        a=${a/<side>/$at}
         if [ "$side" = windows ] && [ "${a:0:1}" = / ]; then
             a=$(windows_path "$a")
+        elif [ "$side" = windows ] && [ "${a:0:2}" = @/ ]; then
+            a=@$(windows_path "${a:1}")
         fi
         args+=("$a")
     done
@@ -123,7 +125,7 @@ compare_outputs() {
     fi
 }
 
-# One operation on both sides: LABEL then the arguments, "@" standing for the side's folder.
+# One operation on both sides: LABEL then the arguments, "<side>" standing for the side's folder.
 compare() {
     label=$1
     shift
@@ -170,7 +172,7 @@ compare_pairs() {
     local side
     for side in linux windows; do
         prepare "$side"
-        run_side "$side" --pairs --jobs "$jobs" --recursive --source @/source --match @/match
+        run_side "$side" --pairs --jobs "$jobs" --recursive --source "<side>/source" --match "<side>/match"
         mv "$work/$side.out" "$work/$side.pairs"
     done
     compare_outputs pairs
@@ -220,16 +222,81 @@ compare_stop() {
     done
 }
 
+# Runs one side with standard output sent as HOW says (closed, full: /dev/full, gone: a reader that stops
+# after ten bytes); the exit status and the messages go to $side.status and $side.errors.
+run_unwritable() {
+    local side=$1 how=$2
+    shift 2
+    local program=("$linux_program") status=0
+    [ "$side" = linux ] || program=("$wine" "$windows_program")
+    case $how in
+    closed) "${program[@]}" "$@" >&- 2>"$work/$side.errors" || status=$? ;;
+    full) "${program[@]}" "$@" >/dev/full 2>"$work/$side.errors" || status=$? ;;
+    gone)
+        set +e
+        "${program[@]}" "$@" 2>"$work/$side.errors" | head -c 10 >/dev/null
+        status=${PIPESTATUS[0]}
+        set -e
+        ;;
+    esac
+    echo "$status" >"$work/$side.status"
+}
+
+# A report that cannot be written is an error with the same message and status on both sides.
+compare_unwritable() {
+    local how pairs side
+    for how in closed full gone; do
+        for pairs in "" --pairs; do
+            label="Report to $how output${pairs:+ with $pairs}"
+            for side in linux windows; do
+                local at=$work/$side
+                if [ "$side" = windows ]; then at=$(windows_path "$at"); fi
+                run_unwritable "$side" "$how" $pairs --jobs "$jobs" --recursive --source "$at/source" \
+                    --match "$at/match"
+            done
+            compare_outputs errors
+            if [ "$(cat "$work/linux.status")" != "$(cat "$work/windows.status")" ]; then
+                differs "$label: exit status Linux $(cat "$work/linux.status"), Windows $(cat "$work/windows.status")"
+            fi
+            printf '%-30s status %s: %s\n' "$label" "$(cat "$work/windows.status")" "$(head -1 "$work/windows.errors")"
+        done
+    done
+}
+
+# Names outside every code page, in folders and in a list file with relative lines: the same pairs.
+compare_names() {
+    label="Names outside the code page"
+    local side pair
+    pair=$(grep -m1 'Successfully matched' "$work/first.report" | sed "s/.*matched '\(.*\)' to '\(.*\)'!.*/\1 \2/")
+    for side in linux windows; do
+        local at=$work/$side
+        rm -rf "$at"
+        mkdir -p "$at/日本 é/源" "$at/日本 é/照合"
+        cp "$(find "$corpus/source" -name "${pair% *}")" "$at/日本 é/源/テクスチャ ü.png"
+        cp "$(find "$corpus/match" -name "${pair#* }")" "$at/日本 é/照合/Ωmega ß.png"
+        printf '源\r\n' >"$at/日本 é/sources.list"
+        run_side "$side" --pairs --source "@<side>/日本 é/sources.list" --match "<side>/日本 é/照合"
+        mv "$work/$side.out" "$work/$side.pairs"
+    done
+    compare_outputs pairs
+    compare_outputs err
+    grep -q 'テクスチャ ü.png' "$work/linux.pairs" || differs "$label: the Linux run did not match the pair"
+    printf '%-30s %s\n' "$label" "$(masked windows "$work/windows.pairs" | sed -n 1p)"
+}
+
 echo "quillon-match on $size + $size textures, $jobs jobs (times in ms; Wine's include its start, here" \
     "$((($(date +%s%N) - start) / 1000000)) ms for --version):"
 printf '%-22s %7s %10s %10s %8s\n' operation matches linux-ms wine-ms ratio
-common=(--jobs "$jobs" --recursive --source @/source --match @/match)
+common=(--jobs "$jobs" --recursive --source "<side>/source" --match "<side>/match")
 compare "Report" "${common[@]}"
-compare "Convert with a mirror" --operation convert --mirror @/mirror "${common[@]}"
-compare "Copy" --operation copy --output @/out "${common[@]}"
+cp "$work/linux.report" "$work/first.report"
+compare "Convert with a mirror" --operation convert --mirror "<side>/mirror" "${common[@]}"
+compare "Copy" --operation copy --output "<side>/out" "${common[@]}"
 copy_matches=$matches
 compare "Delete" --operation delete "${common[@]}"
 compare_pairs
 compare_stop
+compare_unwritable
+compare_names
 echo "quillon-match: $failures differences between Linux and Windows"
 [ "$failures" -eq 0 ]
