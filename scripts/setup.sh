@@ -11,6 +11,7 @@ packages=(
     clang libclang-rt-14-dev  # fuzz targets
     fonts-dejavu-core
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64  # the Windows cross build, its tests under Wine
+    python3               # the generated corpora of the benchmarks and of the Linux/Windows comparison
     make file dpkg-dev lintian desktop-file-utils appstream man-db bash-completion  # the .deb and its checks
 )
 
