@@ -4,7 +4,9 @@
 # on its own identical copy of the corpus per side. Both sides must give the same exit status, the same report
 # and pairs (times masked, Windows paths mapped to the Linux form), the same files afterwards, and for Delete
 # the same files in the trash (Wine's Recycle Bin is the freedesktop.org trash of the data folder), none gone.
-# Prints the Wine/Linux time ratio per operation (same corpus, same --jobs).
+# Then: Ctrl+C in the middle of a Copy, reports that cannot be written (closed, full, a reader that goes away),
+# and names outside every code page given through a list file. Prints the Wine/Linux time ratio per operation
+# (same corpus, same --jobs).
 # Usage: scripts/compare_windows_run.sh WINDOWS_BUILD LINUX_BUILD   (QUILLON_COMPARE_SIZE=2000, QUILLON_COMPARE_JOBS=4)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
