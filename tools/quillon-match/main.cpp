@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = platform::programArguments(argc, argv);
     // Once everything is written the program ends where it stands: the system takes the memory back faster
     // than a walk over every table and list of the run.
-    const auto endProgram = [&out, &err](int status) {
+    const auto endProgram = [&](int status) {
         out.flush();
         err.flush();
         std::_Exit(status);
