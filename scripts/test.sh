@@ -12,6 +12,10 @@ jobs=$(nproc)
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs" --timeout 300
 
+# The libraries, quillon-match and their tests on the standard library and zlib alone: Qt is not looked for.
+"$root/scripts/build.sh" "$root/build-core" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_CORE_ONLY=ON
+ctest --test-dir "$root/build-core" --output-on-failure --parallel "$jobs" --timeout 300
+
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON -DQUILLON_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs" --timeout 600
