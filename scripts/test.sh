@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillon and runs every test: once in an optimised build, once under
-# AddressSanitizer + UndefinedBehaviorSanitizer, then the tests of the fast run's threads under ThreadSanitizer,
-# then once in Release with each of GCC and Clang; then the Windows build's tests under Wine
-# (scripts/test_windows.sh); then builds, installs, tries and removes the .deb (scripts/package_check.sh).
-# Warnings are errors throughout. Exits non-zero on any failure.
+# Installs what is missing, builds Quillon and runs every test: once in an optimised build, once without Qt
+# (the widget-free libraries and quillon-match), once under AddressSanitizer + UndefinedBehaviorSanitizer, then
+# the tests of the fast run's threads under ThreadSanitizer, then once in Release with each of GCC and Clang;
+# then the Windows build's tests under Wine (scripts/test_windows.sh); then builds, installs, tries and removes
+# the .deb (scripts/package_check.sh). Warnings are errors throughout. Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
