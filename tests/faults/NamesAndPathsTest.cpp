@@ -1,6 +1,5 @@
 #include "FaultScene.h"
-
-#include <QLocale>
+#include "support/QtText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +22,7 @@ protected:
     {
         ASSERT_TRUE(scene.isValid());
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(scene.path("xdg")));
-        QLocale::setDefault(QLocale::c());
-        rig.host.wallTime = QTime(10, 20, 30);
+        rig.host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
         rig.host.defaultYesNo = MessageAnswer::No;
     }
 
@@ -119,7 +117,7 @@ TEST_P(OddNames, AreListedMatchedActedOnAndReportedAsTheyAre)
     }
     lines << QStringLiteral("Textures Scanned: 4") << QStringLiteral("Textures Matched: 1")
           << QStringLiteral("Errors: 0");
-    EXPECT_EQ(eventLines(rig.host.report, scene.root()).join(QLatin1Char('|')).toStdString(),
+    EXPECT_EQ(eventLines(toQt(rig.host.report), scene.root()).join(QLatin1Char('|')).toStdString(),
         lines.join(QLatin1Char('|')).toStdString());
     EXPECT_EQ(textureKeys(rig.source), c.sourceName + ":MATCH");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, delta));
@@ -183,8 +181,8 @@ TEST_P(LongPaths, SourceDeepDownIsActedOn)
         trash = {"A"};
         break;
     }
-    const QStringList events = eventLines(rig.host.report, scene.root());
-    ASSERT_GE(events.size(), 2) << rig.host.report.toStdString();
+    const QStringList events = eventLines(toQt(rig.host.report), scene.root());
+    ASSERT_GE(events.size(), 2) << rig.host.report;
     EXPECT_EQ(events[0].toStdString(), "Successfully matched 'a.png' to 'b.png'!");
     EXPECT_EQ(events[1].toStdString(), done.toStdString());
     EXPECT_EQ(textureKeys(rig.source), "a.png:MATCH");
@@ -233,7 +231,7 @@ TEST_F(RunOverFiles, SymbolicLinkLoopsInsideAnAddedFolder)
     EXPECT_EQ(textureKeys(rig.source), "a.png:MATCH,c.png:MATCH");
     EXPECT_EQ(textureKeys(rig.match), "b.png:MATCH,d.png:MATCH");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, {"-src/a.png", "+src/b.png=A", "-src/c.png", "+src/d.png=C"}));
-    EXPECT_TRUE(eventLines(rig.host.report, scene.root()).contains(QStringLiteral("Errors: 0")));
+    EXPECT_TRUE(eventLines(toQt(rig.host.report), scene.root()).contains(QStringLiteral("Errors: 0")));
 }
 
 // The Source folder itself becomes a link loop during the run: its files cannot be reached, each is one error.
@@ -253,7 +251,7 @@ TEST_F(RunOverFiles, SourceFolderTurnsIntoALinkLoopBeforeItsTurn)
 
     EXPECT_EQ(textureKeys(rig.source), "a.png:ERROR,c.png:ERROR");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, {"-src", "+src->src"}));
-    EXPECT_TRUE(eventLines(rig.host.report, scene.root()).contains(QStringLiteral("Errors: 2")));
+    EXPECT_TRUE(eventLines(toQt(rig.host.report), scene.root()).contains(QStringLiteral("Errors: 2")));
     EXPECT_EQ(scene.trash(), std::vector<std::string>{});
 }
 

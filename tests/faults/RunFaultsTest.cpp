@@ -1,7 +1,7 @@
 #include "FaultScene.h"
+#include "support/QtText.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -538,8 +538,7 @@ ChildOutcome runInChild(RunRig& rig, rlim_t limitBytes)
         const rlimit limit{limitBytes, limitBytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         rig.run.cmdStart_Click(rig.options);
-        const std::string out
-            = textureKeys(rig.source) + "\n" + textureKeys(rig.match) + "\n" + rig.host.report.toUtf8().toStdString();
+        const std::string out = textureKeys(rig.source) + "\n" + textureKeys(rig.match) + "\n" + rig.host.report;
         std::size_t done = 0;
         while (done < out.size()) {
             const ssize_t n = ::write(pipeFds[1], out.data() + done, out.size() - done);
@@ -577,8 +576,7 @@ protected:
     {
         ASSERT_TRUE(scene.isValid());
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(scene.path("xdg")));
-        QLocale::setDefault(QLocale::c());
-        rig.host.wallTime = QTime(10, 20, 30);
+        rig.host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
     }
 
     FaultScene scene;
@@ -624,7 +622,8 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
     if (c.beforeTurn)
         rig.host.atEvent(1, [&] { c.beforeTurn(scene); });
     if (c.afterFirstMatch) {
-        rig.host.at([](const FakeRunHost& h) { return h.report.contains(QStringLiteral("Successfully matched")); },
+        rig.host.at(
+            [](const FakeRunHost& h) { return toQt(h.report).contains(QStringLiteral("Successfully matched")); },
             [&] { c.afterFirstMatch(scene); });
     }
 
@@ -640,7 +639,7 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
         matchKeys = child.matchKeys;
     } else {
         rig.run.cmdStart_Click(rig.options);
-        report = rig.host.report;
+        report = toQt(rig.host.report);
         sourceKeys = textureKeys(rig.source);
         matchKeys = textureKeys(rig.match);
         EXPECT_TRUE(rig.host.allActionsDone());

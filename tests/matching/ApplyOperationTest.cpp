@@ -3,6 +3,7 @@
 #include "files/FileStamp.h"
 
 #include "support/FakeRunHost.h"
+#include "support/QtText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ protected:
         m_dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
         dir.mkdir(QStringLiteral("out"));
-        host.wallTime = QTime(1, 2, 3);
+        host.wallTime = std::chrono::hours(1) + std::chrono::minutes(2) + std::chrono::seconds(3);
     }
 
     void TearDown() override
@@ -127,7 +128,7 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
     for (QString line : c.lines)
         expected += line.replace(QStringLiteral("<out>"), outputText) + QStringLiteral("\r\n");
     expected += QStringLiteral("\r\n");
-    EXPECT_EQ(host.report, expected);
+    EXPECT_EQ(toQt(host.report), expected);
     EXPECT_EQ(ok, c.ok);
     for (const QString& file : c.present)
         EXPECT_TRUE(QFile::exists(dir.filePath(file))) << file.toStdString();
@@ -239,7 +240,7 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
             {std::string(), native(dir.filePath(QStringLiteral("out")))}));
 
     EXPECT_EQ(ok, yes);
-    const QStringList asked = host.callsStartingWith(QStringLiteral("message "));
+    const QStringList asked = toQt(host.callsStartingWith("message "));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0],
         QStringLiteral(
@@ -248,8 +249,9 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
             + (yes ? QStringLiteral("Yes") : QStringLiteral("No")));
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray(yes ? "new" : "old"));
     EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), yes);
-    EXPECT_TRUE(host.report.contains(
-        yes ? QStringLiteral("\r\n> Copied file 'a.png'") : QStringLiteral("\r\n[!] Error Copying file 'a.png'")));
+    EXPECT_TRUE(toQt(host.report)
+                    .contains(yes ? QStringLiteral("\r\n> Copied file 'a.png'")
+                                  : QStringLiteral("\r\n[!] Error Copying file 'a.png'")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ApplyOperationReplace, ::testing::Values(true, false),
@@ -290,14 +292,14 @@ TEST_P(ApplyOperationCauses, GoUnderTheErrorLine)
     TempDir dir;
     FakeRunHost host;
     host.explainFailures = true;
-    host.wallTime = QTime(1, 2, 3);
+    host.wallTime = std::chrono::hours(1) + std::chrono::minutes(2) + std::chrono::seconds(3);
     for (const QString& file : c.existing)
         dir.write(file, file.toUtf8());
     const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
     EXPECT_FALSE(ApplyOperation(host,
         PlanOperation(c.operation, native(dir.filePath(QStringLiteral("src/a.png"))), "/m/b.png",
             {std::string(), native(outputText)})));
-    EXPECT_EQ(host.report,
+    EXPECT_EQ(toQt(host.report),
         QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n")
             + QString::fromLatin1(c.failedLine).replace(QStringLiteral("<out>"), outputText)
             + QStringLiteral("\r\n\t   > Cause: ") + QString::fromLatin1(c.cause) + QStringLiteral("\r\n\r\n"));
@@ -390,7 +392,7 @@ TEST_P(ApplyOperationChecks, ActOnlyOnTheFilesCompared)
     const QStringList changed = changedFiles(before, filesUnder(dir.path()));
     if (refused) {
         EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(host.report,
+        EXPECT_EQ(toQt(host.report),
             QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n") + QString::fromLatin1(c.line)
                 + QStringLiteral("\r\n\t   > Cause: \"") + dir.filePath(QString::fromLatin1(c.changed))
                 + QStringLiteral("\" ") + QString::fromLatin1(c.cause) + QStringLiteral("\r\n\r\n"));

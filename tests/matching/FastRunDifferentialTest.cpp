@@ -6,13 +6,13 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
+#include "support/QtText.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -362,7 +362,7 @@ struct World
 
     QString report() const
     {
-        QString text = host.report;
+        QString text = toQt(host.report);
         text.replace(dir.path(), QStringLiteral("<root>"));
         text.replace(
             QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
@@ -403,10 +403,7 @@ struct World
 };
 
 class FastRunDifferential : public ::testing::TestWithParam<Case>
-{
-protected:
-    void SetUp() override { QLocale::setDefault(QLocale::c()); }
-};
+{ };
 
 TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
 {
@@ -440,7 +437,7 @@ TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
     MatchRun fastRun(fast.host, fast.source, fast.match, fastDecoder);
     fastRun.useFastRun(fastOptions);
     fastRun.cmdStart_Click(fast.options(c));
-    ASSERT_TRUE(fast.host.report.contains(QStringLiteral("] >> Process Finished in ")));
+    ASSERT_TRUE(toQt(fast.host.report).contains(QStringLiteral("] >> Process Finished in ")));
 
     EXPECT_EQ(loop.report().toStdString(), fast.report().toStdString());
     EXPECT_EQ(World::entries(loop.source), World::entries(fast.source));

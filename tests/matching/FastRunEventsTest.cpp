@@ -7,10 +7,10 @@
 #include "matching/RunState.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
+#include "support/QtText.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        QLocale::setDefault(QLocale::c());
         host.turbo = true;
         // Source i (1..6) is picture i; Match j is picture 7 - j, so every Source has one partner. Names are
         // appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
@@ -97,7 +96,7 @@ TEST_F(FastRunEvents, FinishesWithEveryPairCountedAndEventsLetThrough)
     EXPECT_EQ(state.MatchCount, 6);
     EXPECT_EQ(state.ScannedCount, state.TotalPairs);
     EXPECT_GT(host.eventCount, 6);
-    EXPECT_EQ(host.panels[StatusPanel::Matches], QStringLiteral("Matches: 6"));
+    EXPECT_EQ(toQt(host.panels[StatusPanel::Matches]), QStringLiteral("Matches: 6"));
 }
 
 class FastRunStop : public FastRunEvents, public ::testing::WithParamInterface<int>
@@ -217,7 +216,8 @@ TEST_F(FastRunEvents, TurboOffHandsTheTurnToThePacedLoopAndForgetsWhatItTouched)
     EXPECT_TRUE(finished);
     EXPECT_EQ(paced, (std::vector<int32_t>{2}));
     EXPECT_EQ(keys(source), "MATCH MATCH MATCH MATCH MATCH MATCH ERROR ");
-    EXPECT_TRUE(host.report.contains(QStringLiteral("[!] Error: Can't open file '") + dir.filePath("src/s2.png")));
+    EXPECT_TRUE(
+        toQt(host.report).contains(QStringLiteral("[!] Error: Can't open file '") + dir.filePath("src/s2.png")));
     EXPECT_EQ(state.ErrorCount, 1);
 }
 

@@ -4,12 +4,12 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
+#include "support/QtText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -40,8 +40,7 @@ struct World
 {
     World(bool fast, OperationKind operation, bool multiple)
     {
-        QLocale::setDefault(QLocale::c());
-        host.wallTime = QTime(10, 20, 30);
+        host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
         const std::vector<std::pair<QString, uint32_t>> sources{{"src/a.png", 0xFF0000}, {"src/b.png", 0x00FF00},
             {"src/c.png", 0x0000FF}, {"src/d.png", 0xFF0000}, {"src/e.png", 0x123456}, {"src/f.png", 0x00FF00}};
         const std::vector<std::pair<QString, uint32_t>> matches{{"match/r1.png", 0xFF0000}, {"match/g.png", 0x00FF00},
@@ -97,7 +96,7 @@ struct World
         return all;
     }
 
-    QString report() const { return withoutElapsed(host.report).replace(dir.path(), QStringLiteral("<R>")); }
+    QString report() const { return withoutElapsed(toQt(host.report)).replace(dir.path(), QStringLiteral("<R>")); }
 
     TempDir dir;
     TextureList source{0};

@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 #include "matching/ComparisonSurfaces.h"
+#include "support/QtText.h"
 
 #include <QDir>
 
@@ -82,7 +83,7 @@ TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
         + QStringLiteral("[10:20:30] [!] Error loading file'broken.png'!\r\n")
         + QStringLiteral("[!] Error: Can't open file '") + shown(broken) + QStringLiteral("'!\r\n")
         + finishedLine(elapsedMs(3 * kWaitMs)) + summary(8, 1, 2);
-    EXPECT_EQ(host.report, expected);
+    EXPECT_EQ(toQt(host.report), expected);
     EXPECT_EQ(keys(source), "MATCH,ERROR,MISMATCH");
     EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH,ERROR");
     EXPECT_EQ(outcome.end, RunOutcome::End::Finished);
@@ -90,13 +91,13 @@ TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
     EXPECT_EQ(outcome.matches, 1);
     EXPECT_EQ(outcome.errors, 2);
     // 8 of 12 pairs before the finish writes its own text.
-    EXPECT_EQ(host.scannedTexts.join(QLatin1Char('/')),
+    EXPECT_EQ(toQt(host.scannedTexts).join(QLatin1Char('/')),
         QStringLiteral("Scanned: 8.3%/Scanned: 16.7%/Scanned: 33.3%/Scanned: 41.7%/Scanned: 50.0%/Scanned: 58.3%/"
                        "Scanned: 66.7%"));
-    EXPECT_EQ(host.panels[StatusPanel::Scanned], QStringLiteral("Scanned: 100%"));
-    EXPECT_EQ(host.panels[StatusPanel::Matches], QStringLiteral("Matches: 1"));
-    EXPECT_EQ(host.progressNow.tooltip, QStringLiteral("Scanned: 8 of 12"));
-    EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
+    EXPECT_EQ(toQt(host.panels[StatusPanel::Scanned]), QStringLiteral("Scanned: 100%"));
+    EXPECT_EQ(toQt(host.panels[StatusPanel::Matches]), QStringLiteral("Matches: 1"));
+    EXPECT_EQ(toQt(host.progressNow.tooltip), QStringLiteral("Scanned: 8 of 12"));
+    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("FINISHED!"));
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_EQ(run.state().ScannedCount, 0);
     EXPECT_EQ(run.state().ErrorCount, 0);
@@ -128,7 +129,7 @@ TEST_F(RunFixture, WindowIsToldEverythingInOrder)
         QStringLiteral("report \t   > Textures Scanned: 1\\n\t   > Textures Matched: 1\\n\t   > Errors: 0\\n") + kRule96
             + QStringLiteral("\\n"),
     } + kCommonEndingCalls;
-    EXPECT_EQ(host.callLog, expected);
+    EXPECT_EQ(toQt(host.callLog), expected);
     // Opening wait (1001 passes), two inside the comparison, step 7, the 200 ms wait, and the flash.
     EXPECT_EQ(host.eventCount, 1001 + 2 + 1 + kWaitMs + 1);
     EXPECT_EQ(host.sleepsOfMs[1], 1001 + kWaitMs);
@@ -148,9 +149,9 @@ TEST_F(RunFixture, FolderEntryInMatchListIsPassedOverAndCounted)
     EXPECT_EQ(host.barValues, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(keys(source), "MATCH");
     EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH");
-    EXPECT_EQ(host.scannedTexts.back(), QStringLiteral("Scanned: 100.0%"));
-    EXPECT_EQ(host.panels[StatusPanel::Scanned], QStringLiteral("Scanned: 100%"));
-    EXPECT_TRUE(host.report.contains(summary(3, 1, 0)));
+    EXPECT_EQ(toQt(host.scannedTexts).back(), QStringLiteral("Scanned: 100.0%"));
+    EXPECT_EQ(toQt(host.panels[StatusPanel::Scanned]), QStringLiteral("Scanned: 100%"));
+    EXPECT_TRUE(toQt(host.report).contains(summary(3, 1, 0)));
 }
 
 TEST_F(RunFixture, SecondIdenticalSourcePassesOverTheMatchedTexture)
@@ -164,7 +165,7 @@ TEST_F(RunFixture, SecondIdenticalSourcePassesOverTheMatchedTexture)
     EXPECT_EQ(keys(source), "MATCH,MISMATCH");
     EXPECT_EQ(keys(match), "MATCH");
     EXPECT_EQ(host.thumbnailCount, 3); // a, m, b: m is never loaded for b
-    EXPECT_TRUE(host.report.contains(summary(2, 1, 0)));
+    EXPECT_TRUE(toQt(host.report).contains(summary(2, 1, 0)));
 }
 
 TEST_F(RunFixture, MultipleMatchesWalkTheSourceThroughItsKeys)
@@ -184,8 +185,8 @@ TEST_F(RunFixture, MultipleMatchesWalkTheSourceThroughItsKeys)
     EXPECT_EQ(recorder.changes,
         (std::vector<std::string>{"a.png:NEXT", "a.png:NEXTMATCH", "a.png:NEXT_M_MATCH", "a.png:M_MATCH"}));
     EXPECT_EQ(keys(match), "MATCH,MISMATCH,MATCH,MATCH");
-    EXPECT_EQ(host.progressNow.matchesText, QStringLiteral("Matches: 3"));
-    EXPECT_TRUE(host.report.contains(summary(4, 3, 0)));
+    EXPECT_EQ(toQt(host.progressNow.matchesText), QStringLiteral("Matches: 3"));
+    EXPECT_TRUE(toQt(host.report).contains(summary(4, 3, 0)));
 }
 
 TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
@@ -201,9 +202,9 @@ TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
     start();
 
     // The first match renamed a.png, so the second finds nothing to rename and the third is never compared.
-    EXPECT_TRUE(host.report.contains(QStringLiteral("> Renamed file 'a.png' to 'm1.png'.\r\n")));
-    EXPECT_TRUE(host.report.contains(QStringLiteral("[!] Error Renaming file 'a.png' to 'm2.png'.\r\n")));
-    EXPECT_FALSE(host.report.contains(QStringLiteral("'a.png' to 'm3.png'")));
+    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("> Renamed file 'a.png' to 'm1.png'.\r\n")));
+    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("[!] Error Renaming file 'a.png' to 'm2.png'.\r\n")));
+    EXPECT_FALSE(toQt(host.report).contains(QStringLiteral("'a.png' to 'm3.png'")));
     EXPECT_EQ(keys(source), "ERROR,MISMATCH");
     EXPECT_EQ(keys(match), "MATCH,MATCH,MISMATCH");
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor); // from the first, successful operation
@@ -212,7 +213,7 @@ TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
     // Row 1 stands at M x 1 = 3; b.png adds its one eligible pair and two passed-over ones.
     ASSERT_GE(host.barValues.size(), 3u);
     EXPECT_EQ(host.barValues[2], 3);
-    EXPECT_TRUE(host.report.contains(summary(6, 2, 1)));
+    EXPECT_TRUE(toQt(host.report).contains(summary(6, 2, 1)));
 }
 
 TEST_F(RunFixture, SourceFolderEntryAddsARowThenItsChildrenRun)
@@ -228,7 +229,7 @@ TEST_F(RunFixture, SourceFolderEntryAddsARowThenItsChildrenRun)
     EXPECT_EQ(keys(source), "DIR,MATCH,MATCH");
     EXPECT_EQ(keys(match), "MATCH,MATCH");
     EXPECT_EQ(host.barValues, (std::vector<int>{0, 4, 5, 6}));
-    EXPECT_TRUE(host.report.contains(summary(6, 2, 0)));
+    EXPECT_TRUE(toQt(host.report).contains(summary(6, 2, 0)));
 }
 
 TEST_F(RunFixture, SourceThatCannotBeOpenedIsOneErrorAndScansNothing)
@@ -242,10 +243,11 @@ TEST_F(RunFixture, SourceThatCannotBeOpenedIsOneErrorAndScansNothing)
     EXPECT_EQ(keys(source), "ERROR");
     EXPECT_EQ(keys(match), "MISMATCH");
     EXPECT_EQ(
-        host.report.count(QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")), 1);
-    EXPECT_EQ(host.report.count(QStringLiteral("] [!] Error loading file'bad.png'!\r\n")), 1);
+        toQt(host.report).count(QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")),
+        1);
+    EXPECT_EQ(toQt(host.report).count(QStringLiteral("] [!] Error loading file'bad.png'!\r\n")), 1);
     EXPECT_EQ(host.barValues, std::vector<int>{0});
-    EXPECT_TRUE(host.report.contains(summary(0, 0, 1)));
+    EXPECT_TRUE(toQt(host.report).contains(summary(0, 0, 1)));
 }
 
 TEST_F(RunFixture, MatchThatCannotBeOpenedIsRetriedByEverySource)
@@ -258,12 +260,12 @@ TEST_F(RunFixture, MatchThatCannotBeOpenedIsRetriedByEverySource)
 
     start();
 
-    EXPECT_EQ(
-        host.report.count(QStringLiteral("[!] Error: Can't open file '") + shown(missing) + QStringLiteral("'!\r\n")),
+    EXPECT_EQ(toQt(host.report)
+                  .count(QStringLiteral("[!] Error: Can't open file '") + shown(missing) + QStringLiteral("'!\r\n")),
         2);
     EXPECT_EQ(keys(match), "ERROR,MATCH");
     EXPECT_EQ(keys(source), "MISMATCH,MATCH");
-    EXPECT_TRUE(host.report.contains(summary(4, 1, 2)));
+    EXPECT_TRUE(toQt(host.report).contains(summary(4, 1, 2)));
 }
 
 TEST_F(RunFixture, TurboModeSwitchedOnMidRunDropsVerdictsAndWaitsFromTheNextStep)
@@ -278,13 +280,13 @@ TEST_F(RunFixture, TurboModeSwitchedOnMidRunDropsVerdictsAndWaitsFromTheNextStep
 
     start();
 
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("label MISMATCH")).size(), 1);
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("thumbnail")),
-        QStringList({"thumbnail 0 4x4 a.png", "thumbnail 1 4x4 m1.png"}));
+    EXPECT_EQ(host.callsStartingWith("label MISMATCH").size(), 1);
+    EXPECT_EQ(
+        toQt(host.callsStartingWith("thumbnail")), QStringList({"thumbnail 0 4x4 a.png", "thumbnail 1 4x4 m1.png"}));
     // The 200 ms wait of the step under way still runs out; none after it.
     EXPECT_EQ(host.sleepsOfMs[1], 1001 + kWaitMs);
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH,MISMATCH");
-    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(kWaitMs))));
+    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(kWaitMs))));
 }
 
 TEST_F(RunFixture, TurboModeStillRunsEventsAfterEveryComparisonButNotOnPassedOverSteps)
@@ -304,9 +306,9 @@ TEST_F(RunFixture, TurboModeStillRunsEventsAfterEveryComparisonButNotOnPassedOve
     EXPECT_EQ(host.eventCount, 1001 + 2 * (2 + 1) + 1);
     EXPECT_EQ(host.sleepsOfMs[1], 1001);
     EXPECT_EQ(host.thumbnailCount, 0);
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("label M")).size(), 0);
-    EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
-    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(0)) + summary(4, 1, 1)));
+    EXPECT_EQ(host.callsStartingWith("label M").size(), 0);
+    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("FINISHED!"));
+    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(0)) + summary(4, 1, 1)));
 }
 
 // --- Operations and the run folders -------------------------------------------------------------------------
@@ -338,8 +340,10 @@ TEST_F(RunFixture, ConvertWithOutputFolderCopiesThenRenamesTheCopyAndGoesBold)
     EXPECT_TRUE(exists("src/a.png"));
     EXPECT_TRUE(exists("out/m.png"));
     EXPECT_FALSE(exists("out/a.png"));
-    EXPECT_TRUE(host.report.contains(matchedLine("a.png", "m.png") + QStringLiteral("> Copied file 'a.png' to '")
-        + shown(options.outputFolderText) + QStringLiteral("'.\r\n> Renamed file 'a.png' to 'm.png'.\r\n\r\n")));
+    EXPECT_TRUE(toQt(host.report)
+                    .contains(matchedLine("a.png", "m.png") + QStringLiteral("> Copied file 'a.png' to '")
+                        + shown(options.outputFolderText)
+                        + QStringLiteral("'.\r\n> Renamed file 'a.png' to 'm.png'.\r\n\r\n")));
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor);
     EXPECT_TRUE(source.EntryAt(1)->Bold());
 }
@@ -377,7 +381,7 @@ TEST_F(RunFixture, DeleteSendsTheSourceToTheTrashInRed)
 
     EXPECT_FALSE(exists("src/a.png"));
     EXPECT_TRUE(exists("xdg-data/Trash/files/a.png"));
-    EXPECT_TRUE(host.report.contains(QStringLiteral("> Deleted file 'a.png'.\r\n")));
+    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("> Deleted file 'a.png'.\r\n")));
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kDeletedColor);
     EXPECT_TRUE(run.state().MirrorFolder.empty());
 }
@@ -393,18 +397,18 @@ TEST_F(RunFixture, RefusedReplaceIsAFailedOperationThatLeavesTheSourceUnstyled)
 
     start();
 
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("message Confirm File Replace:")).size(), 1);
+    EXPECT_EQ(host.callsStartingWith("message Confirm File Replace:").size(), 1);
     EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray("theirs"));
-    EXPECT_TRUE(
-        host.report.contains(matchedLine("a.png", "m.png") + QStringLiteral("[!] Error Copying file 'a.png' to '")
-            + shown(options.outputFolderText) + QStringLiteral("'.\r\n\r\n")));
+    EXPECT_TRUE(toQt(host.report)
+                    .contains(matchedLine("a.png", "m.png") + QStringLiteral("[!] Error Copying file 'a.png' to '")
+                        + shown(options.outputFolderText) + QStringLiteral("'.\r\n\r\n")));
     EXPECT_EQ(keys(source), "ERROR");
     EXPECT_EQ(keys(match), "MATCH");
     EXPECT_FALSE(source.EntryAt(1)->Bold());
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kWindowTextColor);
     // The match still counts, and so does the error.
-    EXPECT_TRUE(host.report.contains(summary(1, 1, 1)));
-    EXPECT_EQ(host.matchLabel, QStringLiteral("FINISHED!"));
+    EXPECT_TRUE(toQt(host.report).contains(summary(1, 1, 1)));
+    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("FINISHED!"));
 }
 
 TEST_F(RunFixture, CopyGoesBoldAndKeepsTheColour)
@@ -467,7 +471,7 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
 
     start();
 
-    EXPECT_EQ(host.callLog, c.calls);
+    EXPECT_EQ(toQt(host.callLog), c.calls);
     EXPECT_EQ(outcome.end, RunOutcome::End::Refused);
     EXPECT_EQ(outcome.refusal, c.refusal);
     // The message as the box showed it.
@@ -476,7 +480,7 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
     const qsizetype from = shown.indexOf(QStringLiteral(": ")) + 2;
     EXPECT_EQ(QString::fromStdString(outcome.refusalMessage),
         shown.mid(from, shown.indexOf(QStringLiteral(" [exclamation]")) - from));
-    EXPECT_TRUE(host.report.isEmpty());
+    EXPECT_TRUE(host.report.empty());
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().StatesDirty);
     EXPECT_TRUE(run.state().MirrorFolder.empty());
@@ -524,7 +528,7 @@ TEST_F(RunFixture, ReportAndDeleteIgnoreTheOutputText)
 
     start();
 
-    EXPECT_TRUE(host.report.contains(summary(1, 0, 0)));
+    EXPECT_TRUE(toQt(host.report).contains(summary(1, 0, 0)));
     EXPECT_TRUE(run.state().OutputFolder.empty());
 }
 
@@ -536,7 +540,7 @@ TEST_F(RunFixture, SecondRunResetsTheStatesBeforeMatching)
     add(match, texture("m/m.png", kRed));
 
     start();
-    EXPECT_FALSE(host.report.contains(QStringLiteral("Resetting")));
+    EXPECT_FALSE(toQt(host.report).contains(QStringLiteral("Resetting")));
     EXPECT_TRUE(source.EntryAt(1)->Bold());
     const qsizetype firstRunCalls = host.callLog.size();
     host.report.clear();
@@ -544,9 +548,10 @@ TEST_F(RunFixture, SecondRunResetsTheStatesBeforeMatching)
     options.operation = OperationKind::Report;
     start();
 
-    EXPECT_TRUE(host.report.startsWith(header(QStringLiteral("Report"), 1, 1)
-        + QStringLiteral("> Resetting texture states... Done!\r\n") + matchedLine("a.png", "m.png")));
-    const QStringList second = host.callLog.mid(firstRunCalls);
+    EXPECT_TRUE(toQt(host.report)
+                    .startsWith(header(QStringLiteral("Report"), 1, 1)
+                        + QStringLiteral("> Resetting texture states... Done!\r\n") + matchedLine("a.png", "m.png")));
+    const QStringList second = toQt(host.callLog).mid(firstRunCalls);
     const qsizetype preparing = second.indexOf(QStringLiteral("panel STATUS: Status: Preparing..."));
     ASSERT_GE(preparing, 0);
     EXPECT_EQ(second.mid(preparing, 6),
@@ -559,14 +564,15 @@ TEST_F(RunFixture, SecondRunResetsTheStatesBeforeMatching)
 
 TEST_F(RunFixture, HeaderQuotesTheFlagsPanelAsItStands)
 {
-    host.panels[StatusPanel::Flags] = QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR");
+    host.panels[StatusPanel::Flags] = "Flags: MULTIPLE + IGNORE + MIRROR";
     add(source, texture("src/a.png", kRed));
     add(match, texture("m/m.png", kBlue));
 
     start();
 
-    EXPECT_TRUE(host.report.startsWith(
-        header(QStringLiteral("Report"), 1, 1, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"))));
+    EXPECT_TRUE(
+        toQt(host.report)
+            .startsWith(header(QStringLiteral("Report"), 1, 1, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"))));
 }
 
 // --- Pause, Stop and the events in between -----------------------------------------------------------------
@@ -575,7 +581,7 @@ namespace {
 
 bool insideComparisonOf(const FakeRunHost& h, const QString& matchName)
 {
-    return h.lastCall() == QStringLiteral("thumbnail 1 4x4 ") + matchName;
+    return toQt(h.lastCall()) == QStringLiteral("thumbnail 1 4x4 ") + matchName;
 }
 
 } // namespace
@@ -592,16 +598,20 @@ TEST_F(RunFixture, AbortedRunWritesAbortLineThenSummaryAndMarksUnreachedMatches)
 
     start();
 
-    EXPECT_EQ(host.report, header(QStringLiteral("Report"), 2, 2) + abortedLine(elapsedMs(50)) + summary(0, 0, 0));
-    EXPECT_FALSE(host.callLog.contains(QStringLiteral("panel SCANNED: Scanned: 100%")));
-    EXPECT_EQ(host.panels[StatusPanel::Status], QStringLiteral("Status: Aborted!"));
-    EXPECT_EQ(host.matchLabel, QStringLiteral("ABORTED!"));
+    EXPECT_EQ(
+        toQt(host.report), header(QStringLiteral("Report"), 2, 2) + abortedLine(elapsedMs(50)) + summary(0, 0, 0));
+    EXPECT_FALSE(toQt(host.callLog).contains(QStringLiteral("panel SCANNED: Scanned: 100%")));
+    EXPECT_EQ(toQt(host.panels[StatusPanel::Status]), QStringLiteral("Status: Aborted!"));
+    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("ABORTED!"));
     EXPECT_EQ(host.matchLabelColour, RunColours::kRed);
     EXPECT_EQ(keys(source), "NEXT,IMG");
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
     // The question, then the abort's own lines and the common ending, in order; the loop adds nothing after.
-    const QStringList fromQuestion = host.callLog.mid(host.callLog.indexOf(
-        QStringLiteral("message Abort?: Are you sure you wish to abort the process? [question] -> Yes")));
+    const QStringList fromQuestion
+        = toQt(host.callLog)
+              .mid(toQt(host.callLog)
+                       .indexOf(QStringLiteral(
+                           "message Abort?: Are you sure you wish to abort the process? [question] -> Yes")));
     const QStringList expected = QStringList{
         "message Abort?: Are you sure you wish to abort the process? [question] -> Yes",
         "panel STATUS: Status: Aborted!",
@@ -626,7 +636,7 @@ TEST_F(RunFixture, StopDuringComparisonLetsTheStepFinishOnZeroedCounters)
         [](const FakeRunHost& h) { return insideComparisonOf(h, "m2.png"); }, [this] { run.cmdStart_Click(options); });
     int32_t matchesAtVerdict = -1;
     int64_t scannedAtVerdict = -1;
-    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MATCH")); },
+    host.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label MATCH"); },
         [&] {
             matchesAtVerdict = run.state().MatchCount;
             scannedAtVerdict = run.state().ScannedCount;
@@ -637,10 +647,10 @@ TEST_F(RunFixture, StopDuringComparisonLetsTheStepFinishOnZeroedCounters)
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_EQ(matchesAtVerdict, 1); // zeroed by the ending, then this match
     EXPECT_EQ(scannedAtVerdict, 3 * 1 - 1);
-    EXPECT_EQ(host.report,
+    EXPECT_EQ(toQt(host.report),
         header(QStringLiteral("Report"), 1, 3) + abortedLine(elapsedMs(kWaitMs)) + summary(1, 0, 0)
             + matchedLine("a.png", "m2.png") + QStringLiteral("\r\n"));
-    EXPECT_EQ(host.matchLabel, QStringLiteral("MATCH")); // the verdict replaces "ABORTED!"
+    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("MATCH")); // the verdict replaces "ABORTED!"
     EXPECT_EQ(keys(match), "MISMATCH,MATCH,MISMATCH");
     EXPECT_EQ(host.thumbnailCount, 3); // m3 is never loaded
     // The outcome gives the counts of the summary, not of the step that finished after it.
@@ -660,7 +670,7 @@ TEST_F(RunFixture, ClicksWhileTheRunUnwindsAreIgnored)
     host.at(
         [](const FakeRunHost& h) { return insideComparisonOf(h, "m1.png"); }, [this] { run.cmdStart_Click(options); });
     // After the abort, the remainder of the step runs events at step 7 and in its wait.
-    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MATCH")); },
+    host.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label MATCH"); },
         [this] {
             run.cmdStart_Click(options);
             run.cmdPause_Click();
@@ -669,15 +679,15 @@ TEST_F(RunFixture, ClicksWhileTheRunUnwindsAreIgnored)
     start();
 
     ASSERT_TRUE(host.allActionsDone());
-    EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 1);
+    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Starting operation")), 1);
     EXPECT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")).size(), 0);
+    EXPECT_EQ(host.callsStartingWith("paused").size(), 0);
     EXPECT_FALSE(run.state().RunInProgress);
 
     // Once unwound, Start starts a new run.
     start();
-    EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 2);
-    EXPECT_EQ(host.report.count(QStringLiteral("Process Finished")), 1);
+    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Starting operation")), 2);
+    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Process Finished")), 1);
 }
 
 TEST_F(RunFixture, PauseDuringOpeningWaitHoldsAtTheFirstMatchStep)
@@ -702,9 +712,9 @@ TEST_F(RunFixture, PauseDuringOpeningWaitHoldsAtTheFirstMatchStep)
     EXPECT_EQ(sourceKeyWhilePaused, "NEXT");
     EXPECT_EQ(thumbnailsWhilePaused, 1);
     EXPECT_EQ(openingSleeps, 1001); // the opening wait ran out first
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")), QStringList({"paused 1", "paused 0"}));
+    EXPECT_EQ(toQt(host.callsStartingWith("paused")), QStringList({"paused 1", "paused 0"}));
     EXPECT_EQ(keys(source), "MATCH");
-    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(50 + kWaitMs))));
+    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(50 + kWaitMs))));
 }
 
 TEST_F(RunFixture, PauseAndResumeWithinOneWaitNeverHold)
@@ -712,7 +722,7 @@ TEST_F(RunFixture, PauseAndResumeWithinOneWaitNeverHold)
     add(source, texture("src/a.png", kRed));
     add(match, texture("m/m1.png", kBlue));
     add(match, texture("m/m2.png", kRed));
-    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MISMATCH")); },
+    host.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label MISMATCH"); },
         [this] { run.cmdPause_Click(); });
     host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(1) && h.sleepsOfMs.at(1) == 1001 + 100; },
         [this] { run.cmdPause_Click(); });
@@ -722,7 +732,7 @@ TEST_F(RunFixture, PauseAndResumeWithinOneWaitNeverHold)
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_EQ(host.sleepsOfMs.count(10), 0u);
     EXPECT_EQ(keys(source), "MATCH");
-    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(2 * kWaitMs))));
+    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(2 * kWaitMs))));
 }
 
 TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
@@ -730,7 +740,7 @@ TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
     add(source, texture("src/a.png", kRed));
     add(match, texture("m/m1.png", kBlue));
     add(match, texture("m/m2.png", kRed));
-    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MISMATCH")); },
+    host.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label MISMATCH"); },
         [this] { run.cmdPause_Click(); });
     host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(10) && h.sleepsOfMs.at(10) == 3; },
         [this] { run.cmdStart_Click(options); });
@@ -738,14 +748,14 @@ TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
     start();
 
     ASSERT_TRUE(host.allActionsDone());
-    EXPECT_EQ(host.messages, std::vector<QString>{"Abort?|Are you sure you wish to abort the process?"});
-    EXPECT_EQ(
-        host.report, header(QStringLiteral("Report"), 1, 2) + abortedLine(elapsedMs(kWaitMs + 30)) + summary(1, 0, 0));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Abort?|Are you sure you wish to abort the process?"});
+    EXPECT_EQ(toQt(host.report),
+        header(QStringLiteral("Report"), 1, 2) + abortedLine(elapsedMs(kWaitMs + 30)) + summary(1, 0, 0));
     EXPECT_EQ(host.thumbnailCount, 2); // m2 is never loaded
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
     // Stopped while paused: the window is told the run ended, and never that it resumed.
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")), QStringList({"paused 1"}));
-    EXPECT_EQ(host.lastCall(), QStringLiteral("run ended"));
+    EXPECT_EQ(toQt(host.callsStartingWith("paused")), QStringList({"paused 1"}));
+    EXPECT_EQ(toQt(host.lastCall()), QStringLiteral("run ended"));
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().RunActive);
 }
@@ -769,9 +779,9 @@ TEST_F(RunFixture, StopWhilePausedAnsweredNoStaysPaused)
 
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_TRUE(stillPaused);
-    EXPECT_EQ(host.report.count(QStringLiteral("Starting operation")), 1);
-    EXPECT_FALSE(host.report.contains(QStringLiteral("Aborted")));
-    EXPECT_TRUE(host.report.contains(finishedLine(elapsedMs(60 + kWaitMs))));
+    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Starting operation")), 1);
+    EXPECT_FALSE(toQt(host.report).contains(QStringLiteral("Aborted")));
+    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(60 + kWaitMs))));
 }
 
 TEST_F(RunFixture, AbortDuringOpeningWaitEndsTheRunThere)
@@ -783,18 +793,18 @@ TEST_F(RunFixture, AbortDuringOpeningWaitEndsTheRunThere)
 
     start();
 
-    EXPECT_EQ(host.report, header(QStringLiteral("Report"), 1, 1) + abortedLine(elapsedMs(0)) + summary(0, 0, 0));
+    EXPECT_EQ(toQt(host.report), header(QStringLiteral("Report"), 1, 1) + abortedLine(elapsedMs(0)) + summary(0, 0, 0));
     EXPECT_EQ(host.thumbnailCount, 0);
     EXPECT_FALSE(run.state().AbortRequested);
     EXPECT_FALSE(run.state().RunInProgress);
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("flash")).size(), 2);
+    EXPECT_EQ(host.callsStartingWith("flash").size(), 2);
 
     // The next run starts clean and runs to its end.
     host.report.clear();
     start();
-    EXPECT_TRUE(host.report.contains(QStringLiteral("> Resetting texture states... Done!\r\n")));
-    EXPECT_TRUE(host.report.contains(QStringLiteral("Process Finished")));
-    EXPECT_TRUE(host.report.endsWith(summary(0, 0, 1)));
+    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("> Resetting texture states... Done!\r\n")));
+    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("Process Finished")));
+    EXPECT_TRUE(toQt(host.report).endsWith(summary(0, 0, 1)));
 }
 
 struct NoAnswerCase
@@ -828,7 +838,7 @@ TEST_P(AbortAnsweredNo, ChangesNothing)
         host.at([](const FakeRunHost& h) { return insideComparisonOf(h, "m2.png"); }, stop);
         break;
     case 2:
-        host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label")); }, stop);
+        host.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label"); }, stop);
         break;
     default:
         host.atEvent(20, [this] { run.cmdPause_Click(); });
@@ -843,7 +853,7 @@ TEST_P(AbortAnsweredNo, ChangesNothing)
     ASSERT_TRUE(host.allActionsDone());
     ASSERT_EQ(host.messages.size(), 1u);
     const int pausedMs = GetParam().point == 3 ? 20 : 0;
-    EXPECT_EQ(host.report,
+    EXPECT_EQ(toQt(host.report),
         header(QStringLiteral("Convert"), 2, 2) + matchedLine("a.png", "m2.png")
             + QStringLiteral("> Renamed file 'a.png' to 'm2.png'.\r\n\r\n") + matchedLine("b.png", "m1.png")
             + QStringLiteral("> Renamed file 'b.png' to 'm1.png'.\r\n\r\n")
@@ -880,9 +890,9 @@ TEST_F(RunFixture, PreviewDuringPauseCannotChangeWhatTheRunCompares)
     start();
 
     ASSERT_TRUE(host.allActionsDone());
-    EXPECT_TRUE(host.report.contains(matchedLine("a.png", "m2.png")));
-    EXPECT_TRUE(host.report.contains(matchedLine("b.png", "m1.png")));
-    EXPECT_FALSE(host.report.contains(matchedLine("a.png", "m1.png")));
+    EXPECT_TRUE(toQt(host.report).contains(matchedLine("a.png", "m2.png")));
+    EXPECT_TRUE(toQt(host.report).contains(matchedLine("b.png", "m1.png")));
+    EXPECT_FALSE(toQt(host.report).contains(matchedLine("a.png", "m1.png")));
     EXPECT_TRUE(exists("src/m2.png"));
     EXPECT_TRUE(exists("src/m1.png"));
 }
@@ -915,7 +925,7 @@ TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
 
     ASSERT_TRUE(host.allActionsDone());
     // The interrupted step still converts b.png, after the summary.
-    EXPECT_EQ(host.report,
+    EXPECT_EQ(toQt(host.report),
         header(QStringLiteral("Convert"), 3, 3) + converted("a.png", "ma.png") + abortedLine(elapsedMs(kWaitMs + 30))
             + summary(4, 1, 0) + converted("b.png", "mb.png"));
     EXPECT_EQ(keys(source), "MATCH,MATCH,IMG");
@@ -930,7 +940,7 @@ TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
     options.operation = OperationKind::Report;
     start();
 
-    EXPECT_EQ(host.report,
+    EXPECT_EQ(toQt(host.report),
         header(QStringLiteral("Report"), 3, 3) + QStringLiteral("> Resetting texture states... Done!\r\n")
             + matchedLine("a.png", "ma.png") + QStringLiteral("\r\n") + matchedLine("b.png", "mb.png")
             + QStringLiteral("\r\n") + matchedLine("c.png", "mc.png") + QStringLiteral("\r\n")
@@ -953,14 +963,14 @@ TEST_F(RunFixture, FinishWhilePausedRestoresThePauseButton)
     add(source, texture("src/a.png", kRed));
     add(match, texture("m/m.png", kBlue));
     // Paused during the last step's wait: no Match step follows, so the loop ends.
-    host.at([](const FakeRunHost& h) { return h.lastCall().startsWith(QStringLiteral("label MISMATCH")); },
+    host.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label MISMATCH"); },
         [this] { run.cmdPause_Click(); });
 
     start();
 
-    EXPECT_TRUE(host.report.contains(QStringLiteral("Process Finished")));
-    EXPECT_EQ(host.callsStartingWith(QStringLiteral("paused")), QStringList({"paused 1"}));
-    EXPECT_EQ(host.lastCall(), QStringLiteral("run ended"));
+    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("Process Finished")));
+    EXPECT_EQ(toQt(host.callsStartingWith("paused")), QStringList({"paused 1"}));
+    EXPECT_EQ(toQt(host.lastCall()), QStringLiteral("run ended"));
     EXPECT_FALSE(run.state().RunActive);
 }
 
@@ -1005,7 +1015,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComparisonSettings,
 TEST_F(RunFixture, PauseOutsideARunDoesNothing)
 {
     run.cmdPause_Click();
-    EXPECT_TRUE(host.callLog.isEmpty());
+    EXPECT_TRUE(host.callLog.empty());
     EXPECT_FALSE(run.state().RunActive);
 }
 

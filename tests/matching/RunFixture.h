@@ -6,10 +6,10 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
+#include "support/QtText.h"
 #include "support/TempDir.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -74,8 +74,7 @@ protected:
         m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
         m_dataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
-        QLocale::setDefault(QLocale::c());
-        host.wallTime = QTime(10, 20, 30);
+        host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
     }
 
     void TearDown() override
@@ -131,7 +130,7 @@ protected:
     void start() { outcome = run.cmdStart_Click(options); }
 
     // The report with every elapsed-time text replaced by <elapsed>.
-    QString reportWithoutElapsed() const { return withoutElapsed(host.report); }
+    QString reportWithoutElapsed() const { return withoutElapsed(toQt(host.report)); }
 
     TempDir dir;
     TextureList source{0};

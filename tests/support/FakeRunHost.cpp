@@ -4,51 +4,56 @@
 
 #include "png/cPNG.h"
 
-#include <QLocale>
-
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-QString onOff(bool on)
+std::string onOff(bool on)
 {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
+    return on ? "1" : "0";
 }
 
-QString hexColour(uint32_t colour)
+std::string hexColour(uint32_t colour)
 {
-    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
-}
-
-QString fromRun(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString escaped(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(colour));
     return text;
+}
+
+// CR LF as the two characters "\n", so that a call is one line.
+std::string escaped(const std::string& text)
+{
+    std::string line;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text.compare(k, 2, kCrLf) == 0) {
+            line += "\\n";
+            ++k;
+        } else {
+            line += text[k];
+        }
+    }
+    return line;
 }
 
 } // namespace
 
-QString runRefusalName(RunRefusal refusal)
+std::string runRefusalName(RunRefusal refusal)
 {
     switch (refusal) {
     case RunRefusal::None:
-        return QStringLiteral("None");
+        return "None";
     case RunRefusal::NoSourceTextures:
-        return QStringLiteral("NoSourceTextures");
+        return "NoSourceTextures";
     case RunRefusal::NoMatchTextures:
-        return QStringLiteral("NoMatchTextures");
+        return "NoMatchTextures";
     case RunRefusal::InvalidMirrorFolder:
-        return QStringLiteral("InvalidMirrorFolder");
+        return "InvalidMirrorFolder";
     case RunRefusal::InvalidOutputFolder:
-        return QStringLiteral("InvalidOutputFolder");
+        return "InvalidOutputFolder";
     }
-    return QStringLiteral("?");
+    return "?";
 }
 
 void FakeRunHost::at(std::function<bool(const FakeRunHost&)> when, std::function<void()> action)
@@ -70,12 +75,12 @@ bool FakeRunHost::allActionsDone() const
     return true;
 }
 
-QStringList FakeRunHost::callsStartingWith(const QString& prefix) const
+std::vector<std::string> FakeRunHost::callsStartingWith(std::string_view prefix) const
 {
-    QStringList found;
-    for (const QString& line : callLog) {
-        if (line.startsWith(prefix))
-            found.append(line);
+    std::vector<std::string> found;
+    for (const std::string& line : callLog) {
+        if (line.starts_with(prefix))
+            found.push_back(line);
     }
     return found;
 }
@@ -102,56 +107,39 @@ void FakeRunHost::sleepMilliseconds(int ms)
     now += std::chrono::milliseconds(ms);
 }
 
-std::chrono::seconds FakeRunHost::timeOfDay()
-{
-    return std::chrono::seconds(wallTime.isValid() ? wallTime.msecsSinceStartOfDay() / 1000 : -1);
-}
-
-NumberFormat FakeRunHost::numberFormat()
-{
-    const QLocale locale;
-    return NumberFormat{locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
-}
-
 void FakeRunHost::showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText)
 {
     ++thumbnailCount;
-    callLog.append(QStringLiteral("thumbnail %1 %2x%3 %4")
-                       .arg(listIndex)
-                       .arg(texture.Width())
-                       .arg(texture.Height())
-                       .arg(fromRun(entryText)));
+    callLog.push_back("thumbnail " + std::to_string(listIndex) + " " + std::to_string(texture.Width()) + "x"
+        + std::to_string(texture.Height()) + " " + entryText);
 }
 
-void FakeRunHost::setMatchLabel(const std::string& utf8, uint32_t colour)
+void FakeRunHost::setMatchLabel(const std::string& text, uint32_t colour)
 {
-    const QString text = fromRun(utf8);
     ++verdictCount;
     matchLabel = text;
     matchLabelColour = colour;
-    callLog.append(QStringLiteral("label ") + text + QLatin1Char(' ') + hexColour(colour));
+    callLog.push_back("label " + text + " " + hexColour(colour));
 }
 
-void FakeRunHost::setPanelText(StatusPanel panel, const std::string& utf8)
+void FakeRunHost::setPanelText(StatusPanel panel, const std::string& text)
 {
-    const QString text = fromRun(utf8);
     panels[panel] = text;
-    callLog.append(QStringLiteral("panel ") + QLatin1String(statusPanelKey(panel)) + QStringLiteral(": ") + text);
+    callLog.push_back(std::string("panel ") + statusPanelKey(panel) + ": " + text);
 }
 
 std::string FakeRunHost::panelText(StatusPanel panel)
 {
     const auto found = panels.find(panel);
     if (found != panels.end())
-        return found->second.toStdString();
+        return found->second;
     return panel == StatusPanel::Flags ? "Flags: IGNORE" : "";
 }
 
-void FakeRunHost::appendReport(const std::string& utf8)
+void FakeRunHost::appendReport(const std::string& text)
 {
-    const QString text = fromRun(utf8);
     report += text;
-    callLog.append(QStringLiteral("report ") + escaped(text));
+    callLog.push_back("report " + escaped(text));
 }
 
 std::string FakeRunHost::explainFailure(const std::string& cause, const std::string& message)
@@ -159,23 +147,21 @@ std::string FakeRunHost::explainFailure(const std::string& cause, const std::str
     return explainFailures ? FailureCauseLine(cause, message) : std::string();
 }
 
-void FakeRunHost::showProgress(const RunProgress& shown)
+void FakeRunHost::showProgress(const RunProgress& progress)
 {
-    const Progress progress{
-        shown.value, fromRun(shown.matchesText), fromRun(shown.scannedText), fromRun(shown.tooltip)};
     progressNow = progress;
     barValues.push_back(progress.value);
-    scannedTexts.append(progress.scannedText);
+    scannedTexts.push_back(progress.scannedText);
     panels[StatusPanel::Matches] = progress.matchesText;
     panels[StatusPanel::Scanned] = progress.scannedText;
-    callLog.append(QStringLiteral("progress %1 | ").arg(progress.value) + progress.matchesText + QStringLiteral(" | ")
-        + progress.scannedText + QStringLiteral(" | ") + progress.tooltip);
+    callLog.push_back("progress " + std::to_string(progress.value) + " | " + progress.matchesText + " | "
+        + progress.scannedText + " | " + progress.tooltip);
 }
 
-void FakeRunHost::recordMessage(const QString& text, const QString& title, const QString& kindAndAnswer)
+void FakeRunHost::recordMessage(const std::string& text, const std::string& title, std::string_view kindAndAnswer)
 {
-    messages.push_back(title + QLatin1Char('|') + text);
-    callLog.append(QStringLiteral("message ") + title + QStringLiteral(": ") + escaped(text) + kindAndAnswer);
+    messages.push_back(title + "|" + text);
+    callLog.push_back("message " + title + ": " + escaped(text) + std::string(kindAndAnswer));
     if (onMessage)
         onMessage(text);
 }
@@ -187,54 +173,53 @@ bool FakeRunHost::ask(RunQuestion /*question*/, const std::string& text, const s
         answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
     }
-    recordMessage(fromRun(text), fromRun(title),
-        answer == MessageAnswer::Yes ? QStringLiteral(" [question] -> Yes") : QStringLiteral(" [question] -> No"));
+    recordMessage(text, title, answer == MessageAnswer::Yes ? " [question] -> Yes" : " [question] -> No");
     return answer == MessageAnswer::Yes;
 }
 
 void FakeRunHost::showRefusal(RunRefusal refusal, const std::string& text, const std::string& title)
 {
-    recordMessage(fromRun(text), fromRun(title), QStringLiteral(" [exclamation] -> Ok"));
-    callLog.append(QStringLiteral("refused ") + runRefusalName(refusal));
+    recordMessage(text, title, " [exclamation] -> Ok");
+    callLog.push_back("refused " + runRefusalName(refusal));
 }
 
 void FakeRunHost::showRunStarting(int progressMaximum)
 {
     running = true;
-    progressNow = Progress{};
+    progressNow = RunProgress{};
     barValues.push_back(0);
-    callLog.append(QStringLiteral("run starting %1").arg(progressMaximum));
+    callLog.push_back("run starting " + std::to_string(progressMaximum));
 }
 
 void FakeRunHost::showRunStarted()
 {
-    callLog.append(QStringLiteral("run started"));
+    callLog.push_back("run started");
 }
 
 void FakeRunHost::showPaused(bool on)
 {
     paused = on;
-    callLog.append(QStringLiteral("paused ") + onOff(on));
+    callLog.push_back("paused " + onOff(on));
 }
 
 void FakeRunHost::showRunEnding()
 {
-    callLog.append(QStringLiteral("run ending"));
+    callLog.push_back("run ending");
 }
 
 void FakeRunHost::showRunEnded()
 {
     running = false;
     paused = false;
-    callLog.append(QStringLiteral("run ended"));
+    callLog.push_back("run ended");
 }
 
 void FakeRunHost::flashWindow()
 {
-    callLog.append(QStringLiteral("flash"));
+    callLog.push_back("flash");
 }
 
 void FakeRunHost::setBusyPointer(bool busy)
 {
-    callLog.append(QStringLiteral("busy ") + onOff(busy));
+    callLog.push_back("busy " + onOff(busy));
 }

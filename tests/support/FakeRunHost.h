@@ -2,15 +2,13 @@
 
 #include "matching/RunHost.h"
 
-#include <QString>
-#include <QStringList>
-#include <QTime>
-
 #include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Test-only window for the run. It records every call as one line of callLog (in the order the run made
@@ -49,18 +47,21 @@ public:
     std::deque<MessageAnswer> yesNoAnswers;
     MessageAnswer defaultYesNo = MessageAnswer::Yes;
     // Called (after recording) whenever a message box opens, with its text; a modal box runs events too.
-    std::function<void(const QString&)> onMessage;
+    std::function<void(const std::string&)> onMessage;
 
     // A run that never ends (a hold nobody releases) fails the test instead of hanging it: processEvents
     // throws once this many event points have passed.
     int64_t eventLimit = 1'000'000;
 
     bool turbo = false;
-    QTime wallTime = QTime(12, 34, 56);
+    // The time of day of the report's stamps, in seconds since midnight (12:34:56).
+    std::chrono::seconds wallTime{12 * 3600 + 34 * 60 + 56};
+    // The separators of the progress's numbers: the command line's, as the C locale has them.
+    NumberFormat numbers;
 
     // --- what the run did ---
-    QStringList callLog;
-    QString report;
+    std::vector<std::string> callLog;
+    std::string report;
     bool explainFailures = false;
     int64_t eventCount = 0;
     int64_t sleptMs = 0;
@@ -70,37 +71,29 @@ public:
     int64_t thumbnailCount = 0;
     TimePoint now = TimePoint(std::chrono::hours(1000));
 
-    std::map<StatusPanel, QString> panels;
-    // The texts of the last progress shown.
-    struct Progress
-    {
-        int value = 0;
-        QString matchesText;
-        QString scannedText;
-        QString tooltip;
-    };
-    Progress progressNow;
+    std::map<StatusPanel, std::string> panels;
+    RunProgress progressNow;
     // The bar's values in order: 0 at every start, then each progress shown.
     std::vector<int> barValues;
     // The "SCANNED" texts of the progress shown, in order.
-    QStringList scannedTexts;
-    QString matchLabel;
+    std::vector<std::string> scannedTexts;
+    std::string matchLabel;
     uint32_t matchLabelColour = 0;
     // Whether the window shows a run going, and a paused one.
     bool running = false;
     bool paused = false;
-    std::vector<QString> messages; // "title|text" of every box shown
+    std::vector<std::string> messages; // "title|text" of every box shown
 
     // The lines of callLog that begin with prefix.
-    [[nodiscard]] QStringList callsStartingWith(const QString& prefix) const;
-    [[nodiscard]] QString lastCall() const { return callLog.isEmpty() ? QString() : callLog.back(); }
+    [[nodiscard]] std::vector<std::string> callsStartingWith(std::string_view prefix) const;
+    [[nodiscard]] std::string lastCall() const { return callLog.empty() ? std::string() : callLog.back(); }
 
     // --- RunHost ---
     void processEvents() override;
     void sleepMilliseconds(int ms) override;
     [[nodiscard]] TimePoint steadyNow() override { return now; }
-    [[nodiscard]] std::chrono::seconds timeOfDay() override;
-    [[nodiscard]] NumberFormat numberFormat() override;
+    [[nodiscard]] std::chrono::seconds timeOfDay() override { return wallTime; }
+    [[nodiscard]] NumberFormat numberFormat() override { return numbers; }
     [[nodiscard]] bool turboMode() override { return turbo; }
     void setPanelText(StatusPanel panel, const std::string& text) override;
     [[nodiscard]] std::string panelText(StatusPanel panel) override;
@@ -121,10 +114,10 @@ public:
     void setBusyPointer(bool busy) override;
 
 private:
-    void recordMessage(const QString& text, const QString& title, const QString& kindAndAnswer);
+    void recordMessage(const std::string& text, const std::string& title, std::string_view kindAndAnswer);
 
     std::vector<ScheduledAction> m_actions;
 };
 
 // The refusal's name ("NoSourceTextures", ...).
-[[nodiscard]] QString runRefusalName(RunRefusal refusal);
+[[nodiscard]] std::string runRefusalName(RunRefusal refusal);

@@ -6,11 +6,11 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
+#include "support/QtText.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -38,7 +38,6 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
-        QLocale::setDefault(QLocale::c());
     }
 
     // A w x h picture of one colour (with a marker pixel so pictures of one colour can differ).
@@ -259,14 +258,14 @@ TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
         match.AddEntry(folder->Index(), EntryKind::Texture, name, path(QStringLiteral("match/") + name));
     FakeRunHost host;
     host.turbo = true;
-    host.panels[StatusPanel::Flags] = QStringLiteral("Flags: MULTIPLE + IGNORE");
+    host.panels[StatusPanel::Flags] = "Flags: MULTIPLE + IGNORE";
     cPNG decoder;
     MatchRun window(host, source, match, decoder);
     RunOptions options;
     options.multipleMatchesChecked = true;
     window.cmdStart_Click(options);
 
-    EXPECT_EQ(masked(outcome.out), masked(host.report.toStdString()));
+    EXPECT_EQ(masked(outcome.out), masked(host.report));
     EXPECT_NE(outcome.out.find("Successfully matched 'b.png' to 'x.png'!"), std::string::npos);
     EXPECT_NE(outcome.out.find("Flags: MULTIPLE + IGNORE\r\n"), std::string::npos);
 }
