@@ -2,67 +2,44 @@
 
 #include "support/FixturePaths.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-TempDir::TempDir()
-    : m_dir(QDir::tempPath() + QStringLiteral("/quillon-test-XXXXXX"))
-{ }
+#include <string_view>
 
 namespace {
 
-int makeWritable(const char* path, const struct stat* st, int type, FTW*)
+std::string encoded(const QString& path)
 {
-    if (type == FTW_D || type == FTW_DNR)
-        chmod(path, (st->st_mode & 07777) | S_IRWXU);
-    return 0;
+    return QFile::encodeName(path).toStdString();
 }
 
-int removeOne(const char* path, const struct stat*, int type, FTW*)
+QString decoded(const std::string& path)
 {
-    if (type == FTW_DP || type == FTW_D || type == FTW_DNR)
-        rmdir(path);
-    else
-        unlink(path);
-    return 0;
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 } // namespace
 
-TempDir::~TempDir()
+QString TempDir::path() const
 {
-    if (!m_dir.isValid())
-        return;
-    const QByteArray root = QFile::encodeName(m_dir.path());
-    nftw(root.constData(), makeWritable, 32, FTW_PHYS);
-    nftw(root.constData(), removeOne, 32, FTW_DEPTH | FTW_PHYS);
+    return decoded(m_folder.path());
 }
 
 QString TempDir::filePath(const QString& relative) const
 {
-    return m_dir.path() + QLatin1Char('/') + relative;
+    return path() + QLatin1Char('/') + relative;
 }
 
 QString TempDir::write(const QString& relative, const QByteArray& bytes) const
 {
-    const QString full = filePath(relative);
-    QDir().mkpath(QFileInfo(full).path());
-    QFile file(full);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes);
-    return full;
+    m_folder.write(encoded(relative), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return filePath(relative);
 }
 
 QString TempDir::mkdir(const QString& relative) const
 {
-    const QString full = filePath(relative);
-    QDir().mkpath(full);
-    return full;
+    m_folder.mkdir(encoded(relative));
+    return filePath(relative);
 }
 
 QByteArray readWholeFile(const QString& path)

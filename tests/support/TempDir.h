@@ -1,24 +1,19 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <string>
 
-// A fresh folder for one test, removed with everything in it when the test ends.
+// A TempFolder with the toolkit's strings: paths as the toolkit decodes file names.
 class TempDir final
 {
 public:
-    TempDir();
-    // Removes the folder byte by byte: names that are not valid UTF-8 and folders made read-only by a test
-    // go too, which QTemporaryDir alone cannot do.
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    [[nodiscard]] bool isValid() const { return m_dir.isValid(); }
+    [[nodiscard]] bool isValid() const { return m_folder.isValid(); }
     // The folder's path, without a trailing separator.
-    [[nodiscard]] QString path() const { return m_dir.path(); }
+    [[nodiscard]] QString path() const;
     // path() + "/" + relative.
     [[nodiscard]] QString filePath(const QString& relative) const;
 
@@ -27,7 +22,7 @@ public:
     QString mkdir(const QString& relative) const;
 
 private:
-    QTemporaryDir m_dir;
+    TempFolder m_folder;
 };
 
 // Reads a whole file; an empty array when it cannot be read.
