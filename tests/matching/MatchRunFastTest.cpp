@@ -4,18 +4,15 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
-#include "support/QtText.h"
-#include "support/TempDir.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,36 +38,34 @@ struct World
     World(bool fast, OperationKind operation, bool multiple)
     {
         host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
-        const std::vector<std::pair<QString, uint32_t>> sources{{"src/a.png", 0xFF0000}, {"src/b.png", 0x00FF00},
+        const std::vector<std::pair<std::string, uint32_t>> sources{{"src/a.png", 0xFF0000}, {"src/b.png", 0x00FF00},
             {"src/c.png", 0x0000FF}, {"src/d.png", 0xFF0000}, {"src/e.png", 0x123456}, {"src/f.png", 0x00FF00}};
-        const std::vector<std::pair<QString, uint32_t>> matches{{"match/r1.png", 0xFF0000}, {"match/g.png", 0x00FF00},
-            {"match/r2.png", 0xFF0000}, {"match/x.png", 0x808080}, {"match/bl.png", 0x0000FF}};
+        const std::vector<std::pair<std::string, uint32_t>> matches{{"match/r1.png", 0xFF0000},
+            {"match/g.png", 0x00FF00}, {"match/r2.png", 0xFF0000}, {"match/x.png", 0x808080},
+            {"match/bl.png", 0x0000FF}};
         for (const auto& [name, rgb] : sources)
             add(source, name, rgb);
         for (const auto& [name, rgb] : matches)
             add(match, name, rgb);
-        dir.write(QStringLiteral("src/broken.png"), QByteArray("not a png"));
-        source.AddEntry(0, EntryKind::Texture, "broken.png", native(dir.filePath(QStringLiteral("src/broken.png"))));
+        dir.write("src/broken.png", "not a png");
+        source.AddEntry(0, EntryKind::Texture, "broken.png", dir.filePath("src/broken.png"));
         options.operation = operation;
         options.multipleMatchesChecked = multiple;
-        options.outputFolderText = native(dir.mkdir(QStringLiteral("out")));
+        options.outputFolderText = dir.mkdir("out");
         if (fast) {
             FastRunOptions fastOptions;
             fastOptions.jobs = 2;
             fastOptions.eventInterval = std::chrono::milliseconds(0);
             run.useFastRun(fastOptions);
         }
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg"))));
+        setenv("XDG_DATA_HOME", dir.mkdir("xdg").c_str(), 1);
     }
 
-    static std::string native(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-    void add(TextureList& list, const QString& relative, uint32_t rgb)
+    void add(TextureList& list, const std::string& relative, uint32_t rgb)
     {
         const std::vector<uint8_t> png = solid(rgb, 4, 4);
-        const QString path = dir.write(
-            relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
-        list.AddEntry(0, EntryKind::Texture, QFileInfo(path).fileName().toStdString(), native(path));
+        const std::string path = dir.write(relative, std::string(png.begin(), png.end()));
+        list.AddEntry(0, EntryKind::Texture, std::filesystem::path(path).filename().string(), path);
     }
 
     std::string keys(const TextureList& list) const
@@ -82,23 +77,22 @@ struct World
         return joined;
     }
 
-    // Every file below the corpus folder (trash included), relative, with its size.
+    // Every file below the corpus folder but the hidden ones (trash included), relative.
     std::vector<std::string> files() const
     {
         std::vector<std::string> all;
-        QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            if (!it.fileName().endsWith(QStringLiteral(".trashinfo")))
-                all.push_back(QDir(dir.path()).relativeFilePath(it.filePath()).toStdString());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && !name.starts_with('.') && !name.ends_with(".trashinfo"))
+                all.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
         }
         std::sort(all.begin(), all.end());
         return all;
     }
 
-    QString report() const { return withoutElapsed(toQt(host.report)).replace(dir.path(), QStringLiteral("<R>")); }
+    std::string report() const { return replaceAll(withoutElapsed(host.report), dir.path(), "<R>"); }
 
-    TempDir dir;
+    TempFolder dir;
     TextureList source{0};
     TextureList match{1};
     cPNG decoder;
@@ -134,10 +128,10 @@ TEST_P(MatchRunFast, EndsAsThePairByPairRun)
             host.at([at, world](const FakeRunHost&) { return world->run.state().CurrentSourceEntry >= at; },
                 [&host]() { host.turbo = !host.turbo; });
         }
-        qputenv("XDG_DATA_HOME", QFile::encodeName(world->dir.filePath(QStringLiteral("xdg"))));
+        setenv("XDG_DATA_HOME", world->dir.filePath("xdg").c_str(), 1);
         world->run.cmdStart_Click(world->options);
     }
-    EXPECT_EQ(loop->report().toStdString(), fast->report().toStdString());
+    EXPECT_EQ(loop->report(), fast->report());
     EXPECT_EQ(loop->keys(loop->source), fast->keys(fast->source));
     EXPECT_EQ(loop->keys(loop->match), fast->keys(fast->match));
     EXPECT_EQ(loop->files(), fast->files());
@@ -151,8 +145,8 @@ TEST_P(MatchRunFast, EndsAsThePairByPairRun)
         EXPECT_GT(fast->host.verdictCount, 0);
         EXPECT_LE(fast->host.verdictCount, loop->host.verdictCount);
     }
-    EXPECT_TRUE(loop->report().contains(QStringLiteral("Successfully matched")));
-    qunsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(contains(loop->report(), "Successfully matched"));
+    unsetenv("XDG_DATA_HOME");
 }
 
 INSTANTIATE_TEST_SUITE_P(Turbo, MatchRunFast,
@@ -189,33 +183,32 @@ TEST_P(MatchRunReplacedSource, IsNotActedOn)
     const ReplacedCase& c = GetParam();
     World world(c.fast, OperationKind::Delete, false);
     world.host.turbo = c.fast;
-    const QString victim = QStringLiteral("src/") + QString::fromLatin1(c.victim);
+    const std::string victim = std::string("src/") + std::string(c.victim);
     world.host.at([&world, &c](const FakeRunHost&) { return world.run.state().CurrentSourceEntry >= c.changeAt; },
         [&world, &c, &victim] {
-            const QString path = world.dir.filePath(victim);
+            const std::string path = world.dir.filePath(victim);
             if (c.folder) {
-                ASSERT_TRUE(QFile::remove(path));
-                world.dir.write(victim + QStringLiteral("/inside.png"), "inside");
+                ASSERT_TRUE(std::filesystem::remove(path));
+                world.dir.write(victim + "/inside.png", "inside");
             } else {
                 const std::vector<uint8_t> png = solid(0x0000FF, 4, 4);
-                const QString other = world.dir.write(QStringLiteral("other.png"),
-                    QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
-                ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+                const std::string other = world.dir.write("other.png", std::string(png.begin(), png.end()));
+                ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
             }
         });
     world.run.cmdStart_Click(world.options);
 
     EXPECT_TRUE(world.host.allActionsDone());
-    EXPECT_TRUE(world.report().contains(QString::fromLatin1(c.line))) << world.report().toStdString();
+    EXPECT_TRUE(contains(world.report(), c.line)) << world.report();
     const std::vector<std::string> files = world.files();
-    const std::string left = victim.toStdString() + (c.folder ? "/inside.png" : "");
+    const std::string left = victim + (c.folder ? "/inside.png" : "");
     EXPECT_NE(std::find(files.begin(), files.end(), left), files.end());
     EXPECT_EQ(std::find(files.begin(), files.end(), "xdg/Trash/files/" + std::string(c.victim)), files.end());
     EXPECT_NE(world.keys(world.source).find(std::string(c.victim) + ":ERROR"), std::string::npos)
         << world.keys(world.source);
     // The other matches are deleted as before.
     EXPECT_NE(std::find(files.begin(), files.end(), "xdg/Trash/files/a.png"), files.end());
-    qunsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_HOME");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchRunReplacedSource,

@@ -1,59 +1,56 @@
 #include "RunFixture.h"
 
 #include "matching/ComparisonSurfaces.h"
-#include "support/QtText.h"
-
-#include <QDir>
+#include "support/TextChecks.h"
 
 namespace {
 
 namespace {
 
-const QString kRule48 = QString(48, QLatin1Char('='));
-const QString kRule96 = QString(96, QLatin1Char('-'));
+const std::string kRule48 = std::string(48, '=');
+const std::string kRule96 = std::string(96, '-');
 
 // What the common ending of every run, finished or aborted, tells the window, in order.
-const QStringList kCommonEndingCalls = {
+const std::vector<std::string> kCommonEndingCalls = {
     "run ending",
     "flash",
     "flash",
     "run ended",
 };
 
-QString header(const QString& operation, int n, int m, const QString& flags = QStringLiteral("Flags: IGNORE"))
+std::string header(const std::string& operation, int n, int m, const std::string& flags = std::string("Flags: IGNORE"))
 {
-    return QStringLiteral("[10:20:30] >> Starting operation: ") + operation + QStringLiteral("\r\n")
-        + QStringLiteral("\t   > Items to match: %1\r\n").arg(n) + QStringLiteral("\t   > Items to scan: %1\r\n").arg(m)
-        + QStringLiteral("\t   > ") + flags + QStringLiteral("\r\n") + kRule48 + QStringLiteral("\r\n");
+    return std::string("[10:20:30] >> Starting operation: ") + operation + "\r\n"
+        + ("\t   > Items to match: " + std::to_string(n) + "\r\n")
+        + ("\t   > Items to scan: " + std::to_string(m) + "\r\n") + "\t   > " + flags + "\r\n" + kRule48 + "\r\n";
 }
 
-QString summary(int64_t scanned, int matched, int64_t errors)
+std::string summary(int64_t scanned, int matched, int64_t errors)
 {
-    return QStringLiteral("\t   > Textures Scanned: %1\r\n").arg(scanned)
-        + QStringLiteral("\t   > Textures Matched: %1\r\n").arg(matched)
-        + QStringLiteral("\t   > Errors: %1\r\n").arg(errors) + kRule96 + QStringLiteral("\r\n");
+    return ("\t   > Textures Scanned: " + std::to_string(scanned) + "\r\n")
+        + ("\t   > Textures Matched: " + std::to_string(matched) + "\r\n")
+        + ("\t   > Errors: " + std::to_string(errors) + "\r\n") + kRule96 + "\r\n";
 }
 
-QString matchedLine(const QString& a, const QString& b)
+std::string matchedLine(const std::string& a, const std::string& b)
 {
-    return QStringLiteral("[10:20:30] Successfully matched '") + a + QStringLiteral("' to '") + b
-        + QStringLiteral("'!\r\n");
+    return std::string("[10:20:30] Successfully matched '") + a + "' to '" + b + "'!\r\n";
 }
 
-QString finishedLine(const QString& elapsed)
+std::string finishedLine(const std::string& elapsed)
 {
-    return QStringLiteral("[10:20:30] >> Process Finished in ") + elapsed + QStringLiteral("!\r\n");
+    return std::string("[10:20:30] >> Process Finished in ") + elapsed + "!\r\n";
 }
 
-QString abortedLine(const QString& elapsed)
+std::string abortedLine(const std::string& elapsed)
 {
-    return QStringLiteral("[10:20:30] >> [!] Process Aborted after ") + elapsed + QStringLiteral("!\r\n");
+    return std::string("[10:20:30] >> [!] Process Aborted after ") + elapsed + "!\r\n";
 }
 
 // The elapsed text for a run whose clock moved by ms whole milliseconds.
-QString elapsedMs(int ms)
+std::string elapsedMs(int ms)
 {
-    return QStringLiteral("00:00:00, %1 ms, 0 µs").arg(ms);
+    return ("00:00:00, " + std::to_string(ms) + " ms, 0 µs");
 }
 
 // One 200 ms wait lasts 201 fake milliseconds: it returns once the clock has passed the end.
@@ -66,24 +63,22 @@ constexpr int kWaitMs = 201;
 TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
 {
     add(source, texture("src/a.png", kRed));
-    const std::string bad = nativePath(dir.write(QStringLiteral("src/bad.png"), "not a png"));
+    const std::string bad = dir.write("src/bad.png", "not a png");
     add(source, bad);
     add(source, texture("src/b.png", kGreen));
     addFolder(match, "F");
     add(match, texture("m/F/x.png", kBlue), 1);
     add(match, texture("m/F/y.png", kRed), 1);
-    const std::string broken = nativePath(dir.write(QStringLiteral("m/broken.png"), "\x89PNG\r\n\x1a\n garbage"));
+    const std::string broken = dir.write("m/broken.png", "\x89PNG\r\n\x1a\n garbage");
     add(match, broken);
 
     start();
 
-    const QString expected = header(QStringLiteral("Report"), 3, 4) + matchedLine("a.png", "y.png")
-        + QStringLiteral("\r\n") + QStringLiteral("[10:20:30] [!] Error loading file'bad.png'!\r\n")
-        + QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")
-        + QStringLiteral("[10:20:30] [!] Error loading file'broken.png'!\r\n")
-        + QStringLiteral("[!] Error: Can't open file '") + shown(broken) + QStringLiteral("'!\r\n")
-        + finishedLine(elapsedMs(3 * kWaitMs)) + summary(8, 1, 2);
-    EXPECT_EQ(toQt(host.report), expected);
+    const std::string expected = header("Report", 3, 4) + matchedLine("a.png", "y.png") + "\r\n"
+        + "[10:20:30] [!] Error loading file'bad.png'!\r\n" + "[!] Error: Can't open file '" + shown(bad) + "'!\r\n"
+        + "[10:20:30] [!] Error loading file'broken.png'!\r\n" + "[!] Error: Can't open file '" + shown(broken)
+        + "'!\r\n" + finishedLine(elapsedMs(3 * kWaitMs)) + summary(8, 1, 2);
+    EXPECT_EQ(host.report, expected);
     EXPECT_EQ(keys(source), "MATCH,ERROR,MISMATCH");
     EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH,ERROR");
     EXPECT_EQ(outcome.end, RunOutcome::End::Finished);
@@ -91,13 +86,13 @@ TEST_F(RunFixture, WholeRunReportIsExactFromHeaderToSummary)
     EXPECT_EQ(outcome.matches, 1);
     EXPECT_EQ(outcome.errors, 2);
     // 8 of 12 pairs before the finish writes its own text.
-    EXPECT_EQ(toQt(host.scannedTexts).join(QLatin1Char('/')),
-        QStringLiteral("Scanned: 8.3%/Scanned: 16.7%/Scanned: 33.3%/Scanned: 41.7%/Scanned: 50.0%/Scanned: 58.3%/"
-                       "Scanned: 66.7%"));
-    EXPECT_EQ(toQt(host.panels[StatusPanel::Scanned]), QStringLiteral("Scanned: 100%"));
-    EXPECT_EQ(toQt(host.panels[StatusPanel::Matches]), QStringLiteral("Matches: 1"));
-    EXPECT_EQ(toQt(host.progressNow.tooltip), QStringLiteral("Scanned: 8 of 12"));
-    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("FINISHED!"));
+    EXPECT_EQ(joined(host.scannedTexts, "/"),
+        std::string("Scanned: 8.3%/Scanned: 16.7%/Scanned: 33.3%/Scanned: 41.7%/Scanned: 50.0%/Scanned: 58.3%/"
+                    "Scanned: 66.7%"));
+    EXPECT_EQ(host.panels[StatusPanel::Scanned], "Scanned: 100%");
+    EXPECT_EQ(host.panels[StatusPanel::Matches], "Matches: 1");
+    EXPECT_EQ(host.progressNow.tooltip, "Scanned: 8 of 12");
+    EXPECT_EQ(host.matchLabel, "FINISHED!");
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_EQ(run.state().ScannedCount, 0);
     EXPECT_EQ(run.state().ErrorCount, 0);
@@ -110,26 +105,28 @@ TEST_F(RunFixture, WindowIsToldEverythingInOrder)
 
     start();
 
-    const QStringList expected = QStringList{
-        "run starting 1",
-        QStringLiteral("report [10:20:30] >> Starting operation: Report\\n\t   > Items to match: 1\\n\t   > Items to "
-                       "scan: 1\\n\t   > Flags: IGNORE\\n")
-            + kRule48 + QStringLiteral("\\n"),
-        "panel STATUS: Status: Matching textures...",
-        "run started",
-        "thumbnail 0 4x4 a.png",
-        "thumbnail 1 4x4 m.png",
-        "report [10:20:30] Successfully matched 'a.png' to 'm.png'!\\n\\n",
-        "label MATCH #00c800",
-        "progress 1 | Matches: 1 | Scanned: 100.0% | Scanned: 1 of 1",
-        "panel SCANNED: Scanned: 100%",
-        "panel STATUS: Status: Process finished!",
-        QStringLiteral("report [10:20:30] >> Process Finished in 00:00:00, 201 ms, 0 µs!\\n"),
-        "label FINISHED! #00b400",
-        QStringLiteral("report \t   > Textures Scanned: 1\\n\t   > Textures Matched: 1\\n\t   > Errors: 0\\n") + kRule96
-            + QStringLiteral("\\n"),
-    } + kCommonEndingCalls;
-    EXPECT_EQ(toQt(host.callLog), expected);
+    const std::vector<std::string> expected = concatenated(
+        {
+            "run starting 1",
+            std::string("report [10:20:30] >> Starting operation: Report\\n\t   > Items to match: 1\\n\t   > Items to "
+                        "scan: 1\\n\t   > Flags: IGNORE\\n")
+                + kRule48 + "\\n",
+            "panel STATUS: Status: Matching textures...",
+            "run started",
+            "thumbnail 0 4x4 a.png",
+            "thumbnail 1 4x4 m.png",
+            "report [10:20:30] Successfully matched 'a.png' to 'm.png'!\\n\\n",
+            "label MATCH #00c800",
+            "progress 1 | Matches: 1 | Scanned: 100.0% | Scanned: 1 of 1",
+            "panel SCANNED: Scanned: 100%",
+            "panel STATUS: Status: Process finished!",
+            "report [10:20:30] >> Process Finished in 00:00:00, 201 ms, 0 µs!\\n",
+            "label FINISHED! #00b400",
+            std::string("report \t   > Textures Scanned: 1\\n\t   > Textures Matched: 1\\n\t   > Errors: 0\\n")
+                + kRule96 + "\\n",
+        },
+        kCommonEndingCalls);
+    EXPECT_EQ(host.callLog, expected);
     // Opening wait (1001 passes), two inside the comparison, step 7, the 200 ms wait, and the flash.
     EXPECT_EQ(host.eventCount, 1001 + 2 + 1 + kWaitMs + 1);
     EXPECT_EQ(host.sleepsOfMs[1], 1001 + kWaitMs);
@@ -149,9 +146,9 @@ TEST_F(RunFixture, FolderEntryInMatchListIsPassedOverAndCounted)
     EXPECT_EQ(host.barValues, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(keys(source), "MATCH");
     EXPECT_EQ(keys(match), "DIR,MISMATCH,MATCH");
-    EXPECT_EQ(toQt(host.scannedTexts).back(), QStringLiteral("Scanned: 100.0%"));
-    EXPECT_EQ(toQt(host.panels[StatusPanel::Scanned]), QStringLiteral("Scanned: 100%"));
-    EXPECT_TRUE(toQt(host.report).contains(summary(3, 1, 0)));
+    EXPECT_EQ(host.scannedTexts.back(), "Scanned: 100.0%");
+    EXPECT_EQ(host.panels[StatusPanel::Scanned], "Scanned: 100%");
+    EXPECT_TRUE(contains(host.report, summary(3, 1, 0)));
 }
 
 TEST_F(RunFixture, SecondIdenticalSourcePassesOverTheMatchedTexture)
@@ -165,7 +162,7 @@ TEST_F(RunFixture, SecondIdenticalSourcePassesOverTheMatchedTexture)
     EXPECT_EQ(keys(source), "MATCH,MISMATCH");
     EXPECT_EQ(keys(match), "MATCH");
     EXPECT_EQ(host.thumbnailCount, 3); // a, m, b: m is never loaded for b
-    EXPECT_TRUE(toQt(host.report).contains(summary(2, 1, 0)));
+    EXPECT_TRUE(contains(host.report, summary(2, 1, 0)));
 }
 
 TEST_F(RunFixture, MultipleMatchesWalkTheSourceThroughItsKeys)
@@ -185,8 +182,8 @@ TEST_F(RunFixture, MultipleMatchesWalkTheSourceThroughItsKeys)
     EXPECT_EQ(recorder.changes,
         (std::vector<std::string>{"a.png:NEXT", "a.png:NEXTMATCH", "a.png:NEXT_M_MATCH", "a.png:M_MATCH"}));
     EXPECT_EQ(keys(match), "MATCH,MISMATCH,MATCH,MATCH");
-    EXPECT_EQ(toQt(host.progressNow.matchesText), QStringLiteral("Matches: 3"));
-    EXPECT_TRUE(toQt(host.report).contains(summary(4, 3, 0)));
+    EXPECT_EQ(host.progressNow.matchesText, "Matches: 3");
+    EXPECT_TRUE(contains(host.report, summary(4, 3, 0)));
 }
 
 TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
@@ -202,9 +199,9 @@ TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
     start();
 
     // The first match renamed a.png, so the second finds nothing to rename and the third is never compared.
-    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("> Renamed file 'a.png' to 'm1.png'.\r\n")));
-    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("[!] Error Renaming file 'a.png' to 'm2.png'.\r\n")));
-    EXPECT_FALSE(toQt(host.report).contains(QStringLiteral("'a.png' to 'm3.png'")));
+    EXPECT_TRUE(contains(host.report, "> Renamed file 'a.png' to 'm1.png'.\r\n"));
+    EXPECT_TRUE(contains(host.report, "[!] Error Renaming file 'a.png' to 'm2.png'.\r\n"));
+    EXPECT_FALSE(contains(host.report, "'a.png' to 'm3.png'"));
     EXPECT_EQ(keys(source), "ERROR,MISMATCH");
     EXPECT_EQ(keys(match), "MATCH,MATCH,MISMATCH");
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor); // from the first, successful operation
@@ -213,7 +210,7 @@ TEST_F(RunFixture, MultipleMatchesFailingOperationAtTheSecondEndsTheTurn)
     // Row 1 stands at M x 1 = 3; b.png adds its one eligible pair and two passed-over ones.
     ASSERT_GE(host.barValues.size(), 3u);
     EXPECT_EQ(host.barValues[2], 3);
-    EXPECT_TRUE(toQt(host.report).contains(summary(6, 2, 1)));
+    EXPECT_TRUE(contains(host.report, summary(6, 2, 1)));
 }
 
 TEST_F(RunFixture, SourceFolderEntryAddsARowThenItsChildrenRun)
@@ -229,12 +226,12 @@ TEST_F(RunFixture, SourceFolderEntryAddsARowThenItsChildrenRun)
     EXPECT_EQ(keys(source), "DIR,MATCH,MATCH");
     EXPECT_EQ(keys(match), "MATCH,MATCH");
     EXPECT_EQ(host.barValues, (std::vector<int>{0, 4, 5, 6}));
-    EXPECT_TRUE(toQt(host.report).contains(summary(6, 2, 0)));
+    EXPECT_TRUE(contains(host.report, summary(6, 2, 0)));
 }
 
 TEST_F(RunFixture, SourceThatCannotBeOpenedIsOneErrorAndScansNothing)
 {
-    const std::string bad = nativePath(dir.write(QStringLiteral("src/bad.png"), ""));
+    const std::string bad = dir.write("src/bad.png", "");
     add(source, bad);
     add(match, texture("m/m.png", kRed));
 
@@ -242,30 +239,26 @@ TEST_F(RunFixture, SourceThatCannotBeOpenedIsOneErrorAndScansNothing)
 
     EXPECT_EQ(keys(source), "ERROR");
     EXPECT_EQ(keys(match), "MISMATCH");
-    EXPECT_EQ(
-        toQt(host.report).count(QStringLiteral("[!] Error: Can't open file '") + shown(bad) + QStringLiteral("'!\r\n")),
-        1);
-    EXPECT_EQ(toQt(host.report).count(QStringLiteral("] [!] Error loading file'bad.png'!\r\n")), 1);
+    EXPECT_EQ(occurrences(host.report, std::string("[!] Error: Can't open file '") + shown(bad) + "'!\r\n"), 1);
+    EXPECT_EQ(occurrences(host.report, "] [!] Error loading file'bad.png'!\r\n"), 1);
     EXPECT_EQ(host.barValues, std::vector<int>{0});
-    EXPECT_TRUE(toQt(host.report).contains(summary(0, 0, 1)));
+    EXPECT_TRUE(contains(host.report, summary(0, 0, 1)));
 }
 
 TEST_F(RunFixture, MatchThatCannotBeOpenedIsRetriedByEverySource)
 {
     add(source, texture("src/a.png", kRed));
     add(source, texture("src/b.png", kGreen));
-    const std::string missing = dir.filePath(QStringLiteral("m/gone.png")).toStdString();
+    const std::string missing = dir.filePath("m/gone.png");
     add(match, missing);
     add(match, texture("m/m.png", kGreen));
 
     start();
 
-    EXPECT_EQ(toQt(host.report)
-                  .count(QStringLiteral("[!] Error: Can't open file '") + shown(missing) + QStringLiteral("'!\r\n")),
-        2);
+    EXPECT_EQ(occurrences(host.report, std::string("[!] Error: Can't open file '") + shown(missing) + "'!\r\n"), 2);
     EXPECT_EQ(keys(match), "ERROR,MATCH");
     EXPECT_EQ(keys(source), "MISMATCH,MATCH");
-    EXPECT_TRUE(toQt(host.report).contains(summary(4, 1, 2)));
+    EXPECT_TRUE(contains(host.report, summary(4, 1, 2)));
 }
 
 TEST_F(RunFixture, TurboModeSwitchedOnMidRunDropsVerdictsAndWaitsFromTheNextStep)
@@ -281,12 +274,12 @@ TEST_F(RunFixture, TurboModeSwitchedOnMidRunDropsVerdictsAndWaitsFromTheNextStep
     start();
 
     EXPECT_EQ(host.callsStartingWith("label MISMATCH").size(), 1);
-    EXPECT_EQ(
-        toQt(host.callsStartingWith("thumbnail")), QStringList({"thumbnail 0 4x4 a.png", "thumbnail 1 4x4 m1.png"}));
+    EXPECT_EQ(host.callsStartingWith("thumbnail"),
+        std::vector<std::string>({"thumbnail 0 4x4 a.png", "thumbnail 1 4x4 m1.png"}));
     // The 200 ms wait of the step under way still runs out; none after it.
     EXPECT_EQ(host.sleepsOfMs[1], 1001 + kWaitMs);
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH,MISMATCH");
-    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(kWaitMs))));
+    EXPECT_TRUE(contains(host.report, finishedLine(elapsedMs(kWaitMs))));
 }
 
 TEST_F(RunFixture, TurboModeStillRunsEventsAfterEveryComparisonButNotOnPassedOverSteps)
@@ -295,7 +288,7 @@ TEST_F(RunFixture, TurboModeStillRunsEventsAfterEveryComparisonButNotOnPassedOve
     add(source, texture("src/a.png", kRed));
     addFolder(match, "F");
     add(match, texture("m/F/x.png", kBlue), 1);
-    add(match, dir.filePath(QStringLiteral("m/gone.png")).toStdString());
+    add(match, dir.filePath("m/gone.png"));
     add(match, texture("m/m.png", kRed));
 
     start();
@@ -307,8 +300,8 @@ TEST_F(RunFixture, TurboModeStillRunsEventsAfterEveryComparisonButNotOnPassedOve
     EXPECT_EQ(host.sleepsOfMs[1], 1001);
     EXPECT_EQ(host.thumbnailCount, 0);
     EXPECT_EQ(host.callsStartingWith("label M").size(), 0);
-    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("FINISHED!"));
-    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(0)) + summary(4, 1, 1)));
+    EXPECT_EQ(host.matchLabel, "FINISHED!");
+    EXPECT_TRUE(contains(host.report, finishedLine(elapsedMs(0)) + summary(4, 1, 1)));
 }
 
 // --- Operations and the run folders -------------------------------------------------------------------------
@@ -340,10 +333,9 @@ TEST_F(RunFixture, ConvertWithOutputFolderCopiesThenRenamesTheCopyAndGoesBold)
     EXPECT_TRUE(exists("src/a.png"));
     EXPECT_TRUE(exists("out/m.png"));
     EXPECT_FALSE(exists("out/a.png"));
-    EXPECT_TRUE(toQt(host.report)
-                    .contains(matchedLine("a.png", "m.png") + QStringLiteral("> Copied file 'a.png' to '")
-                        + shown(options.outputFolderText)
-                        + QStringLiteral("'.\r\n> Renamed file 'a.png' to 'm.png'.\r\n\r\n")));
+    EXPECT_TRUE(contains(host.report,
+        matchedLine("a.png", "m.png") + "> Copied file 'a.png' to '" + shown(options.outputFolderText)
+            + "'.\r\n> Renamed file 'a.png' to 'm.png'.\r\n\r\n"));
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kConvertedColor);
     EXPECT_TRUE(source.EntryAt(1)->Bold());
 }
@@ -381,7 +373,7 @@ TEST_F(RunFixture, DeleteSendsTheSourceToTheTrashInRed)
 
     EXPECT_FALSE(exists("src/a.png"));
     EXPECT_TRUE(exists("xdg-data/Trash/files/a.png"));
-    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("> Deleted file 'a.png'.\r\n")));
+    EXPECT_TRUE(contains(host.report, "> Deleted file 'a.png'.\r\n"));
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kDeletedColor);
     EXPECT_TRUE(run.state().MirrorFolder.empty());
 }
@@ -390,7 +382,7 @@ TEST_F(RunFixture, RefusedReplaceIsAFailedOperationThatLeavesTheSourceUnstyled)
 {
     options.operation = OperationKind::Copy;
     options.outputFolderText = folder("out");
-    dir.write(QStringLiteral("out/a.png"), "theirs");
+    dir.write("out/a.png", "theirs");
     host.defaultYesNo = MessageAnswer::No;
     add(source, texture("src/a.png", kRed));
     add(match, texture("m/m.png", kRed));
@@ -398,17 +390,17 @@ TEST_F(RunFixture, RefusedReplaceIsAFailedOperationThatLeavesTheSourceUnstyled)
     start();
 
     EXPECT_EQ(host.callsStartingWith("message Confirm File Replace:").size(), 1);
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray("theirs"));
-    EXPECT_TRUE(toQt(host.report)
-                    .contains(matchedLine("a.png", "m.png") + QStringLiteral("[!] Error Copying file 'a.png' to '")
-                        + shown(options.outputFolderText) + QStringLiteral("'.\r\n\r\n")));
+    EXPECT_EQ(readFileBytes(dir.filePath("out/a.png")), "theirs");
+    EXPECT_TRUE(contains(host.report,
+        matchedLine("a.png", "m.png") + "[!] Error Copying file 'a.png' to '" + shown(options.outputFolderText)
+            + "'.\r\n\r\n"));
     EXPECT_EQ(keys(source), "ERROR");
     EXPECT_EQ(keys(match), "MATCH");
     EXPECT_FALSE(source.EntryAt(1)->Bold());
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kWindowTextColor);
     // The match still counts, and so does the error.
-    EXPECT_TRUE(toQt(host.report).contains(summary(1, 1, 1)));
-    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("FINISHED!"));
+    EXPECT_TRUE(contains(host.report, summary(1, 1, 1)));
+    EXPECT_EQ(host.matchLabel, "FINISHED!");
 }
 
 TEST_F(RunFixture, CopyGoesBoldAndKeepsTheColour)
@@ -441,7 +433,7 @@ struct RefusalCase
     const char* output; // relative to the test folder; "" empty, "-" missing folder
     bool mirror; // Apply to Mirror checked and enabled with a missing folder
     RunRefusal refusal;
-    QStringList calls;
+    std::vector<std::string> calls;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -460,26 +452,25 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
     if (!c.matchEmpty)
         add(match, texture("m/m.png", kRed));
     options.operation = c.operation;
-    if (QString::fromLatin1(c.output) == QStringLiteral("-"))
-        options.outputFolderText = dir.filePath(QStringLiteral("missing")).toStdString();
+    if (std::string(c.output) == std::string("-"))
+        options.outputFolderText = dir.filePath("missing");
     else
         options.outputFolderText = c.output;
     if (c.mirror) {
         options.applyMirrorChecked = true;
-        options.mirrorFolderText = dir.filePath(QStringLiteral("no-mirror")).toStdString();
+        options.mirrorFolderText = dir.filePath("no-mirror");
     }
 
     start();
 
-    EXPECT_EQ(toQt(host.callLog), c.calls);
+    EXPECT_EQ(host.callLog, c.calls);
     EXPECT_EQ(outcome.end, RunOutcome::End::Refused);
     EXPECT_EQ(outcome.refusal, c.refusal);
     // The message as the box showed it.
-    ASSERT_FALSE(c.calls.isEmpty());
-    const QString shown = c.calls.front();
-    const qsizetype from = shown.indexOf(QStringLiteral(": ")) + 2;
-    EXPECT_EQ(QString::fromStdString(outcome.refusalMessage),
-        shown.mid(from, shown.indexOf(QStringLiteral(" [exclamation]")) - from));
+    ASSERT_FALSE(c.calls.empty());
+    const std::string shown = c.calls.front();
+    const std::size_t from = shown.find(": ") + 2;
+    EXPECT_EQ(outcome.refusalMessage, shown.substr(from, shown.find(" [exclamation]") - from));
     EXPECT_TRUE(host.report.empty());
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().StatesDirty);
@@ -488,7 +479,7 @@ TEST_P(StartRefusal, ShowsOneMessageMovesTheFocusAndChangesNothing)
     EXPECT_EQ(host.eventCount, 0);
 }
 
-const QStringList kInvalidOutput
+const std::vector<std::string> kInvalidOutput
     = {"message Invalid Output Folder: Please select a valid Output folder [exclamation] -> Ok",
         "refused InvalidOutputFolder"};
 
@@ -528,7 +519,7 @@ TEST_F(RunFixture, ReportAndDeleteIgnoreTheOutputText)
 
     start();
 
-    EXPECT_TRUE(toQt(host.report).contains(summary(1, 0, 0)));
+    EXPECT_TRUE(contains(host.report, summary(1, 0, 0)));
     EXPECT_TRUE(run.state().OutputFolder.empty());
 }
 
@@ -540,23 +531,23 @@ TEST_F(RunFixture, SecondRunResetsTheStatesBeforeMatching)
     add(match, texture("m/m.png", kRed));
 
     start();
-    EXPECT_FALSE(toQt(host.report).contains(QStringLiteral("Resetting")));
+    EXPECT_FALSE(contains(host.report, "Resetting"));
     EXPECT_TRUE(source.EntryAt(1)->Bold());
-    const qsizetype firstRunCalls = host.callLog.size();
+    const auto firstRunCalls = static_cast<int64_t>(host.callLog.size());
     host.report.clear();
 
     options.operation = OperationKind::Report;
     start();
 
-    EXPECT_TRUE(toQt(host.report)
-                    .startsWith(header(QStringLiteral("Report"), 1, 1)
-                        + QStringLiteral("> Resetting texture states... Done!\r\n") + matchedLine("a.png", "m.png")));
-    const QStringList second = toQt(host.callLog).mid(firstRunCalls);
-    const qsizetype preparing = second.indexOf(QStringLiteral("panel STATUS: Status: Preparing..."));
+    EXPECT_TRUE(host.report.starts_with(
+        header("Report", 1, 1) + "> Resetting texture states... Done!\r\n" + matchedLine("a.png", "m.png")));
+    const std::vector<std::string> second = slice(host.callLog, firstRunCalls);
+    const int64_t preparing = indexOf(second, "panel STATUS: Status: Preparing...");
     ASSERT_GE(preparing, 0);
-    EXPECT_EQ(second.mid(preparing, 6),
-        QStringList({"panel STATUS: Status: Preparing...", "busy 1", "report > Resetting texture states...",
-            "report  Done!\\n", "busy 0", "panel STATUS: Status: Matching textures..."}));
+    EXPECT_EQ(slice(second, preparing, 6),
+        std::vector<std::string>(
+            {"panel STATUS: Status: Preparing...", "busy 1", "report > Resetting texture states...", "report  Done!\\n",
+                "busy 0", "panel STATUS: Status: Matching textures..."}));
     // The reset cleared the first run's style; Report leaves none.
     EXPECT_FALSE(source.EntryAt(1)->Bold());
     EXPECT_EQ(keys(match), "MATCH");
@@ -570,18 +561,16 @@ TEST_F(RunFixture, HeaderQuotesTheFlagsPanelAsItStands)
 
     start();
 
-    EXPECT_TRUE(
-        toQt(host.report)
-            .startsWith(header(QStringLiteral("Report"), 1, 1, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"))));
+    EXPECT_TRUE(host.report.starts_with(header("Report", 1, 1, "Flags: MULTIPLE + IGNORE + MIRROR")));
 }
 
 // --- Pause, Stop and the events in between -----------------------------------------------------------------
 
 namespace {
 
-bool insideComparisonOf(const FakeRunHost& h, const QString& matchName)
+bool insideComparisonOf(const FakeRunHost& h, const std::string& matchName)
 {
-    return toQt(h.lastCall()) == QStringLiteral("thumbnail 1 4x4 ") + matchName;
+    return h.lastCall() == std::string("thumbnail 1 4x4 ") + matchName;
 }
 
 } // namespace
@@ -598,28 +587,27 @@ TEST_F(RunFixture, AbortedRunWritesAbortLineThenSummaryAndMarksUnreachedMatches)
 
     start();
 
-    EXPECT_EQ(
-        toQt(host.report), header(QStringLiteral("Report"), 2, 2) + abortedLine(elapsedMs(50)) + summary(0, 0, 0));
-    EXPECT_FALSE(toQt(host.callLog).contains(QStringLiteral("panel SCANNED: Scanned: 100%")));
-    EXPECT_EQ(toQt(host.panels[StatusPanel::Status]), QStringLiteral("Status: Aborted!"));
-    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("ABORTED!"));
+    EXPECT_EQ(host.report, header("Report", 2, 2) + abortedLine(elapsedMs(50)) + summary(0, 0, 0));
+    EXPECT_FALSE(contains(host.callLog, "panel SCANNED: Scanned: 100%"));
+    EXPECT_EQ(host.panels[StatusPanel::Status], "Status: Aborted!");
+    EXPECT_EQ(host.matchLabel, "ABORTED!");
     EXPECT_EQ(host.matchLabelColour, RunColours::kRed);
     EXPECT_EQ(keys(source), "NEXT,IMG");
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
     // The question, then the abort's own lines and the common ending, in order; the loop adds nothing after.
-    const QStringList fromQuestion
-        = toQt(host.callLog)
-              .mid(toQt(host.callLog)
-                       .indexOf(QStringLiteral(
-                           "message Abort?: Are you sure you wish to abort the process? [question] -> Yes")));
-    const QStringList expected = QStringList{
-        "message Abort?: Are you sure you wish to abort the process? [question] -> Yes",
-        "panel STATUS: Status: Aborted!",
-        QStringLiteral("report [10:20:30] >> [!] Process Aborted after 00:00:00, 50 ms, 0 µs!\\n"),
-        "label ABORTED! #0000ff",
-        QStringLiteral("report \t   > Textures Scanned: 0\\n\t   > Textures Matched: 0\\n\t   > Errors: 0\\n") + kRule96
-            + QStringLiteral("\\n"),
-    } + kCommonEndingCalls;
+    const std::vector<std::string> fromQuestion = slice(host.callLog,
+        indexOf(host.callLog,
+            std::string("message Abort?: Are you sure you wish to abort the process? [question] -> Yes")));
+    const std::vector<std::string> expected = concatenated(
+        {
+            "message Abort?: Are you sure you wish to abort the process? [question] -> Yes",
+            "panel STATUS: Status: Aborted!",
+            "report [10:20:30] >> [!] Process Aborted after 00:00:00, 50 ms, 0 µs!\\n",
+            "label ABORTED! #0000ff",
+            std::string("report \t   > Textures Scanned: 0\\n\t   > Textures Matched: 0\\n\t   > Errors: 0\\n")
+                + kRule96 + "\\n",
+        },
+        kCommonEndingCalls);
     EXPECT_EQ(fromQuestion, expected);
     EXPECT_EQ(outcome.end, RunOutcome::End::Aborted);
     EXPECT_FALSE(run.state().RunInProgress);
@@ -647,10 +635,10 @@ TEST_F(RunFixture, StopDuringComparisonLetsTheStepFinishOnZeroedCounters)
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_EQ(matchesAtVerdict, 1); // zeroed by the ending, then this match
     EXPECT_EQ(scannedAtVerdict, 3 * 1 - 1);
-    EXPECT_EQ(toQt(host.report),
-        header(QStringLiteral("Report"), 1, 3) + abortedLine(elapsedMs(kWaitMs)) + summary(1, 0, 0)
-            + matchedLine("a.png", "m2.png") + QStringLiteral("\r\n"));
-    EXPECT_EQ(toQt(host.matchLabel), QStringLiteral("MATCH")); // the verdict replaces "ABORTED!"
+    EXPECT_EQ(host.report,
+        header("Report", 1, 3) + abortedLine(elapsedMs(kWaitMs)) + summary(1, 0, 0) + matchedLine("a.png", "m2.png")
+            + "\r\n");
+    EXPECT_EQ(host.matchLabel, "MATCH"); // the verdict replaces "ABORTED!"
     EXPECT_EQ(keys(match), "MISMATCH,MATCH,MISMATCH");
     EXPECT_EQ(host.thumbnailCount, 3); // m3 is never loaded
     // The outcome gives the counts of the summary, not of the step that finished after it.
@@ -679,15 +667,15 @@ TEST_F(RunFixture, ClicksWhileTheRunUnwindsAreIgnored)
     start();
 
     ASSERT_TRUE(host.allActionsDone());
-    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Starting operation")), 1);
+    EXPECT_EQ(occurrences(host.report, "Starting operation"), 1);
     EXPECT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.callsStartingWith("paused").size(), 0);
     EXPECT_FALSE(run.state().RunInProgress);
 
     // Once unwound, Start starts a new run.
     start();
-    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Starting operation")), 2);
-    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Process Finished")), 1);
+    EXPECT_EQ(occurrences(host.report, "Starting operation"), 2);
+    EXPECT_EQ(occurrences(host.report, "Process Finished"), 1);
 }
 
 TEST_F(RunFixture, PauseDuringOpeningWaitHoldsAtTheFirstMatchStep)
@@ -712,9 +700,9 @@ TEST_F(RunFixture, PauseDuringOpeningWaitHoldsAtTheFirstMatchStep)
     EXPECT_EQ(sourceKeyWhilePaused, "NEXT");
     EXPECT_EQ(thumbnailsWhilePaused, 1);
     EXPECT_EQ(openingSleeps, 1001); // the opening wait ran out first
-    EXPECT_EQ(toQt(host.callsStartingWith("paused")), QStringList({"paused 1", "paused 0"}));
+    EXPECT_EQ(host.callsStartingWith("paused"), std::vector<std::string>({"paused 1", "paused 0"}));
     EXPECT_EQ(keys(source), "MATCH");
-    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(50 + kWaitMs))));
+    EXPECT_TRUE(contains(host.report, finishedLine(elapsedMs(50 + kWaitMs))));
 }
 
 TEST_F(RunFixture, PauseAndResumeWithinOneWaitNeverHold)
@@ -732,7 +720,7 @@ TEST_F(RunFixture, PauseAndResumeWithinOneWaitNeverHold)
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_EQ(host.sleepsOfMs.count(10), 0u);
     EXPECT_EQ(keys(source), "MATCH");
-    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(2 * kWaitMs))));
+    EXPECT_TRUE(contains(host.report, finishedLine(elapsedMs(2 * kWaitMs))));
 }
 
 TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
@@ -749,13 +737,12 @@ TEST_F(RunFixture, StopWhilePausedAsksAndAbortsOnYes)
 
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_EQ(host.messages, std::vector<std::string>{"Abort?|Are you sure you wish to abort the process?"});
-    EXPECT_EQ(toQt(host.report),
-        header(QStringLiteral("Report"), 1, 2) + abortedLine(elapsedMs(kWaitMs + 30)) + summary(1, 0, 0));
+    EXPECT_EQ(host.report, header("Report", 1, 2) + abortedLine(elapsedMs(kWaitMs + 30)) + summary(1, 0, 0));
     EXPECT_EQ(host.thumbnailCount, 2); // m2 is never loaded
     EXPECT_EQ(keys(match), "MISMATCH,MISMATCH");
     // Stopped while paused: the window is told the run ended, and never that it resumed.
-    EXPECT_EQ(toQt(host.callsStartingWith("paused")), QStringList({"paused 1"}));
-    EXPECT_EQ(toQt(host.lastCall()), QStringLiteral("run ended"));
+    EXPECT_EQ(host.callsStartingWith("paused"), std::vector<std::string>({"paused 1"}));
+    EXPECT_EQ(host.lastCall(), "run ended");
     EXPECT_FALSE(run.state().RunInProgress);
     EXPECT_FALSE(run.state().RunActive);
 }
@@ -779,21 +766,21 @@ TEST_F(RunFixture, StopWhilePausedAnsweredNoStaysPaused)
 
     ASSERT_TRUE(host.allActionsDone());
     EXPECT_TRUE(stillPaused);
-    EXPECT_EQ(toQt(host.report).count(QStringLiteral("Starting operation")), 1);
-    EXPECT_FALSE(toQt(host.report).contains(QStringLiteral("Aborted")));
-    EXPECT_TRUE(toQt(host.report).contains(finishedLine(elapsedMs(60 + kWaitMs))));
+    EXPECT_EQ(occurrences(host.report, "Starting operation"), 1);
+    EXPECT_FALSE(contains(host.report, "Aborted"));
+    EXPECT_TRUE(contains(host.report, finishedLine(elapsedMs(60 + kWaitMs))));
 }
 
 TEST_F(RunFixture, AbortDuringOpeningWaitEndsTheRunThere)
 {
     // Not even a Source that cannot be opened lets the loop start.
-    add(source, nativePath(dir.write(QStringLiteral("src/bad.png"), "x")));
+    add(source, dir.write("src/bad.png", "x"));
     add(match, texture("m/m.png", kRed));
     host.atEvent(10, [this] { run.cmdStart_Click(options); });
 
     start();
 
-    EXPECT_EQ(toQt(host.report), header(QStringLiteral("Report"), 1, 1) + abortedLine(elapsedMs(0)) + summary(0, 0, 0));
+    EXPECT_EQ(host.report, header("Report", 1, 1) + abortedLine(elapsedMs(0)) + summary(0, 0, 0));
     EXPECT_EQ(host.thumbnailCount, 0);
     EXPECT_FALSE(run.state().AbortRequested);
     EXPECT_FALSE(run.state().RunInProgress);
@@ -802,9 +789,9 @@ TEST_F(RunFixture, AbortDuringOpeningWaitEndsTheRunThere)
     // The next run starts clean and runs to its end.
     host.report.clear();
     start();
-    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("> Resetting texture states... Done!\r\n")));
-    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("Process Finished")));
-    EXPECT_TRUE(toQt(host.report).endsWith(summary(0, 0, 1)));
+    EXPECT_TRUE(contains(host.report, "> Resetting texture states... Done!\r\n"));
+    EXPECT_TRUE(contains(host.report, "Process Finished"));
+    EXPECT_TRUE(host.report.ends_with(summary(0, 0, 1)));
 }
 
 struct NoAnswerCase
@@ -853,10 +840,9 @@ TEST_P(AbortAnsweredNo, ChangesNothing)
     ASSERT_TRUE(host.allActionsDone());
     ASSERT_EQ(host.messages.size(), 1u);
     const int pausedMs = GetParam().point == 3 ? 20 : 0;
-    EXPECT_EQ(toQt(host.report),
-        header(QStringLiteral("Convert"), 2, 2) + matchedLine("a.png", "m2.png")
-            + QStringLiteral("> Renamed file 'a.png' to 'm2.png'.\r\n\r\n") + matchedLine("b.png", "m1.png")
-            + QStringLiteral("> Renamed file 'b.png' to 'm1.png'.\r\n\r\n")
+    EXPECT_EQ(host.report,
+        header("Convert", 2, 2) + matchedLine("a.png", "m2.png") + "> Renamed file 'a.png' to 'm2.png'.\r\n\r\n"
+            + matchedLine("b.png", "m1.png") + "> Renamed file 'b.png' to 'm1.png'.\r\n\r\n"
             + finishedLine(elapsedMs(3 * kWaitMs + pausedMs)) + summary(4, 2, 0));
     EXPECT_EQ(keys(source), "MATCH,MATCH");
     EXPECT_TRUE(exists("src/m1.png"));
@@ -890,9 +876,9 @@ TEST_F(RunFixture, PreviewDuringPauseCannotChangeWhatTheRunCompares)
     start();
 
     ASSERT_TRUE(host.allActionsDone());
-    EXPECT_TRUE(toQt(host.report).contains(matchedLine("a.png", "m2.png")));
-    EXPECT_TRUE(toQt(host.report).contains(matchedLine("b.png", "m1.png")));
-    EXPECT_FALSE(toQt(host.report).contains(matchedLine("a.png", "m1.png")));
+    EXPECT_TRUE(contains(host.report, matchedLine("a.png", "m2.png")));
+    EXPECT_TRUE(contains(host.report, matchedLine("b.png", "m1.png")));
+    EXPECT_FALSE(contains(host.report, matchedLine("a.png", "m1.png")));
     EXPECT_TRUE(exists("src/m2.png"));
     EXPECT_TRUE(exists("src/m1.png"));
 }
@@ -901,7 +887,7 @@ TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
 {
     options.operation = OperationKind::Convert;
     options.outputFolderText = folder("out");
-    const QString out = shown(options.outputFolderText);
+    const std::string out = shown(options.outputFolderText);
     add(source, texture("src/a.png", kRed));
     add(source, texture("src/b.png", kGreen));
     add(source, texture("src/c.png", kBlue));
@@ -909,9 +895,8 @@ TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
     add(match, texture("m/mb.png", kGreen));
     add(match, texture("m/mc.png", kBlue));
     const auto converted = [&out](const char* s, const char* m) {
-        return matchedLine(s, m) + QStringLiteral("> Copied file '") + s + QStringLiteral("' to '") + out
-            + QStringLiteral("'.\r\n> Renamed file '") + s + QStringLiteral("' to '") + m
-            + QStringLiteral("'.\r\n\r\n");
+        return matchedLine(s, m) + "> Copied file '" + s + "' to '" + out + "'.\r\n> Renamed file '" + s + "' to '" + m
+            + "'.\r\n\r\n";
     };
     // Pause in the first comparison's wait, resume in the next step's pause wait, stop inside b's comparison.
     host.at([](const FakeRunHost& h) { return h.sleepsOfMs.count(1) && h.sleepsOfMs.at(1) == 1001 + 50; },
@@ -925,9 +910,9 @@ TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
 
     ASSERT_TRUE(host.allActionsDone());
     // The interrupted step still converts b.png, after the summary.
-    EXPECT_EQ(toQt(host.report),
-        header(QStringLiteral("Convert"), 3, 3) + converted("a.png", "ma.png") + abortedLine(elapsedMs(kWaitMs + 30))
-            + summary(4, 1, 0) + converted("b.png", "mb.png"));
+    EXPECT_EQ(host.report,
+        header("Convert", 3, 3) + converted("a.png", "ma.png") + abortedLine(elapsedMs(kWaitMs + 30)) + summary(4, 1, 0)
+            + converted("b.png", "mb.png"));
     EXPECT_EQ(keys(source), "MATCH,MATCH,IMG");
     EXPECT_EQ(keys(match), "MATCH,MATCH,MISMATCH");
     EXPECT_TRUE(source.EntryAt(1)->Bold());
@@ -940,10 +925,9 @@ TEST_F(RunFixture, TwoRunsPausedResumedAbortedThenFinished)
     options.operation = OperationKind::Report;
     start();
 
-    EXPECT_EQ(toQt(host.report),
-        header(QStringLiteral("Report"), 3, 3) + QStringLiteral("> Resetting texture states... Done!\r\n")
-            + matchedLine("a.png", "ma.png") + QStringLiteral("\r\n") + matchedLine("b.png", "mb.png")
-            + QStringLiteral("\r\n") + matchedLine("c.png", "mc.png") + QStringLiteral("\r\n")
+    EXPECT_EQ(host.report,
+        header("Report", 3, 3) + "> Resetting texture states... Done!\r\n" + matchedLine("a.png", "ma.png") + "\r\n"
+            + matchedLine("b.png", "mb.png") + "\r\n" + matchedLine("c.png", "mc.png") + "\r\n"
             + finishedLine(elapsedMs(3 * kWaitMs)) + summary(9, 3, 0));
     EXPECT_EQ(keys(source), "MATCH,MATCH,MATCH");
     EXPECT_EQ(keys(match), "MATCH,MATCH,MATCH");
@@ -968,9 +952,9 @@ TEST_F(RunFixture, FinishWhilePausedRestoresThePauseButton)
 
     start();
 
-    EXPECT_TRUE(toQt(host.report).contains(QStringLiteral("Process Finished")));
-    EXPECT_EQ(toQt(host.callsStartingWith("paused")), QStringList({"paused 1"}));
-    EXPECT_EQ(toQt(host.lastCall()), QStringLiteral("run ended"));
+    EXPECT_TRUE(contains(host.report, "Process Finished"));
+    EXPECT_EQ(host.callsStartingWith("paused"), std::vector<std::string>({"paused 1"}));
+    EXPECT_EQ(host.lastCall(), "run ended");
     EXPECT_FALSE(run.state().RunActive);
 }
 

@@ -2,18 +2,20 @@
 
 #include "lists/TextureList.h"
 #include "lists/TextureListObserver.h"
+#include "matching/DisplayText.h"
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
-#include "support/QtText.h"
-#include "support/TempDir.h"
-
-#include <QFile>
-#include <QRegularExpression>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,22 +28,17 @@ inline constexpr uint32_t kBlue = 0x0000FF;
 inline constexpr uint32_t kGrey = 0x808080;
 inline constexpr uint32_t kYellow = 0xFFFF00;
 
-inline std::string nativePath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 // A report with every elapsed-time text replaced by <elapsed>.
-inline QString withoutElapsed(QString text)
+inline std::string withoutElapsed(const std::string& text)
 {
-    text.replace(
-        QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
-    return text;
+    static const std::regex elapsed("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs");
+    return std::regex_replace(text, elapsed, "<elapsed>");
 }
 
-inline QString shown(const std::string& native)
+// A native path as the report shows it.
+inline std::string shown(const std::string& native)
 {
-    return QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+    return displayText(native);
 }
 
 // Records every change of an entry's key, as "text:KEY".
@@ -71,22 +68,22 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         // Deletes go to a trash inside the test's folder, never the user's.
-        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        m_dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
+        if (const char* dataHome = std::getenv("XDG_DATA_HOME"))
+            m_dataHome = dataHome;
+        setenv("XDG_DATA_HOME", dir.mkdir("xdg-data").c_str(), 1);
         host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
     }
 
     void TearDown() override
     {
-        if (m_hadDataHome)
-            qputenv("XDG_DATA_HOME", m_dataHome);
+        if (m_dataHome)
+            setenv("XDG_DATA_HOME", m_dataHome->c_str(), 1);
         else
-            qunsetenv("XDG_DATA_HOME");
+            unsetenv("XDG_DATA_HOME");
     }
 
     // A w x h texture of one opaque colour at relative; returns its native path.
-    std::string texture(const QString& relative, uint32_t rgb, int w = 4, int h = 4)
+    std::string texture(const std::string& relative, uint32_t rgb, int w = 4, int h = 4)
     {
         std::vector<uint8_t> pixels;
         for (int k = 0; k < w * h; ++k) {
@@ -95,11 +92,10 @@ protected:
             pixels.push_back(static_cast<uint8_t>(rgb));
         }
         const std::vector<uint8_t> png = makeRgb8Png(w, h, pixels);
-        return nativePath(dir.write(
-            relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))));
+        return dir.write(relative, std::string(png.begin(), png.end()));
     }
 
-    std::string folder(const QString& relative) { return nativePath(dir.mkdir(relative)); }
+    std::string folder(const std::string& relative) { return dir.mkdir(relative); }
 
     // A texture entry named after the file's own name, at the top level or under the folder entry at parent.
     TextureEntry* add(TextureList& list, const std::string& path, int32_t parent = 0)
@@ -125,14 +121,14 @@ protected:
         return joined;
     }
 
-    bool exists(const QString& relative) const { return QFile::exists(dir.filePath(relative)); }
+    bool exists(const std::string& relative) const { return dir.exists(relative); }
 
     void start() { outcome = run.cmdStart_Click(options); }
 
     // The report with every elapsed-time text replaced by <elapsed>.
-    QString reportWithoutElapsed() const { return withoutElapsed(toQt(host.report)); }
+    std::string reportWithoutElapsed() const { return withoutElapsed(host.report); }
 
-    TempDir dir;
+    TempFolder dir;
     TextureList source{0};
     TextureList match{1};
     cPNG decoder;
@@ -143,8 +139,7 @@ protected:
     RunOutcome outcome;
 
 private:
-    bool m_hadDataHome = false;
-    QByteArray m_dataHome;
+    std::optional<std::string> m_dataHome;
 };
 
 } // namespace
