@@ -7,12 +7,12 @@
 #include "matching/RunState.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
-#include "support/QtText.h"
-#include "support/TempDir.h"
-
-#include <QFile>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -27,11 +27,11 @@ protected:
         // appended: GCC 12 at -O3 gives a false -Wrestrict for a literal + a temporary string.
         for (int k = 1; k <= 6; ++k) {
             source.AddEntry(0, EntryKind::Texture, std::string("s").append(std::to_string(k)).append(".png"),
-                write(QStringLiteral("src/s%1.png").arg(k), k));
+                write(("src/s" + std::to_string(k) + ".png"), k));
         }
         for (int k = 1; k <= 6; ++k) {
             match.AddEntry(0, EntryKind::Texture, std::string("m").append(std::to_string(k)).append(".png"),
-                write(QStringLiteral("match/m%1.png").arg(k), 7 - k));
+                write(("match/m" + std::to_string(k) + ".png"), 7 - k));
         }
         state.N = source.EntryCount();
         state.M = match.EntryCount();
@@ -43,7 +43,7 @@ protected:
     }
 
     // Picture n; a near copy has one channel 3 off, within the default tolerance.
-    std::string write(const QString& relative, int picture, bool nearCopy = false)
+    std::string write(const std::string& relative, int picture, bool nearCopy = false)
     {
         std::vector<uint8_t> rgb(8 * 8 * 3, static_cast<uint8_t>(picture * 30));
         rgb[0] = static_cast<uint8_t>(picture);
@@ -52,12 +52,9 @@ protected:
         return writePng(relative, makeRgb8Png(8, 8, rgb));
     }
 
-    std::string writePng(const QString& relative, const std::vector<uint8_t>& png)
+    std::string writePng(const std::string& relative, const std::vector<uint8_t>& png)
     {
-        return QFile::encodeName(
-            dir.write(
-                relative, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
-            .toStdString();
+        return dir.write(relative, std::string(png.begin(), png.end()));
     }
 
     // A 1024 x 1024 picture of noise, which takes long to decode.
@@ -79,7 +76,7 @@ protected:
         return text;
     }
 
-    TempDir dir;
+    TempFolder dir;
     TextureList source{0};
     TextureList match{1};
     FakeRunHost host;
@@ -96,7 +93,7 @@ TEST_F(FastRunEvents, FinishesWithEveryPairCountedAndEventsLetThrough)
     EXPECT_EQ(state.MatchCount, 6);
     EXPECT_EQ(state.ScannedCount, state.TotalPairs);
     EXPECT_GT(host.eventCount, 6);
-    EXPECT_EQ(toQt(host.panels[StatusPanel::Matches]), QStringLiteral("Matches: 6"));
+    EXPECT_EQ(host.panels[StatusPanel::Matches], "Matches: 6");
 }
 
 class FastRunStop : public FastRunEvents, public ::testing::WithParamInterface<int>
@@ -136,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(AtEventPoint, FastRunStop, ::testing::Values(1, 2, 4, 7
 TEST_F(FastRunEvents, StopWhileMatchFilesWaitForTheSourceIndexEndsTheRun)
 {
     // Decoded long after the first look-in.
-    source.AddEntry(0, EntryKind::Texture, "big.png", writePng(QStringLiteral("src/big.png"), slowPng()));
+    source.AddEntry(0, EntryKind::Texture, "big.png", writePng("src/big.png", slowPng()));
     for (int k = 0; k < 40; ++k)
-        match.AddEntry(0, EntryKind::Texture, "x.png", write(QStringLiteral("match/x%1.png").arg(k), k % 6 + 1));
+        match.AddEntry(0, EntryKind::Texture, "x.png", write(("match/x" + std::to_string(k) + ".png"), k % 6 + 1));
     state.N = source.EntryCount();
     state.M = match.EntryCount();
     state.TotalPairs = int64_t{state.N} * state.M;
@@ -155,9 +152,10 @@ TEST_F(FastRunEvents, MatchFilesDecodedBeforeTheSourceIndexAreComparedByTheirPix
 {
     // The last Source file is slow to decode, so the workers decode the near copies before there is an
     // index to look them up in; by then their pictures are gone, and the comparisons need them again.
-    source.AddEntry(0, EntryKind::Texture, "big.png", writePng(QStringLiteral("src/big.png"), slowPng()));
+    source.AddEntry(0, EntryKind::Texture, "big.png", writePng("src/big.png", slowPng()));
     for (int k = 0; k < 30; ++k)
-        match.AddEntry(0, EntryKind::Texture, "n.png", write(QStringLiteral("match/n%1.png").arg(k), k % 6 + 1, true));
+        match.AddEntry(
+            0, EntryKind::Texture, "n.png", write(("match/n" + std::to_string(k) + ".png"), k % 6 + 1, true));
     state.N = source.EntryCount();
     state.M = match.EntryCount();
     state.TotalPairs = int64_t{state.N} * state.M;
@@ -207,7 +205,7 @@ TEST_F(FastRunEvents, TurboOffHandsTheTurnToThePacedLoopAndForgetsWhatItTouched)
     const bool finished = run.run([&](int32_t i) {
         paced.push_back(i);
         host.turbo = true;
-        EXPECT_TRUE(QFile::rename(QString::fromStdString(source.EntryAt(i)->Tag()), dir.filePath("src/m5.png")));
+        EXPECT_EQ(std::rename(source.EntryAt(i)->Tag().c_str(), dir.filePath("src/m5.png").c_str()), 0);
         match.EntryAt(5)->setImageKey(StateKey::Match);
         source.EntryAt(i)->setImageKey(StateKey::Match);
         state.ScannedCount += state.M;
@@ -216,8 +214,7 @@ TEST_F(FastRunEvents, TurboOffHandsTheTurnToThePacedLoopAndForgetsWhatItTouched)
     EXPECT_TRUE(finished);
     EXPECT_EQ(paced, (std::vector<int32_t>{2}));
     EXPECT_EQ(keys(source), "MATCH MATCH MATCH MATCH MATCH MATCH ERROR ");
-    EXPECT_TRUE(
-        toQt(host.report).contains(QStringLiteral("[!] Error: Can't open file '") + dir.filePath("src/s2.png")));
+    EXPECT_TRUE(contains(host.report, std::string("[!] Error: Can't open file '") + dir.filePath("src/s2.png")));
     EXPECT_EQ(state.ErrorCount, 1);
 }
 
