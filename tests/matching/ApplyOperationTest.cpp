@@ -3,51 +3,46 @@
 #include "files/FileStamp.h"
 
 #include "support/FakeRunHost.h"
-#include "support/QtText.h"
-#include "support/TempDir.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 
 namespace {
 
-std::string native(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 // Every file under root but the trash, with its content.
-std::map<QString, QByteArray> filesUnder(const QString& root)
+std::map<std::string, std::string> filesUnder(const std::string& root)
 {
-    std::map<QString, QByteArray> files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.startsWith(root + QStringLiteral("/xdg-data/")))
-            files[path] = readWholeFile(path);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().string();
+        if (entry.is_regular_file() && !path.starts_with(root + "/xdg-data/"))
+            files[path] = readFileBytes(path);
     }
     return files;
 }
 
 // The files that were made, changed or removed between two looks.
-QStringList changedFiles(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after)
+std::vector<std::string> changedFiles(
+    const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
 {
-    QStringList changed;
+    std::vector<std::string> changed;
     for (const auto& [path, bytes] : before) {
         const auto it = after.find(path);
         if (it == after.end() || it->second != bytes)
-            changed << path;
+            changed.push_back(path);
     }
     for (const auto& [path, bytes] : after) {
         if (!before.count(path))
-            changed << path;
+            changed.push_back(path);
     }
     return changed;
 }
@@ -57,15 +52,15 @@ struct OperationCase
     const char* name;
     OperationKind operation;
     const char* sourceName; // in src/
-    QStringList existing; // files made before the call, relative to the test folder
+    std::vector<std::string> existing; // files made before the call, relative to the test folder
     bool mirror; // act through the mirror folder hd/
     const char* output; // "" none, else relative to the test folder, as typed (a trailing "/" stays)
-    QStringList lines; // the block after its first line; <out> is the output folder as typed
+    std::vector<std::string> lines; // the block after its first line; <out> is the output folder as typed
     bool ok;
-    QStringList present;
-    QStringList absent;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
     // "file=origin": file holds what origin held before the call (every made file holds its own relative path).
-    QStringList holds = {};
+    std::vector<std::string> holds = {};
 };
 
 void PrintTo(const OperationCase& c, std::ostream* os)
@@ -80,27 +75,26 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-        m_dataHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
-        dir.mkdir(QStringLiteral("out"));
+        if (const char* dataHome = std::getenv("XDG_DATA_HOME"))
+            m_dataHome = dataHome;
+        setenv("XDG_DATA_HOME", dir.mkdir("xdg-data").c_str(), 1);
+        dir.mkdir("out");
         host.wallTime = std::chrono::hours(1) + std::chrono::minutes(2) + std::chrono::seconds(3);
     }
 
     void TearDown() override
     {
-        if (m_hadDataHome)
-            qputenv("XDG_DATA_HOME", m_dataHome);
+        if (m_dataHome)
+            setenv("XDG_DATA_HOME", m_dataHome->c_str(), 1);
         else
-            qunsetenv("XDG_DATA_HOME");
+            unsetenv("XDG_DATA_HOME");
     }
 
-    TempDir dir;
+    TempFolder dir;
     FakeRunHost host;
 
 private:
-    bool m_hadDataHome = false;
-    QByteArray m_dataHome;
+    std::optional<std::string> m_dataHome;
 };
 
 class ApplyOperationCases : public TrashInTestFolder<OperationCase>
@@ -109,42 +103,41 @@ class ApplyOperationCases : public TrashInTestFolder<OperationCase>
 TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
 {
     const OperationCase& c = GetParam();
-    for (const QString& file : c.existing)
-        dir.write(file, file.toUtf8());
+    for (const std::string& file : c.existing)
+        dir.write(file, file);
     OperationFolders folders;
     if (c.mirror)
-        folders.mirrorFolder = native(dir.filePath(QStringLiteral("hd")));
-    const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
-    folders.outputFolder = native(outputText);
+        folders.mirrorFolder = dir.filePath("hd");
+    const std::string outputText = *c.output ? dir.filePath(std::string(c.output)) : std::string();
+    folders.outputFolder = outputText;
 
-    const OperationPlan plan = PlanOperation(c.operation, native(dir.filePath(QStringLiteral("src/") + c.sourceName)),
-        native(dir.filePath(QStringLiteral("m/b.png"))), folders);
+    const OperationPlan plan = PlanOperation(
+        c.operation, dir.filePath(std::string("src/") + c.sourceName), dir.filePath("m/b.png"), folders);
     const auto before = filesUnder(dir.path());
 
     const bool ok = ApplyOperation(host, plan);
 
-    QString expected
-        = QStringLiteral("[01:02:03] Successfully matched '") + c.sourceName + QStringLiteral("' to 'b.png'!\r\n");
-    for (QString line : c.lines)
-        expected += line.replace(QStringLiteral("<out>"), outputText) + QStringLiteral("\r\n");
-    expected += QStringLiteral("\r\n");
-    EXPECT_EQ(toQt(host.report), expected);
+    std::string expected = std::string("[01:02:03] Successfully matched '") + c.sourceName + "' to 'b.png'!\r\n";
+    for (const std::string& line : c.lines)
+        expected += replaceAll(line, "<out>", outputText) + "\r\n";
+    expected += std::string("\r\n");
+    EXPECT_EQ(host.report, expected);
     EXPECT_EQ(ok, c.ok);
-    for (const QString& file : c.present)
-        EXPECT_TRUE(QFile::exists(dir.filePath(file))) << file.toStdString();
-    for (const QString& file : c.absent)
-        EXPECT_FALSE(QFile::exists(dir.filePath(file))) << file.toStdString();
-    for (const QString& pair : c.holds) {
-        const QStringList parts = pair.split(QLatin1Char('='));
-        ASSERT_EQ(parts.size(), 2);
-        EXPECT_EQ(readWholeFile(dir.filePath(parts[0])), parts[1].toUtf8()) << pair.toStdString();
+    for (const std::string& file : c.present)
+        EXPECT_TRUE(std::filesystem::exists(dir.filePath(file))) << file;
+    for (const std::string& file : c.absent)
+        EXPECT_FALSE(std::filesystem::exists(dir.filePath(file))) << file;
+    for (const std::string& pair : c.holds) {
+        const std::size_t equals = pair.find('=');
+        ASSERT_NE(equals, std::string::npos);
+        EXPECT_EQ(readFileBytes(dir.filePath(pair.substr(0, equals))), pair.substr(equals + 1)) << pair;
     }
     // A run that keeps pictures of files learns from the plan alone which of them the operation changed.
-    QStringList touched;
+    std::vector<std::string> touched;
     for (const std::string& path : plan.touchedPaths)
-        touched << QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(path)));
-    for (const QString& path : changedFiles(before, filesUnder(dir.path())))
-        EXPECT_TRUE(touched.contains(path)) << path.toStdString() << " is not in the plan";
+        touched.push_back(std::filesystem::path(path).lexically_normal().string());
+    for (const std::string& path : changedFiles(before, filesUnder(dir.path())))
+        EXPECT_TRUE(contains(touched, path)) << path << " is not in the plan";
     // Only a Copy that finds the file in place asks; none of these does.
     EXPECT_TRUE(host.messages.empty());
 }
@@ -232,26 +225,23 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
 {
     const bool yes = GetParam();
     host.defaultYesNo = yes ? MessageAnswer::Yes : MessageAnswer::No;
-    const QString source = dir.write(QStringLiteral("src/a.png"), "new");
-    dir.write(QStringLiteral("out/a.png"), "old");
+    const std::string source = dir.write("src/a.png", "new");
+    dir.write("out/a.png", "old");
 
-    const bool ok = ApplyOperation(host,
-        PlanOperation(OperationKind::Copy, native(source), "/m/b.png",
-            {std::string(), native(dir.filePath(QStringLiteral("out")))}));
+    const bool ok = ApplyOperation(
+        host, PlanOperation(OperationKind::Copy, source, "/m/b.png", {std::string(), dir.filePath("out")}));
 
     EXPECT_EQ(ok, yes);
-    const QStringList asked = toQt(host.callsStartingWith("message "));
+    const std::vector<std::string> asked = host.callsStartingWith("message ");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0],
-        QStringLiteral(
-            "message Confirm File Replace: This folder already contains a file named 'a.png'. Do you want to "
-            "replace it? [question] -> ")
-            + (yes ? QStringLiteral("Yes") : QStringLiteral("No")));
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/a.png"))), QByteArray(yes ? "new" : "old"));
-    EXPECT_EQ(QFile::exists(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), yes);
-    EXPECT_TRUE(toQt(host.report)
-                    .contains(yes ? QStringLiteral("\r\n> Copied file 'a.png'")
-                                  : QStringLiteral("\r\n[!] Error Copying file 'a.png'")));
+        std::string("message Confirm File Replace: This folder already contains a file named 'a.png'. Do you want to "
+                    "replace it? [question] -> ")
+            + (yes ? std::string("Yes") : std::string("No")));
+    EXPECT_EQ(readFileBytes(dir.filePath("out/a.png")), std::string(yes ? "new" : "old"));
+    EXPECT_EQ(std::filesystem::exists(dir.filePath("xdg-data/Trash/files/a.png")), yes);
+    EXPECT_TRUE(contains(host.report,
+        yes ? std::string("\r\n> Copied file 'a.png'") : std::string("\r\n[!] Error Copying file 'a.png'")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ApplyOperationReplace, ::testing::Values(true, false),
@@ -259,24 +249,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, ApplyOperationReplace, ::testing::Values(true,
 
 TEST(ApplyOperationMultiple, ConvertWithOutputMakesOneCopyPerMatch)
 {
-    TempDir dir;
+    TempFolder dir;
     FakeRunHost host;
-    const std::string source = native(dir.write(QStringLiteral("src/a.png"), "a"));
-    const OperationFolders folders{std::string(), native(dir.mkdir(QStringLiteral("out")))};
+    const std::string source = dir.write("src/a.png", "a");
+    const OperationFolders folders{std::string(), dir.mkdir("out")};
 
     EXPECT_TRUE(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/b.png", folders)));
     EXPECT_TRUE(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/c.png", folders)));
 
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/b.png"))), QByteArray("a"));
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/c.png"))), QByteArray("a"));
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
+    EXPECT_EQ(readFileBytes(dir.filePath("out/b.png")), "a");
+    EXPECT_EQ(readFileBytes(dir.filePath("out/c.png")), "a");
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("src/a.png")));
 }
 
 struct CauseCase
 {
     const char* name;
     OperationKind operation;
-    QStringList existing;
+    std::vector<std::string> existing;
     const char* output;
     const char* failedLine; // <out> is the output folder
     const char* cause; // what the cause line says
@@ -289,20 +279,19 @@ class ApplyOperationCauses : public ::testing::TestWithParam<CauseCase>
 TEST_P(ApplyOperationCauses, GoUnderTheErrorLine)
 {
     const CauseCase& c = GetParam();
-    TempDir dir;
+    TempFolder dir;
     FakeRunHost host;
     host.explainFailures = true;
     host.wallTime = std::chrono::hours(1) + std::chrono::minutes(2) + std::chrono::seconds(3);
-    for (const QString& file : c.existing)
-        dir.write(file, file.toUtf8());
-    const QString outputText = *c.output ? dir.filePath(QString::fromLatin1(c.output)) : QString();
-    EXPECT_FALSE(ApplyOperation(host,
-        PlanOperation(c.operation, native(dir.filePath(QStringLiteral("src/a.png"))), "/m/b.png",
-            {std::string(), native(outputText)})));
-    EXPECT_EQ(toQt(host.report),
-        QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n")
-            + QString::fromLatin1(c.failedLine).replace(QStringLiteral("<out>"), outputText)
-            + QStringLiteral("\r\n\t   > Cause: ") + QString::fromLatin1(c.cause) + QStringLiteral("\r\n\r\n"));
+    for (const std::string& file : c.existing)
+        dir.write(file, file);
+    const std::string outputText = *c.output ? dir.filePath(std::string(c.output)) : std::string();
+    EXPECT_FALSE(ApplyOperation(
+        host, PlanOperation(c.operation, dir.filePath("src/a.png"), "/m/b.png", {std::string(), outputText})));
+    EXPECT_EQ(host.report,
+        std::string("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n")
+            + replaceAll(c.failedLine, "<out>", outputText) + "\r\n\t   > Cause: " + std::string(c.cause)
+            + "\r\n\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCauses,
@@ -341,29 +330,29 @@ void PrintTo(const CheckCase& c, std::ostream* os)
 class ApplyOperationChecks : public TrashInTestFolder<CheckCase>
 { };
 
-void makeChange(const TempDir& dir, const QString& file, Change change)
+void makeChange(const TempFolder& dir, const std::string& file, Change change)
 {
-    const QString path = dir.filePath(file);
+    const std::string path = dir.filePath(file);
     switch (change) {
     case Change::None:
         break;
     case Change::Replaced: {
-        const QString other = dir.write(QStringLiteral("other.png"), file.toUtf8());
-        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        const std::string other = dir.write("other.png", file);
+        ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
         break;
     }
     case Change::Rewritten: {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("another picture");
+        std::ofstream f(path, std::ios::binary | std::ios::trunc);
+        ASSERT_TRUE(f.is_open());
+        f << "another picture";
         break;
     }
     case Change::Folder:
-        ASSERT_TRUE(QFile::remove(path));
-        dir.write(file + QStringLiteral("/inside.png"), "inside");
+        ASSERT_TRUE(std::filesystem::remove(path));
+        dir.write(file + "/inside.png", "inside");
         break;
     case Change::Gone:
-        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(std::filesystem::remove(path));
         break;
     }
 }
@@ -374,30 +363,30 @@ TEST_P(ApplyOperationChecks, ActOnlyOnTheFilesCompared)
 {
     const CheckCase& c = GetParam();
     host.explainFailures = true;
-    const std::string source = native(dir.write(QStringLiteral("src/a.png"), "a"));
-    const std::string match = native(dir.write(QStringLiteral("m/b.png"), "b"));
-    dir.write(QStringLiteral("hd/a.png"), "hd");
+    const std::string source = dir.write("src/a.png", "a");
+    const std::string match = dir.write("m/b.png", "b");
+    dir.write("hd/a.png", "hd");
     const ComparedFiles compared{modFiles::findFile(source).stamp, modFiles::findFile(match).stamp};
-    OperationFolders folders{std::string(), native(dir.filePath(QStringLiteral("out")))};
+    OperationFolders folders{std::string(), dir.filePath("out")};
     if (c.mirror)
-        folders.mirrorFolder = native(dir.filePath(QStringLiteral("hd")));
+        folders.mirrorFolder = dir.filePath("hd");
     const OperationPlan plan = PlanOperation(c.operation, source, match, folders, compared);
-    makeChange(dir, QString::fromLatin1(c.changed), c.change);
+    makeChange(dir, std::string(c.changed), c.change);
     const auto before = filesUnder(dir.path());
 
     const bool ok = ApplyOperation(host, plan);
 
     const bool refused = *c.line != '\0';
     EXPECT_EQ(ok, !refused);
-    const QStringList changed = changedFiles(before, filesUnder(dir.path()));
+    const std::vector<std::string> changed = changedFiles(before, filesUnder(dir.path()));
     if (refused) {
-        EXPECT_TRUE(changed.isEmpty()) << changed.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(toQt(host.report),
-            QStringLiteral("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n") + QString::fromLatin1(c.line)
-                + QStringLiteral("\r\n\t   > Cause: \"") + dir.filePath(QString::fromLatin1(c.changed))
-                + QStringLiteral("\" ") + QString::fromLatin1(c.cause) + QStringLiteral("\r\n\r\n"));
+        EXPECT_TRUE(changed.empty()) << joined(changed, " ");
+        EXPECT_EQ(host.report,
+            std::string("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n") + std::string(c.line)
+                + "\r\n\t   > Cause: \"" + dir.filePath(std::string(c.changed)) + "\" " + std::string(c.cause)
+                + "\r\n\r\n");
     } else {
-        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_FALSE(changed.empty());
     }
 }
 
