@@ -6,24 +6,31 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
-#include "support/QtText.h"
-#include "support/TempDir.h"
-
-#include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QRegularExpression>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
+
+// k with at least two digits ("07").
+std::string twoDigits(int64_t k)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(k));
+    return text;
+}
 
 enum class Variant
 {
@@ -76,8 +83,8 @@ struct Picture
 
 struct CorpusFile
 {
-    QString relative;
-    QByteArray bytes;
+    std::string relative;
+    std::string bytes;
 };
 
 // Dump-like corpora: blocky pictures, some with alpha, and Match files made from them the ways dumps differ.
@@ -155,7 +162,7 @@ public:
         return p;
     }
 
-    QByteArray encode(const Picture& p, int encoding)
+    std::string encode(const Picture& p, int encoding)
     {
         PngEncodeOptions options;
         options.filter = encoding % 3 == 0 ? 0 : encoding % 3 == 1 ? PngEncodeOptions::kCycleFilters : 4;
@@ -172,7 +179,7 @@ public:
             }
             bytes = makeRgb8Png(p.width, p.height, rgb, options);
         }
-        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        return std::string(bytes.begin(), bytes.end());
     }
 
     std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
@@ -184,22 +191,21 @@ public:
     {
         std::vector<CorpusFile> files;
         std::vector<Picture> sources;
-        const QByteArray broken("\x89PNG\r\n\x1a\nnot really a picture", 29);
+        const std::string broken("\x89PNG\r\n\x1a\nnot really a picture", 29);
         for (int k = 0; k < 14; ++k) {
             const Picture p = randomPicture();
             sources.push_back(p);
-            files.push_back({QStringLiteral("src/s%1.png").arg(k, 2, 10, QLatin1Char('0')), encode(p, k)});
-            files.push_back({QStringLiteral("mirror/s%1.png").arg(k, 2, 10, QLatin1Char('0')), encode(p, k + 1)});
+            files.push_back({"src/s" + twoDigits(k) + ".png", encode(p, k)});
+            files.push_back({"mirror/s" + twoDigits(k) + ".png", encode(p, k + 1)});
         }
         // A Source twin of s00, and a Source file that cannot be opened.
-        files.push_back({QStringLiteral("src/s90.png"), encode(sources[0], 3)});
-        files.push_back({QStringLiteral("src/s91.png"), broken});
+        files.push_back({"src/s90.png", encode(sources[0], 3)});
+        files.push_back({"src/s91.png", broken});
 
         int n = 0;
         const auto matchFile = [&](const Picture& p, bool sub) {
-            const QString folder = sub ? QStringLiteral("match/sub/") : QStringLiteral("match/");
-            files.push_back({folder + QStringLiteral("m%1.png").arg(n, 2, 10, QLatin1Char('0')),
-                encode(p, static_cast<int>(pick(6)))});
+            const std::string folder = sub ? "match/sub/" : "match/";
+            files.push_back({folder + "m" + twoDigits(n) + ".png", encode(p, static_cast<int>(pick(6)))});
             ++n;
         };
         for (const Picture& s : sources) {
@@ -233,16 +239,15 @@ public:
             matchFile(randomPicture(), k % 2 == 0);
         if (output) {
             for (int k = 0; k < n; k += 3) {
-                files.push_back({QStringLiteral("out/m%1.png").arg(k, 2, 10, QLatin1Char('0')),
-                    encode(sources[pick(sources.size())], k)});
+                files.push_back({"out/m" + twoDigits(k) + ".png", encode(sources[pick(sources.size())], k)});
             }
             for (std::size_t k = 0; sourceNames && k < sources.size(); k += 2) {
-                files.push_back({QStringLiteral("out/s%1.png").arg(k, 2, 10, QLatin1Char('0')),
-                    encode(sources[(k + 3) % sources.size()], static_cast<int>(k))});
+                files.push_back(
+                    {"out/s" + twoDigits(k) + ".png", encode(sources[(k + 3) % sources.size()], static_cast<int>(k))});
             }
         }
-        files.push_back({QStringLiteral("match/m80.png"), broken});
-        files.push_back({QStringLiteral("match/sub/m81.png"), broken});
+        files.push_back({"match/m80.png", broken});
+        files.push_back({"match/sub/m81.png", broken});
         std::sort(files.begin(), files.end(),
             [](const CorpusFile& a, const CorpusFile& b) { return a.relative < b.relative; });
         return files;
@@ -253,15 +258,10 @@ private:
     int m_tolerance;
 };
 
-std::string native(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 // One copy of the corpus with its two lists, as the Add button would build them.
 struct World
 {
-    TempDir dir;
+    TempFolder dir;
     TextureList source{0};
     TextureList match{1};
     FakeRunHost host;
@@ -270,48 +270,54 @@ struct World
     {
         for (const CorpusFile& file : files)
             dir.write(file.relative, file.bytes);
-        dir.mkdir(QStringLiteral("out"));
-        dir.mkdir(QStringLiteral("xdg-data"));
+        dir.mkdir("out");
+        dir.mkdir("xdg-data");
     }
 
     // A folder entry with the folder's PNG files (and its subfolders' when recursive), by sorted name.
-    void addFolder(TextureList& list, const QString& relative, int32_t parent = 0)
+    void addFolder(TextureList& list, const std::string& relative, int32_t parent = 0)
     {
-        QDir folder(dir.filePath(relative));
-        TextureEntry* entry = list.AddEntry(parent, EntryKind::Folder, folder.dirName().toStdString(), "DIR");
+        const std::filesystem::path folder(dir.filePath(relative));
+        TextureEntry* entry = list.AddEntry(parent, EntryKind::Folder, folder.filename().string(), "DIR");
         const int32_t index = entry->Index();
-        const QFileInfoList items = folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& item : items) {
-            if (item.isDir())
-                addFolder(list, relative + QLatin1Char('/') + item.fileName(), index);
-            else
-                list.AddEntry(index, EntryKind::Texture, item.fileName().toStdString(), native(item.filePath()));
+        std::vector<std::filesystem::directory_entry> items{
+            std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()};
+        std::sort(items.begin(), items.end());
+        for (const std::filesystem::directory_entry& item : items) {
+            const std::string name = item.path().filename().string();
+            if (name.starts_with('.'))
+                continue; // hidden, as a listing leaves them out
+            if (item.is_directory())
+                addFolder(list, relative + "/" + name, index);
+            else if (item.is_regular_file())
+                list.AddEntry(index, EntryKind::Texture, name, item.path().string());
         }
     }
 
     void fill(const Case& c)
     {
-        addFolder(source, QStringLiteral("src"));
-        addFolder(match, QStringLiteral("match"));
+        addFolder(source, "src");
+        addFolder(match, "match");
         // The same file listed twice, and (overlap) the Source folder itself among the Match textures.
-        const QString again = dir.filePath(QStringLiteral("match/m00.png"));
-        if (QFile::exists(again))
-            match.AddEntry(0, EntryKind::Texture, "m00.png", native(again));
+        const std::string again = dir.filePath("match/m00.png");
+        if (std::filesystem::exists(again))
+            match.AddEntry(0, EntryKind::Texture, "m00.png", again);
         if (c.overlap)
-            addFolder(match, QStringLiteral("src"));
+            addFolder(match, "src");
         if (c.foldersListed) {
             const RunOptions o = options(c);
             if (!o.outputFolderText.empty())
-                addFolder(match, QStringLiteral("out"));
+                addFolder(match, "out");
             if (o.applyMirrorChecked)
-                addFolder(match, QStringLiteral("mirror"));
+                addFolder(match, "mirror");
             // Files that are not there yet, of Match names in the folder where the renames land: a rename can
             // bring one into being before its turn.
-            const QString landing = o.outputFolderText.empty() ? QStringLiteral("mirror/") : QStringLiteral("out/");
+            const std::string landing = o.outputFolderText.empty() ? "mirror/" : "out/";
             for (int k = 1; k < 40 && o.operation == OperationKind::Convert; k += 2) {
-                const QString path = dir.filePath(landing + QStringLiteral("m%1.png").arg(k, 2, 10, QLatin1Char('0')));
-                if (!QFile::exists(path))
-                    match.AddEntry(0, EntryKind::Texture, QFileInfo(path).fileName().toStdString(), native(path));
+                const std::string name = "m" + twoDigits(k) + ".png";
+                const std::string path = dir.filePath(landing + name);
+                if (!std::filesystem::exists(path))
+                    match.AddEntry(0, EntryKind::Texture, name, path);
             }
         }
     }
@@ -331,22 +337,22 @@ struct World
             break;
         case Variant::ConvertToOutput:
             o.operation = OperationKind::Convert;
-            o.outputFolderText = native(dir.filePath(QStringLiteral("out")));
+            o.outputFolderText = dir.filePath("out");
             break;
         case Variant::ConvertMirror:
             o.operation = OperationKind::Convert;
             o.applyMirrorChecked = true;
-            o.mirrorFolderText = native(dir.filePath(QStringLiteral("mirror")));
+            o.mirrorFolderText = dir.filePath("mirror");
             break;
         case Variant::ConvertMirrorToOutput:
             o.operation = OperationKind::Convert;
             o.applyMirrorChecked = true;
-            o.mirrorFolderText = native(dir.filePath(QStringLiteral("mirror")));
-            o.outputFolderText = native(dir.filePath(QStringLiteral("out")));
+            o.mirrorFolderText = dir.filePath("mirror");
+            o.outputFolderText = dir.filePath("out");
             break;
         case Variant::Copy:
             o.operation = OperationKind::Copy;
-            o.outputFolderText = native(dir.filePath(QStringLiteral("out")));
+            o.outputFolderText = dir.filePath("out");
             o.multipleMatchesEnabled = false;
             break;
         case Variant::Delete:
@@ -358,15 +364,12 @@ struct World
         return o;
     }
 
-    void useTrashHere() const { qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("xdg-data")))); }
+    void useTrashHere() const { setenv("XDG_DATA_HOME", dir.filePath("xdg-data").c_str(), 1); }
 
-    QString report() const
+    std::string report() const
     {
-        QString text = toQt(host.report);
-        text.replace(dir.path(), QStringLiteral("<root>"));
-        text.replace(
-            QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
-        return text;
+        static const std::regex elapsed("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs");
+        return std::regex_replace(replaceAll(host.report, dir.path(), "<root>"), elapsed, "<elapsed>");
     }
 
     static std::string entries(const TextureList& list)
@@ -379,20 +382,16 @@ struct World
         return text;
     }
 
-    // Every file under the folder (trash included, by name and content), as "relative path  md5".
+    // Every file under the folder (trash included, by name and content), as "relative path  content hash".
     std::string files() const
     {
         std::vector<std::string> lines;
-        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (path.contains(QStringLiteral("/info/"))) // trash records hold the deletion time
+        for (const auto& item : std::filesystem::recursive_directory_iterator(dir.path())) {
+            const std::string path = item.path().string();
+            if (!item.is_regular_file() || contains(path, "/info/")) // trash records hold the deletion time
                 continue;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            lines.push_back(QDir(dir.path()).relativeFilePath(path).toStdString() + "  "
-                + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toStdString());
+            lines.push_back(std::filesystem::relative(item.path(), dir.path()).string() + "  "
+                + std::to_string(std::hash<std::string>()(readFileBytes(path))));
         }
         std::sort(lines.begin(), lines.end());
         std::string text;
@@ -437,13 +436,13 @@ TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
     MatchRun fastRun(fast.host, fast.source, fast.match, fastDecoder);
     fastRun.useFastRun(fastOptions);
     fastRun.cmdStart_Click(fast.options(c));
-    ASSERT_TRUE(toQt(fast.host.report).contains(QStringLiteral("] >> Process Finished in ")));
+    ASSERT_TRUE(contains(fast.host.report, "] >> Process Finished in "));
 
-    EXPECT_EQ(loop.report().toStdString(), fast.report().toStdString());
+    EXPECT_EQ(loop.report(), fast.report());
     EXPECT_EQ(World::entries(loop.source), World::entries(fast.source));
     EXPECT_EQ(World::entries(loop.match), World::entries(fast.match));
     EXPECT_EQ(loop.files(), fast.files());
-    EXPECT_TRUE(loop.report().contains(QStringLiteral("Successfully matched")));
+    EXPECT_TRUE(contains(loop.report(), "Successfully matched"));
     EXPECT_EQ(loop.host.messages, fast.host.messages);
 }
 
