@@ -4,12 +4,11 @@
 #include "lists/TextureList.h"
 
 #include "support/PngBuilder.h"
-#include "support/TempDir.h"
-
-#include <QFile>
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,28 +33,23 @@ struct RecordingFeedback final : TextureAdderFeedback
     void advanceProgress() override { ++position; }
 };
 
-std::string native(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QByteArray pngBytes()
+std::string pngBytes()
 {
     const std::vector<uint8_t> png = makeRgb8Png(1, 1, std::vector<uint8_t>{1, 2, 3});
-    return {reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())};
+    return {png.begin(), png.end()};
 }
 
 TEST(TextureAdder, FillsFoldersCountsAndReports)
 {
-    TempDir dir;
-    dir.write(QStringLiteral("t/B.png"), pngBytes());
-    dir.write(QStringLiteral("t/a.PNG"), pngBytes());
-    dir.write(QStringLiteral("t/s/c.png"), pngBytes());
-    dir.write(QStringLiteral("t/x.txt"), pngBytes());
+    TempFolder dir;
+    dir.write("t/B.png", pngBytes());
+    dir.write("t/a.PNG", pngBytes());
+    dir.write("t/s/c.png", pngBytes());
+    dir.write("t/x.txt", pngBytes());
     TextureList list(0);
     RecordingFeedback feedback;
     TextureAdder adder(list, true, feedback);
-    adder.AddTexturesFromPath(native(dir.filePath(QStringLiteral("t"))), "", 0);
+    adder.AddTexturesFromPath(dir.filePath("t"), "", 0);
     ASSERT_EQ(list.EntryCount(), 5);
     EXPECT_EQ(list.EntryAt(1)->Text(), "t");
     EXPECT_EQ(list.EntryAt(2)->Text(), "a.PNG");
@@ -69,11 +63,11 @@ TEST(TextureAdder, FillsFoldersCountsAndReports)
     EXPECT_TRUE(feedback.notes.empty());
 
     TextureAdder plain(list, false, feedback);
-    plain.AddTexturesFromPath(native(dir.path()), "x.txt", 0);
-    plain.AddTexturesFromPath(native(dir.filePath(QStringLiteral("t/s"))) + "/", "none", 0);
+    plain.AddTexturesFromPath(dir.path(), "x.txt", 0);
+    plain.AddTexturesFromPath(dir.filePath("t/s") + "/", "none", 0);
     EXPECT_EQ(list.EntryCount(), 5);
     ASSERT_EQ(feedback.notes.size(), 2u);
-    EXPECT_EQ(feedback.notes[0], std::pair(AddNote::InvalidPng, native(dir.filePath(QStringLiteral("x.txt")))));
+    EXPECT_EQ(feedback.notes[0], std::pair(AddNote::InvalidPng, dir.filePath("x.txt")));
     EXPECT_EQ(feedback.notes[1].first, AddNote::InvalidPng);
 }
 
@@ -81,21 +75,21 @@ TEST(TextureAdder, FillsFoldersCountsAndReports)
 // nothing, an empty chosen folder does.
 TEST(TextureAdder, NotesComeInTheOrderOfTheAdd)
 {
-    TempDir dir;
-    dir.write(QStringLiteral("bad.png"), "not a picture");
-    dir.mkdir(QStringLiteral("empty"));
-    dir.write(QStringLiteral("f/bad2.png"), "not a picture");
-    dir.write(QStringLiteral("f/good.png"), pngBytes());
-    dir.mkdir(QStringLiteral("f/sub"));
+    TempFolder dir;
+    dir.write("bad.png", "not a picture");
+    dir.mkdir("empty");
+    dir.write("f/bad2.png", "not a picture");
+    dir.write("f/good.png", pngBytes());
+    dir.mkdir("f/sub");
     TextureList list(0);
     RecordingFeedback feedback;
     TextureAdder adder(list, true, feedback);
     for (const char* name : {"bad.png", "empty", "f"})
-        adder.AddTexturesFromPath(native(dir.path()), name, 0);
+        adder.AddTexturesFromPath(dir.path(), name, 0);
     const std::vector<std::pair<AddNote, std::string>> expected{
-        {AddNote::InvalidPng, native(dir.filePath(QStringLiteral("bad.png")))},
-        {AddNote::NoTextureFiles, native(dir.filePath(QStringLiteral("empty")))},
-        {AddNote::InvalidPng, native(dir.filePath(QStringLiteral("f/bad2.png")))},
+        {AddNote::InvalidPng, dir.filePath("bad.png")},
+        {AddNote::NoTextureFiles, dir.filePath("empty")},
+        {AddNote::InvalidPng, dir.filePath("f/bad2.png")},
     };
     EXPECT_EQ(feedback.notes, expected);
     ASSERT_EQ(list.EntryCount(), 2); // f and its one picture
@@ -107,18 +101,19 @@ TEST(TextureAdder, NotesComeInTheOrderOfTheAdd)
 // A folder of many files has its signatures read on several threads; each still lands on its own file.
 TEST(TextureAdder, ListingOfManyFilesKeepsEachSignatureWithItsFile)
 {
-    TempDir dir;
+    TempFolder dir;
     for (int k = 0; k < 300; ++k) {
-        const QString name = QStringLiteral("many/%1.png").arg(k, 3, 10, QLatin1Char('0'));
-        dir.write(name, k % 7 == 3 ? QByteArray("not a picture") : pngBytes());
+        char name[32];
+        std::snprintf(name, sizeof name, "many/%03d.png", k);
+        dir.write(name, k % 7 == 3 ? std::string("not a picture") : pngBytes());
     }
-    const auto listing = listFolderForAdding(native(dir.filePath(QStringLiteral("many"))), false, 4);
+    const auto listing = listFolderForAdding(dir.filePath("many"), false, 4);
     ASSERT_TRUE(listing.has_value());
     ASSERT_EQ(listing->items.size(), 300u);
     ASSERT_EQ(listing->png.size(), 300u);
     for (std::size_t k = 0; k < 300; ++k)
         EXPECT_EQ(listing->png[k] != 0, k % 7 != 3) << listing->items[k].path;
-    EXPECT_FALSE(listFolderForAdding(native(dir.filePath(QStringLiteral("none"))), false, 4).has_value());
+    EXPECT_FALSE(listFolderForAdding(dir.filePath("none"), false, 4).has_value());
 }
 
 } // namespace

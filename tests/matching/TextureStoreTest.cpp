@@ -4,15 +4,14 @@
 #include "matching/DecodeMemoryGate.h"
 #include "png/cPNG.h"
 #include "support/PngBuilder.h"
-#include "support/TempDir.h"
-
-#include <QFile>
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -23,22 +22,20 @@
 
 namespace {
 
-std::string writeRgbPng(TempDir& dir, const QString& name, int w, int h, const std::vector<uint8_t>& rgb)
+std::string writeRgbPng(TempFolder& dir, const std::string& name, int w, int h, const std::vector<uint8_t>& rgb)
 {
     const auto png = makeRgb8Png(w, h, rgb);
-    return QFile::encodeName(
-        dir.write(name, QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()))))
-        .toStdString();
+    return dir.write(name, std::string(png.begin(), png.end()));
 }
 
-std::string writePng(TempDir& dir, const QString& name, int w, int h, uint8_t value)
+std::string writePng(TempFolder& dir, const std::string& name, int w, int h, uint8_t value)
 {
     return writeRgbPng(dir, name, w, h, std::vector<uint8_t>(static_cast<std::size_t>(w * h * 3), value));
 }
 
 TEST(TextureStore, DecodesRecordsAndForgetsByPath)
 {
-    TempDir dir;
+    TempFolder dir;
     TextureStore store;
     cPNG decoder;
     const std::string a = writePng(dir, "a.png", 8, 4, 10);
@@ -68,7 +65,7 @@ TEST(TextureStore, DecodesRecordsAndForgetsByPath)
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->pixel(0, 0), 0xC8C8C8u);
 
-    QFile::remove(dir.filePath("a.png"));
+    std::filesystem::remove(dir.filePath("a.png"));
     store.invalidate(a);
     EXPECT_FALSE(store.decode(id, decoder, true));
     EXPECT_EQ(store.state(id), TextureStore::State::Failed);
@@ -77,11 +74,11 @@ TEST(TextureStore, DecodesRecordsAndForgetsByPath)
 
 TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
 {
-    TempDir dir;
+    TempFolder dir;
     cPNG decoder;
     std::vector<std::string> paths;
     for (int k = 0; k < 3; ++k)
-        paths.push_back(writePng(dir, QStringLiteral("t%1.png").arg(k), 16, 16, static_cast<uint8_t>(k)));
+        paths.push_back(writePng(dir, ("t" + std::to_string(k) + ".png"), 16, 16, static_cast<uint8_t>(k)));
     // The digests of the three, which the budget counts first.
     std::vector<std::size_t> digestOf;
     {
@@ -137,12 +134,12 @@ TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
 // Released step by step, the store lets go of every digest, picture and path, and is as good as new after.
 TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
 {
-    TempDir dir;
+    TempFolder dir;
     cPNG decoder;
     TextureStore store;
     std::vector<std::shared_ptr<const FastDigest>> watched;
     for (int k = 0; k < 5; ++k) {
-        const int id = store.intern(writePng(dir, QStringLiteral("t%1.png").arg(k), 8, 8, static_cast<uint8_t>(k)));
+        const int id = store.intern(writePng(dir, ("t" + std::to_string(k) + ".png"), 8, 8, static_cast<uint8_t>(k)));
         ASSERT_TRUE(store.decode(id, decoder, true));
         watched.push_back(store.digest(id));
     }
@@ -155,7 +152,7 @@ TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
         EXPECT_EQ(digest.use_count(), 1) << "the store still holds a digest";
     EXPECT_EQ(store.size(), 0);
     EXPECT_EQ(store.keptBytes(), 0u);
-    EXPECT_EQ(store.find(dir.filePath("t0.png").toStdString()), -1);
+    EXPECT_EQ(store.find(dir.filePath("t0.png")), -1);
 
     const int again = store.intern(writePng(dir, "u.png", 4, 4, 9));
     EXPECT_EQ(again, 0);
@@ -169,7 +166,7 @@ TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
 // A picture too large to keep as it is, of few colours, is decoded once however often it is wanted.
 TEST(TextureStore, KeepsALargePictureAsRunsFromItsFirstDecode)
 {
-    TempDir dir;
+    TempFolder dir;
     TextureStore store;
     cPNG decoder;
     const int side = 2048; // a surface of exactly kCompactFromBytes
@@ -369,7 +366,7 @@ TEST(DecodeMemoryGateDeathTest, AThreadThatHoldsAllThatIsHeldGoesOn)
 
 TEST(DecodeMemoryGate, ADecodeHoldsItsPictureOnlyWhileItRuns)
 {
-    TempDir dir;
+    TempFolder dir;
     cPNG decoder;
     DecodeMemoryGate gate(1 << 20);
     Surface surface;
@@ -379,7 +376,7 @@ TEST(DecodeMemoryGate, ADecodeHoldsItsPictureOnlyWhileItRuns)
     EXPECT_EQ(gate.held(), 0u);
     EXPECT_EQ(gate.peakHeld(), 8u * (1 + 48) + 8 * 128);
     // A file that is not a PNG never gets as far as asking.
-    const std::string junk = QFile::encodeName(dir.write("junk.png", QByteArray("not a png"))).toStdString();
+    const std::string junk = dir.write("junk.png", "not a png");
     DecodeMemoryGate untouched(1 << 20);
     EXPECT_FALSE(decodeComparisonSurface(decoder, junk, surface, nullptr, &untouched));
     EXPECT_EQ(untouched.peakHeld(), 0u);
@@ -425,7 +422,7 @@ TEST(TextureStore, AHeldSurfaceCountsAtTheGateUntilLetGo)
 // A picture compared once costs no kept surface; the second time it is wanted, it is kept and then reused.
 TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
 {
-    TempDir dir;
+    TempFolder dir;
     TextureStore store;
     cPNG decoder;
     Surface scratch;
@@ -448,7 +445,7 @@ TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
     EXPECT_EQ(store.comparisonPixels(id, decoder, scratch, again), second);
     EXPECT_EQ(store.decodeCount(), 2u);
 
-    const int missing = store.intern(dir.path().toStdString() + "/missing.png");
+    const int missing = store.intern(dir.path() + "/missing.png");
     EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
     EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
     EXPECT_EQ(store.state(missing), TextureStore::State::Failed);
@@ -461,7 +458,7 @@ TEST(TextureStore, DigestMadeWhileDrawingIsTheDigestOfTheSurface)
     cPNG decoder;
     Surface surface(200, 3, 0x123456);
     for (const char* name : {"basn3p02", "basn0g04", "basn4a16", "basn6a08", "basi2c16", "bgan6a16", "tbrn2c08"}) {
-        const std::string path = fixturePath(QStringLiteral("pngsuite/%1.png").arg(QLatin1String(name))).toStdString();
+        const std::string path = fixtureFile("pngsuite/" + std::string(name) + ".png");
         FastDigest made;
         ASSERT_TRUE(decodeComparisonSurface(decoder, path, surface, &made)) << name;
         const FastDigest expected = makeFastDigest(surface);
