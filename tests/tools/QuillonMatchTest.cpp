@@ -6,23 +6,19 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
-#include "support/QtText.h"
-#include "support/TempDir.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <sstream>
+#include <system_error>
 
 namespace {
-
-std::string native(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 struct Outcome
 {
@@ -37,11 +33,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.mkdir(QStringLiteral("xdg-data"))));
+        setenv("XDG_DATA_HOME", dir.mkdir("xdg-data").c_str(), 1);
     }
 
     // A w x h picture of one colour (with a marker pixel so pictures of one colour can differ).
-    std::string png(const QString& relative, uint32_t rgb, int w = 4, int h = 4, int marker = 0)
+    std::string png(const std::string& relative, uint32_t rgb, int w = 4, int h = 4, int marker = 0)
     {
         std::vector<uint8_t> pixels;
         for (int k = 0; k < w * h; ++k) {
@@ -51,18 +47,17 @@ protected:
             pixels.push_back(static_cast<uint8_t>(c));
         }
         const auto bytes = makeRgb8Png(w, h, pixels);
-        return native(dir.write(
-            relative, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))));
+        return dir.write(relative, std::string(bytes.begin(), bytes.end()));
     }
 
-    std::string path(const QString& relative) const { return native(dir.filePath(relative)); }
+    std::string path(const std::string& relative) const { return dir.filePath(relative); }
 
     Outcome run(const std::vector<std::string>& args, const std::function<void(int)>& endProgram = {})
     {
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome;
-        outcome.status = quillonMatchMain(args, native(dir.path()), out, err, false, endProgram);
+        outcome.status = quillonMatchMain(args, dir.path(), out, err, false, endProgram);
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;
@@ -70,14 +65,12 @@ protected:
 
     static std::string masked(std::string text)
     {
-        QString q = QString::fromStdString(text);
-        q.replace(QRegularExpression(QStringLiteral("\\[\\d\\d:\\d\\d:\\d\\d\\]")), QStringLiteral("[T]"));
-        q.replace(
-            QRegularExpression(QStringLiteral("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs")), QStringLiteral("<elapsed>"));
-        return q.toStdString();
+        static const std::regex stamp("\\[\\d\\d:\\d\\d:\\d\\d\\]");
+        static const std::regex elapsed("\\d\\d+:\\d\\d:\\d\\d, \\d+ ms, \\d+ µs");
+        return std::regex_replace(std::regex_replace(text, stamp, "[T]"), elapsed, "<elapsed>");
     }
 
-    TempDir dir;
+    TempFolder dir;
 };
 
 struct BadArguments
@@ -98,7 +91,7 @@ TEST_P(QuillonMatchArguments, AreRefusedWithStatusTwo)
     EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("usage: quillon-match"), std::string::npos);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.png")))); // nothing deleted, nothing renamed
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("a.png"))); // nothing deleted, nothing renamed
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchArguments,
@@ -166,13 +159,13 @@ TEST_P(QuillonMatchStartChecks, GiveTheRunsMessagesAndStatusTwo)
 {
     png("src/a.png", 0xFF0000);
     png("match/b.png", 0xFF0000);
-    dir.mkdir(QStringLiteral("empty"));
+    dir.mkdir("empty");
     std::vector<std::string> args = GetParam().extra;
     const Outcome outcome = run(args);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, ""); // nothing of a run is written
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("src/a.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchStartChecks,
@@ -203,15 +196,15 @@ TEST_P(QuillonMatchPaths, AreRefusedByNameBeforeAnythingIsDone)
 {
     png("a.png", 0xFF0000);
     png("lists/b.png", 0xFF0000);
-    dir.write(QStringLiteral("lists/l.txt"), "b.png\n\nnope.png\n");
+    dir.write("lists/l.txt", "b.png\n\nnope.png\n");
     std::vector<std::string> args{"--operation", "delete", "--source", "a.png"};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const Outcome outcome = run(args);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err, std::string("quillon-match: ") + GetParam().message + "\n");
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a.png"))));
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("lists/b.png"))));
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("a.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("lists/b.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchPaths,
@@ -232,16 +225,15 @@ TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
     png("src/a.png", 0xFF0000);
     png("src/b.png", 0x00FF00, 8, 8);
     png("src/sub/c.png", 0x0000FF);
-    QFile broken(dir.filePath(QStringLiteral("src/d.png")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("\x89PNG\r\n\x1a\nbroken");
+    std::ofstream broken(dir.filePath("src/d.png"), std::ios::binary);
+    ASSERT_TRUE(broken.is_open());
+    broken << "\x89PNG\r\n\x1a\nbroken";
     broken.close();
     png("match/x.png", 0x00FF00, 8, 10); // b with extra rows
     png("match/y.png", 0xFF0000);
     png("match/z.png", 0x0000FF);
 
-    const Outcome outcome
-        = run({"--recursive", "--multiple", "--source", "src", "--match", native(dir.filePath("match"))});
+    const Outcome outcome = run({"--recursive", "--multiple", "--source", "src", "--match", dir.filePath("match")});
     EXPECT_EQ(outcome.status, 1); // d.png cannot be opened
 
     // The window's run on the lists that Shift+Add builds for the same folders.
@@ -255,7 +247,7 @@ TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
     source.AddEntry(sub->Index(), EntryKind::Texture, "c.png", path("src/sub/c.png"));
     auto* folder = match.AddEntry(0, EntryKind::Folder, "match", "DIR");
     for (const char* name : {"x.png", "y.png", "z.png"})
-        match.AddEntry(folder->Index(), EntryKind::Texture, name, path(QStringLiteral("match/") + name));
+        match.AddEntry(folder->Index(), EntryKind::Texture, name, path(std::string("match/") + name));
     FakeRunHost host;
     host.turbo = true;
     host.panels[StatusPanel::Flags] = "Flags: MULTIPLE + IGNORE";
@@ -276,7 +268,7 @@ TEST_F(QuillonMatchTest, EndProgramIsToldTheStatusOnceEverythingIsWritten)
 {
     png("src/a.png", 0xFF0000);
     png("m/a.png", 0xFF0000);
-    dir.write(QStringLiteral("m/0.png"), QByteArray("\x89PNG\r\n\x1a\nbroken")); // reached first: an error
+    dir.write("m/0.png", "\x89PNG\r\n\x1a\nbroken"); // reached first: an error
     for (const bool pairs : {false, true}) {
         std::vector<int> told;
         std::ostringstream out;
@@ -284,7 +276,7 @@ TEST_F(QuillonMatchTest, EndProgramIsToldTheStatusOnceEverythingIsWritten)
         std::vector<std::string> args{"--source", "src", "--match", "m"};
         if (pairs)
             args.insert(args.begin(), "--pairs");
-        const int status = quillonMatchMain(args, native(dir.path()), out, err, false, [&](int endStatus) {
+        const int status = quillonMatchMain(args, dir.path(), out, err, false, [&](int endStatus) {
             told.push_back(endStatus);
             if (pairs)
                 EXPECT_EQ(out.str(), path("src/a.png") + "\t" + path("m/a.png") + "\tok\n");
@@ -303,7 +295,7 @@ TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
     png("m/b2.png", 0x00FF00);
     png("m/a2.png", 0xFF0000);
     // As an editor on Windows saves it: a byte-order mark and CR LF line ends.
-    dir.write(QStringLiteral("lists/sources.txt"),
+    dir.write("lists/sources.txt",
         "\xEF\xBB\xBF"
         "a.png\r\n\r\npics\r\n");
     const Outcome outcome = run({"--pairs", "--source", "@lists/sources.txt", "--match", path("m/b2.png"), "m"});
@@ -321,10 +313,10 @@ TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
 TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
 {
     for (const char* name : {"s/bad1.png", "s/bad2.png", "m/bad3.png", "m/bad4.png"})
-        dir.write(QString::fromLatin1(name), "not a picture");
+        dir.write(std::string(name), "not a picture");
     png("s/a.png", 0xFF0000);
     png("m/a.png", 0xFF0000);
-    dir.mkdir(QStringLiteral("empty"));
+    dir.mkdir("empty");
     const Outcome outcome = run({"--pairs", "--source", "s", "--match", "empty", "m"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err,
@@ -365,7 +357,9 @@ TEST_F(QuillonMatchTest, ALinkBackToAnAncestorIsNotFollowedAgain)
 {
     png("src/a.png", 0xFF0000);
     png("src/deep/b.png", 0x00FF00);
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("src")), dir.filePath(QStringLiteral("src/deep/up"))));
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(dir.filePath("src"), dir.filePath("src/deep/up"), linked);
+    ASSERT_FALSE(linked) << linked.message();
     png("m/b.png", 0x00FF00);
     const Outcome outcome = run({"--recursive", "--source", "src", "--match", "m"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
@@ -379,7 +373,7 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
     png("m/b.png", 0xFF0000);
     const std::string old = png("out/a.png", 0x123456, 2, 2);
     const std::string out = path("out");
-    const QByteArray before = readWholeFile(QString::fromStdString(old));
+    const std::string before = readFileBytes(old);
 
     const Outcome kept = run({"--operation", "copy", "--output", out, "--source", "src", "--match", "m"});
     EXPECT_EQ(kept.status, 1);
@@ -389,24 +383,24 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
                   + "\" already exists and was not replaced\n"),
         std::string::npos)
         << kept.err;
-    EXPECT_EQ(readWholeFile(QString::fromStdString(old)), before);
+    EXPECT_EQ(readFileBytes(old), before);
 
     const Outcome replaced
         = run({"--operation", "copy", "--overwrite", "--output", out, "--source", "src", "--match", "m"});
     EXPECT_EQ(replaced.status, 0) << replaced.out;
     EXPECT_NE(replaced.out.find("> Copied file 'a.png' to '" + out + "'."), std::string::npos);
-    EXPECT_EQ(readWholeFile(QString::fromStdString(old)), readWholeFile(dir.filePath(QStringLiteral("src/a.png"))));
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), before);
+    EXPECT_EQ(readFileBytes(old), readFileBytes(dir.filePath("src/a.png")));
+    EXPECT_EQ(readFileBytes(dir.filePath("xdg-data/Trash/files/a.png")), before);
 }
 
 TEST_F(QuillonMatchTest, ConvertThroughOutputReplacesNothingWhenItsRenameCannotSucceed)
 {
     png("src/a.png", 0xFF0000);
     png("m/b.png", 0xFF0000);
-    const QString inOutput = dir.filePath(QStringLiteral("out/a.png"));
-    const QString taken = dir.filePath(QStringLiteral("out/b.png"));
-    const QByteArray userFile = readWholeFile(QString::fromStdString(png("out/a.png", 0x123456, 2, 2)));
-    const QByteArray takenFile = readWholeFile(QString::fromStdString(png("out/b.png", 0x654321, 2, 2)));
+    const std::string inOutput = dir.filePath("out/a.png");
+    const std::string taken = dir.filePath("out/b.png");
+    const std::string userFile = readFileBytes(png("out/a.png", 0x123456, 2, 2));
+    const std::string takenFile = readFileBytes(png("out/b.png", 0x654321, 2, 2));
     const std::string out = path("out");
 
     const Outcome refused = run({"--operation", "convert", "--output", out, "--source", "src", "--match", "m"});
@@ -414,15 +408,15 @@ TEST_F(QuillonMatchTest, ConvertThroughOutputReplacesNothingWhenItsRenameCannotS
     EXPECT_NE(refused.out.find("!\r\n[!] Error Renaming file 'a.png' to 'b.png'.\r\n\r\n"), std::string::npos)
         << refused.out;
     EXPECT_NE(refused.err.find("a file of that name already exists"), std::string::npos) << refused.err;
-    EXPECT_EQ(readWholeFile(inOutput), userFile);
-    EXPECT_EQ(readWholeFile(taken), takenFile);
+    EXPECT_EQ(readFileBytes(inOutput), userFile);
+    EXPECT_EQ(readFileBytes(taken), takenFile);
 
     // Once the name is free, the file in the copy's way goes to the trash.
-    ASSERT_TRUE(QFile::remove(taken));
+    ASSERT_TRUE(std::filesystem::remove(taken));
     const Outcome converted = run({"--operation", "convert", "--output", out, "--source", "src", "--match", "m"});
     EXPECT_EQ(converted.status, 0) << converted.out;
-    EXPECT_EQ(readWholeFile(taken), readWholeFile(dir.filePath(QStringLiteral("src/a.png"))));
-    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("xdg-data/Trash/files/a.png"))), userFile);
+    EXPECT_EQ(readFileBytes(taken), readFileBytes(dir.filePath("src/a.png")));
+    EXPECT_EQ(readFileBytes(dir.filePath("xdg-data/Trash/files/a.png")), userFile);
 }
 
 TEST_F(QuillonMatchTest, ConvertRenamesAndDeleteTrashes)
@@ -432,15 +426,15 @@ TEST_F(QuillonMatchTest, ConvertRenamesAndDeleteTrashes)
     png("m/new-a.png", 0xFF0000);
     const Outcome converted = run({"--operation", "convert", "--source", "src", "--match", "m"});
     EXPECT_EQ(converted.status, 0) << converted.out;
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/new-a.png"))));
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("src/a.png"))));
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("src/new-a.png")));
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath("src/a.png")));
     EXPECT_NE(converted.out.find("> Renamed file 'a.png' to 'new-a.png'."), std::string::npos);
 
     const Outcome deleted = run({"--pairs", "--operation", "delete", "--source", "src", "--match", "m"});
     EXPECT_EQ(deleted.status, 0);
     EXPECT_EQ(deleted.out, path("src/new-a.png") + "\t" + path("m/new-a.png") + "\tok\n");
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("src/new-a.png"))));
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("src/b.png"))));
+    EXPECT_FALSE(std::filesystem::exists(dir.filePath("src/new-a.png")));
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("src/b.png")));
 }
 
 TEST_F(QuillonMatchTest, ToleranceAndStretchingOptionsReachTheRun)
