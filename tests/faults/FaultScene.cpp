@@ -1,8 +1,8 @@
 #include "FaultScene.h"
 
+#include "matching/DisplayText.h"
 #include "support/PngBuilder.h"
-
-#include <QFile>
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +187,7 @@ void removeTree(int folderFd, const std::string& name)
 } // namespace
 
 FaultScene::FaultScene()
-    : m_root(QFile::encodeName(m_dir.path()).toStdString())
+    : m_root(m_dir.path())
 {
     makeFolder("xdg");
 }
@@ -397,27 +397,31 @@ std::string textureKeys(const TextureList& list)
     return joined;
 }
 
-QString shownPath(const std::string& native)
+std::string shownPath(const std::string& native)
 {
-    return QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size()));
+    return displayText(native);
 }
 
-QStringList eventLines(const QString& report, const std::string& root)
+std::vector<std::string> eventLines(const std::string& report, const std::string& root)
 {
-    QStringList out;
-    const QString shownRoot = shownPath(root);
-    for (QString line : report.split(QStringLiteral("\r\n"))) {
-        if (line.size() > 11 && line.startsWith(QLatin1Char('[')) && line[9] == QLatin1Char(']'))
-            line = line.mid(11);
-        if (line.startsWith(QStringLiteral("\t   > ")))
-            line = line.mid(6);
-        if (line.isEmpty() || line.startsWith(QStringLiteral(">> Starting operation"))
-            || line.startsWith(QStringLiteral("Items to ")) || line.startsWith(QStringLiteral("Flags"))
-            || line.startsWith(QStringLiteral(">> Process Finished")) || line.startsWith(QStringLiteral("====="))
-            || line.startsWith(QStringLiteral("-----")))
+    std::vector<std::string> out;
+    const std::string shownRoot = shownPath(root);
+    std::size_t from = 0;
+    while (from <= report.size()) {
+        std::size_t end = report.find("\r\n", from);
+        if (end == std::string::npos)
+            end = report.size();
+        std::string line = report.substr(from, end - from);
+        from = end + 2;
+        if (line.size() > 11 && line.starts_with('[') && line[9] == ']')
+            line = line.substr(11);
+        if (line.starts_with("\t   > "))
+            line = line.substr(6);
+        if (line.empty() || line.starts_with(">> Starting operation") || line.starts_with("Items to ")
+            || line.starts_with("Flags") || line.starts_with(">> Process Finished") || line.starts_with("=====")
+            || line.starts_with("-----"))
             continue;
-        line.replace(shownRoot, QStringLiteral("<R>"));
-        out.push_back(line);
+        out.push_back(replaceAll(line, shownRoot, "<R>"));
     }
     return out;
 }

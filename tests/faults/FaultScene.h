@@ -5,10 +5,7 @@
 #include "matching/TextureAdder.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
-#include "support/TempDir.h"
-
-#include <QString>
-#include <QStringList>
+#include "support/TempFolder.h"
 
 #include <cstdint>
 #include <map>
@@ -65,7 +62,7 @@ public:
     [[nodiscard]] std::vector<std::string> trash() const;
 
 private:
-    TempDir m_dir;
+    TempFolder m_dir;
     std::string m_root;
     std::vector<std::string> m_immutable;
 };
@@ -90,11 +87,11 @@ struct RunRig
 // The report's lines that tell what happened to textures and the summary, in order: time stamps and the
 // summary's leading tab and "   > " removed, the header, rules, blank lines and the finished line left out.
 // Lines are split at CR LF only, so a name holding a line feed stays in one line. root is shown as <R>.
-[[nodiscard]] QStringList eventLines(const QString& report, const std::string& root);
+[[nodiscard]] std::vector<std::string> eventLines(const std::string& report, const std::string& root);
 
 // Applies a list of changes to a snapshot: "-path" drops every token of that path; "+token" adds one.
 [[nodiscard]] std::vector<std::string> applyDelta(
     std::vector<std::string> tokens, const std::vector<std::string>& delta);
 
 // The native path shown as the report shows it.
-[[nodiscard]] QString shownPath(const std::string& native);
+[[nodiscard]] std::string shownPath(const std::string& native);

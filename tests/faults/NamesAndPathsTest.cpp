@@ -1,16 +1,17 @@
 #include "FaultScene.h"
-#include "support/QtText.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-QString shown(const std::string& s)
+std::string shown(const std::string& s)
 {
     return shownPath(s);
 }
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scene.isValid());
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(scene.path("xdg")));
+        setenv("XDG_DATA_HOME", scene.path("xdg").c_str(), 1);
         rig.host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
         rig.host.defaultYesNo = MessageAnswer::No;
     }
@@ -96,29 +97,27 @@ TEST_P(OddNames, AreListedMatchedActedOnAndReportedAsTheyAre)
 
     rig.run.cmdStart_Click(rig.options);
 
-    QStringList lines{
-        QStringLiteral("Successfully matched '%1' to '%2'!").arg(shown(c.sourceName), shown(c.matchName))};
+    std::vector<std::string> lines{
+        "Successfully matched '" + shown(c.sourceName) + "' to '" + shown(c.matchName) + "'!"};
     std::vector<std::string> delta;
     std::vector<std::string> trash;
     switch (c.operation) {
     case OperationKind::Convert:
-        lines << QStringLiteral("> Renamed file '%1' to '%2'.").arg(shown(c.sourceName), shown(c.matchName));
+        lines.push_back("> Renamed file '" + shown(c.sourceName) + "' to '" + shown(c.matchName) + "'.");
         delta = {"-src/" + c.sourceName, "+src/" + c.matchName + "=A"};
         break;
     case OperationKind::Copy:
-        lines << QStringLiteral("> Copied file '%1' to '<R>/out'.").arg(shown(c.sourceName));
+        lines.push_back("> Copied file '" + shown(c.sourceName) + "' to '<R>/out'.");
         delta = {"+out/" + c.sourceName + "=A"};
         break;
     default:
-        lines << QStringLiteral("> Deleted file '%1'.").arg(shown(c.sourceName));
+        lines.push_back("> Deleted file '" + shown(c.sourceName) + "'.");
         delta = {"-src/" + c.sourceName};
         trash = {"A"};
         break;
     }
-    lines << QStringLiteral("Textures Scanned: 4") << QStringLiteral("Textures Matched: 1")
-          << QStringLiteral("Errors: 0");
-    EXPECT_EQ(eventLines(toQt(rig.host.report), scene.root()).join(QLatin1Char('|')).toStdString(),
-        lines.join(QLatin1Char('|')).toStdString());
+    lines.insert(lines.end(), {"Textures Scanned: 4", "Textures Matched: 1", "Errors: 0"});
+    EXPECT_EQ(joined(eventLines(rig.host.report, scene.root()), "|"), joined(lines, "|"));
     EXPECT_EQ(textureKeys(rig.source), c.sourceName + ":MATCH");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, delta));
     EXPECT_EQ(scene.trash(), trash);
@@ -165,26 +164,26 @@ TEST_P(LongPaths, SourceDeepDownIsActedOn)
 
     std::vector<std::string> delta;
     std::vector<std::string> trash;
-    QString done;
+    std::string done;
     switch (c.operation) {
     case OperationKind::Convert:
-        done = QStringLiteral("> Renamed file 'a.png' to 'b.png'.");
+        done = "> Renamed file 'a.png' to 'b.png'.";
         delta = {"-" + deep + "/a.png", "+" + deep + "/b.png=A"};
         break;
     case OperationKind::Copy:
-        done = QStringLiteral("> Copied file 'a.png' to '<R>/out'.");
+        done = "> Copied file 'a.png' to '<R>/out'.";
         delta = {"+out/a.png=A"};
         break;
     default:
-        done = QStringLiteral("> Deleted file 'a.png'.");
+        done = "> Deleted file 'a.png'.";
         delta = {"-" + deep + "/a.png"};
         trash = {"A"};
         break;
     }
-    const QStringList events = eventLines(toQt(rig.host.report), scene.root());
-    ASSERT_GE(events.size(), 2) << rig.host.report;
-    EXPECT_EQ(events[0].toStdString(), "Successfully matched 'a.png' to 'b.png'!");
-    EXPECT_EQ(events[1].toStdString(), done.toStdString());
+    const std::vector<std::string> events = eventLines(rig.host.report, scene.root());
+    ASSERT_GE(events.size(), 2u) << rig.host.report;
+    EXPECT_EQ(events[0], "Successfully matched 'a.png' to 'b.png'!");
+    EXPECT_EQ(events[1], done);
     EXPECT_EQ(textureKeys(rig.source), "a.png:MATCH");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, delta));
     EXPECT_EQ(scene.trash(), trash);
@@ -231,7 +230,7 @@ TEST_F(RunOverFiles, SymbolicLinkLoopsInsideAnAddedFolder)
     EXPECT_EQ(textureKeys(rig.source), "a.png:MATCH,c.png:MATCH");
     EXPECT_EQ(textureKeys(rig.match), "b.png:MATCH,d.png:MATCH");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, {"-src/a.png", "+src/b.png=A", "-src/c.png", "+src/d.png=C"}));
-    EXPECT_TRUE(eventLines(toQt(rig.host.report), scene.root()).contains(QStringLiteral("Errors: 0")));
+    EXPECT_TRUE(contains(eventLines(rig.host.report, scene.root()), "Errors: 0"));
 }
 
 // The Source folder itself becomes a link loop during the run: its files cannot be reached, each is one error.
@@ -251,7 +250,7 @@ TEST_F(RunOverFiles, SourceFolderTurnsIntoALinkLoopBeforeItsTurn)
 
     EXPECT_EQ(textureKeys(rig.source), "a.png:ERROR,c.png:ERROR");
     EXPECT_EQ(scene.snapshot(), applyDelta(before, {"-src", "+src->src"}));
-    EXPECT_TRUE(eventLines(toQt(rig.host.report), scene.root()).contains(QStringLiteral("Errors: 2")));
+    EXPECT_TRUE(contains(eventLines(rig.host.report, scene.root()), "Errors: 2"));
     EXPECT_EQ(scene.trash(), std::vector<std::string>{});
 }
 

@@ -1,11 +1,11 @@
 #include "FaultScene.h"
-#include "support/QtText.h"
-
-#include <QFile>
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -47,48 +47,50 @@ bool usesOutput(Op op)
 
 // --- Report lines ----------------------------------------------------------------------------------------
 
-QString q(const std::string& s)
+std::string q(const std::string& s)
 {
     return shownPath(s);
 }
 
-QStringList matchedBlock(Op op, const std::string& a, const std::string& b, bool ok)
+// Report lines, in order.
+using Lines = std::vector<std::string>;
+
+Lines matchedBlock(Op op, const std::string& a, const std::string& b, bool ok)
 {
-    QStringList lines{QStringLiteral("Successfully matched '%1' to '%2'!").arg(q(a), q(b))};
-    const QString toOut = QStringLiteral("file '%1' to '<R>/out'.").arg(q(a));
+    Lines lines{"Successfully matched '" + q(a) + "' to '" + q(b) + "'!"};
+    const std::string toOut = "file '" + q(a) + "' to '<R>/out'.";
+    const std::string renamed = "file '" + q(a) + "' to '" + q(b) + "'.";
     switch (op) {
     case Op::Convert:
-        lines << (ok ? QStringLiteral("> Renamed ") : QStringLiteral("[!] Error Renaming "))
-                + QStringLiteral("file '%1' to '%2'.").arg(q(a), q(b));
+        lines.push_back((ok ? "> Renamed " : "[!] Error Renaming ") + renamed);
         break;
     case Op::ConvertOut:
-        if (ok)
-            lines << QStringLiteral("> Copied ") + toOut
-                  << QStringLiteral("> Renamed file '%1' to '%2'.").arg(q(a), q(b));
-        else
-            lines << QStringLiteral("[!] Error Copying ") + toOut;
+        if (ok) {
+            lines.push_back("> Copied " + toOut);
+            lines.push_back("> Renamed " + renamed);
+        } else {
+            lines.push_back("[!] Error Copying " + toOut);
+        }
         break;
     case Op::Copy:
-        lines << (ok ? QStringLiteral("> Copied ") : QStringLiteral("[!] Error Copying ")) + toOut;
+        lines.push_back((ok ? "> Copied " : "[!] Error Copying ") + toOut);
         break;
     case Op::Delete:
-        lines << (ok ? QStringLiteral("> Deleted ") : QStringLiteral("[!] Error Deleting "))
-                + QStringLiteral("file '%1'.").arg(q(a));
+        lines.push_back((ok ? "> Deleted " : "[!] Error Deleting ") + ("file '" + q(a) + "'."));
         break;
     }
     return lines;
 }
 
-QStringList loadFailed(const std::string& name, const std::string& relative)
+Lines loadFailed(const std::string& name, const std::string& relative)
 {
-    return {QStringLiteral("[!] Error loading file'%1'!").arg(q(name)),
-        QStringLiteral("[!] Error: Can't open file '<R>/%1'!").arg(q(relative))};
+    return {"[!] Error loading file'" + q(name) + "'!", "[!] Error: Can't open file '<R>/" + q(relative) + "'!"};
 }
 
-QStringList summary(int scanned, int matched, int errors)
+Lines summary(int scanned, int matched, int errors)
 {
-    return {QStringLiteral("Textures Scanned: %1").arg(scanned), QStringLiteral("Textures Matched: %1").arg(matched),
-        QStringLiteral("Errors: %1").arg(errors)};
+    return {"Textures Scanned: " + std::to_string(scanned), "Textures Matched: " + std::to_string(matched),
+        "Errors: " + std::to_string(errors)};
 }
 
 // What a successful operation on the pair (a, b) changes on disk; label is the Source file's contents.
@@ -145,7 +147,7 @@ struct FaultCase
 
     std::string sourceKeys;
     std::string matchKeys;
-    QStringList lines;
+    Lines lines;
     std::vector<std::string> delta; // from the disk as it stood when the run started
     std::vector<std::string> trash;
     int questions = 0;
@@ -285,8 +287,8 @@ std::vector<FaultCase> faultCases()
             c.matchKeys = kMatchesMatched;
             if (d == Damage::Pipe) {
                 // What is not a file is never renamed, copied or trashed.
-                c.lines = QStringList{QStringLiteral("Successfully matched 'a.png' to 'b.png'!"),
-                              QStringLiteral("[!] Error: File 'a.png' is not a file; nothing done.")}
+                c.lines = Lines{"Successfully matched 'a.png' to 'b.png'!",
+                              "[!] Error: File 'a.png' is not a file; nothing done."}
                     + matchedBlock(op, "c.png", "d.png", true) + summary(9, 2, 1);
                 c.delta = damageDelta(d, "mirror/a.png") + doneDelta(op, true, "c.png", "d.png", "C");
                 c.trash = trashed(op, true, "C");
@@ -335,8 +337,7 @@ std::vector<FaultCase> faultCases()
         o.name = "ConvertOut_TargetNameTaken";
         o.op = Op::ConvertOut;
         o.prepare = [](FaultScene& s) { s.put("out/b.png", "X"); };
-        o.lines = QStringList{QStringLiteral("Successfully matched 'a.png' to 'b.png'!"),
-                      QStringLiteral("[!] Error Renaming file 'a.png' to 'b.png'.")}
+        o.lines = Lines{"Successfully matched 'a.png' to 'b.png'!", "[!] Error Renaming file 'a.png' to 'b.png'."}
             + matchedBlock(Op::ConvertOut, "c.png", "d.png", true) + summary(9, 2, 1);
         o.delta = doneDelta(Op::ConvertOut, false, "c.png", "d.png", "C");
         cases.push_back(o);
@@ -519,7 +520,7 @@ std::string caseTestName(const testing::TestParamInfo<FaultCase>& info)
 // child hands back the report and the keys.
 struct ChildOutcome
 {
-    QString report;
+    std::string report;
     std::string sourceKeys;
     std::string matchKeys;
     bool exitedNormally = false;
@@ -565,7 +566,7 @@ ChildOutcome runInChild(RunRig& rig, rlim_t limitBytes)
         return outcome;
     outcome.sourceKeys = all.substr(0, first);
     outcome.matchKeys = all.substr(first + 1, second - first - 1);
-    outcome.report = QString::fromUtf8(all.substr(second + 1));
+    outcome.report = all.substr(second + 1);
     return outcome;
 }
 
@@ -575,7 +576,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scene.isValid());
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(scene.path("xdg")));
+        setenv("XDG_DATA_HOME", scene.path("xdg").c_str(), 1);
         rig.host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
     }
 
@@ -613,7 +614,7 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
     rig.host.yesNoAnswers.assign(c.answers.begin(), c.answers.end());
     rig.host.defaultYesNo = MessageAnswer::No;
 
-    const bool filesFolderBefore = QFile::exists(QStringLiteral("files"));
+    const bool filesFolderBefore = std::filesystem::exists("files");
     if (c.prepare)
         c.prepare(scene);
     if (IsSkipped())
@@ -622,12 +623,11 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
     if (c.beforeTurn)
         rig.host.atEvent(1, [&] { c.beforeTurn(scene); });
     if (c.afterFirstMatch) {
-        rig.host.at(
-            [](const FakeRunHost& h) { return toQt(h.report).contains(QStringLiteral("Successfully matched")); },
+        rig.host.at([](const FakeRunHost& h) { return contains(h.report, "Successfully matched"); },
             [&] { c.afterFirstMatch(scene); });
     }
 
-    QString report;
+    std::string report;
     std::string sourceKeys;
     std::string matchKeys;
     if (c.fileSizeLimit) {
@@ -639,22 +639,20 @@ TEST_P(RunFaults, ReportKeysAndDiskAreRight)
         matchKeys = child.matchKeys;
     } else {
         rig.run.cmdStart_Click(rig.options);
-        report = toQt(rig.host.report);
+        report = rig.host.report;
         sourceKeys = textureKeys(rig.source);
         matchKeys = textureKeys(rig.match);
         EXPECT_TRUE(rig.host.allActionsDone());
         EXPECT_EQ(static_cast<int>(rig.host.messages.size()), c.questions);
     }
 
-    EXPECT_EQ(eventLines(report, scene.root()).join(QLatin1Char('\n')).toStdString(),
-        c.lines.join(QLatin1Char('\n')).toStdString())
-        << report.toStdString();
+    EXPECT_EQ(joined(eventLines(report, scene.root()), "\n"), joined(c.lines, "\n")) << report;
     EXPECT_EQ(sourceKeys, c.sourceKeys);
     EXPECT_EQ(matchKeys, c.matchKeys);
     EXPECT_EQ(scene.snapshot(), applyDelta(before, c.delta));
     EXPECT_EQ(scene.trash(), c.trash);
     // A trash that went wrong must not have put anything into the working folder instead.
-    EXPECT_EQ(QFile::exists(QStringLiteral("files")), filesFolderBefore);
+    EXPECT_EQ(std::filesystem::exists("files"), filesFolderBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunFaults, testing::ValuesIn(faultCases()), caseTestName);
