@@ -1,14 +1,13 @@
 // The quillon-match program itself in a child process: stop signals, a reader that goes away, and standard
 // output that cannot take the report.
 #include "support/PngBuilder.h"
-#include "support/TempDir.h"
-
-#include <QDir>
-#include <QFile>
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,16 +100,18 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        dir.mkdir(QStringLiteral("out"));
+        dir.mkdir("out");
         for (int k = 0; k < kFiles; ++k) {
             // kFiles different pictures, each in both folders.
             std::vector<uint8_t> pixels(4 * 4 * 3, 0x40);
             pixels[0] = static_cast<uint8_t>(k);
             pixels[1] = static_cast<uint8_t>(k >> 8);
             const auto bytes = makeRgb8Png(4, 4, pixels);
-            const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-            dir.write(QStringLiteral("src/s%1.png").arg(k, 4, 10, QLatin1Char('0')), data);
-            dir.write(QStringLiteral("m/m%1.png").arg(k, 4, 10, QLatin1Char('0')), data);
+            const std::string data(bytes.begin(), bytes.end());
+            char number[16];
+            std::snprintf(number, sizeof number, "%04d", k);
+            dir.write("src/s" + std::string(number) + ".png", data);
+            dir.write("m/m" + std::string(number) + ".png", data);
         }
     }
 
@@ -118,29 +119,35 @@ protected:
     {
         return {"--operation", "copy", "--output", path("out"), "--source", path("src"), "--match", path("m")};
     }
-    std::string path(const QString& relative) const { return QFile::encodeName(dir.filePath(relative)).toStdString(); }
+    std::string path(const std::string& relative) const { return dir.filePath(relative); }
 
     // Checks that every copy in the output folder is whole and that no temporary is left; returns their number.
     std::size_t wholeCopies() const
     {
-        const QStringList names
-            = QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
-            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << name.toStdString();
-            EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("out/") + name)),
-                readWholeFile(dir.filePath(QStringLiteral("src/") + name)))
-                << name.toStdString();
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.filePath("out"))) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::string name = entry.path().filename().string();
+            ++count;
+            EXPECT_FALSE(name.starts_with('.')) << name;
+            EXPECT_EQ(readFileBytes(dir.filePath("out/" + name)), readFileBytes(dir.filePath("src/" + name))) << name;
         }
-        return static_cast<std::size_t>(names.size());
+        return count;
     }
 
     void emptyOutput() const
     {
-        for (const QString& name : QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden))
-            QFile::remove(dir.filePath(QStringLiteral("out/") + name));
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.filePath("out"))) {
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        }
+        for (const auto& file : files)
+            std::filesystem::remove(file);
     }
 
-    TempDir dir;
+    TempFolder dir;
 };
 
 struct StopSignal
