@@ -24,11 +24,11 @@
 
 namespace {
 
-// k with at least two digits ("07").
-std::string twoDigits(int64_t k)
+// prefix, then k with at least two digits, then ".png" ("src/s07.png").
+std::string numberedPng(const std::string& prefix, int64_t k)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(k));
+    char text[256];
+    std::snprintf(text, sizeof text, "%s%02lld.png", prefix.c_str(), static_cast<long long>(k));
     return text;
 }
 
@@ -195,8 +195,8 @@ public:
         for (int k = 0; k < 14; ++k) {
             const Picture p = randomPicture();
             sources.push_back(p);
-            files.push_back({"src/s" + twoDigits(k) + ".png", encode(p, k)});
-            files.push_back({"mirror/s" + twoDigits(k) + ".png", encode(p, k + 1)});
+            files.push_back({numberedPng("src/s", k), encode(p, k)});
+            files.push_back({numberedPng("mirror/s", k), encode(p, k + 1)});
         }
         // A Source twin of s00, and a Source file that cannot be opened.
         files.push_back({"src/s90.png", encode(sources[0], 3)});
@@ -205,7 +205,7 @@ public:
         int n = 0;
         const auto matchFile = [&](const Picture& p, bool sub) {
             const std::string folder = sub ? "match/sub/" : "match/";
-            files.push_back({folder + "m" + twoDigits(n) + ".png", encode(p, static_cast<int>(pick(6)))});
+            files.push_back({folder + numberedPng("m", n), encode(p, static_cast<int>(pick(6)))});
             ++n;
         };
         for (const Picture& s : sources) {
@@ -239,11 +239,11 @@ public:
             matchFile(randomPicture(), k % 2 == 0);
         if (output) {
             for (int k = 0; k < n; k += 3) {
-                files.push_back({"out/m" + twoDigits(k) + ".png", encode(sources[pick(sources.size())], k)});
+                files.push_back({numberedPng("out/m", k), encode(sources[pick(sources.size())], k)});
             }
             for (std::size_t k = 0; sourceNames && k < sources.size(); k += 2) {
                 files.push_back(
-                    {"out/s" + twoDigits(k) + ".png", encode(sources[(k + 3) % sources.size()], static_cast<int>(k))});
+                    {numberedPng("out/s", k), encode(sources[(k + 3) % sources.size()], static_cast<int>(k))});
             }
         }
         files.push_back({"match/m80.png", broken});
@@ -314,7 +314,7 @@ struct World
             // bring one into being before its turn.
             const std::string landing = o.outputFolderText.empty() ? "mirror/" : "out/";
             for (int k = 1; k < 40 && o.operation == OperationKind::Convert; k += 2) {
-                const std::string name = "m" + twoDigits(k) + ".png";
+                const std::string name = numberedPng("m", k);
                 const std::string path = dir.filePath(landing + name);
                 if (!std::filesystem::exists(path))
                     match.AddEntry(0, EntryKind::Texture, name, path);

@@ -28,6 +28,15 @@ std::string writeRgbPng(TempFolder& dir, const std::string& name, int w, int h, 
     return dir.write(name, std::string(png.begin(), png.end()));
 }
 
+// "t<k>.png", appended, which GCC 12's Release build takes without a false -Wrestrict.
+std::string pictureName(int k)
+{
+    std::string name = "t";
+    name += std::to_string(k);
+    name += ".png";
+    return name;
+}
+
 std::string writePng(TempFolder& dir, const std::string& name, int w, int h, uint8_t value)
 {
     return writeRgbPng(dir, name, w, h, std::vector<uint8_t>(static_cast<std::size_t>(w * h * 3), value));
@@ -78,7 +87,7 @@ TEST(TextureStore, KeepsSurfacesWithinItsBudgetLeastRecentlyUsedFirst)
     cPNG decoder;
     std::vector<std::string> paths;
     for (int k = 0; k < 3; ++k)
-        paths.push_back(writePng(dir, ("t" + std::to_string(k) + ".png"), 16, 16, static_cast<uint8_t>(k)));
+        paths.push_back(writePng(dir, pictureName(k), 16, 16, static_cast<uint8_t>(k)));
     // The digests of the three, which the budget counts first.
     std::vector<std::size_t> digestOf;
     {
@@ -139,7 +148,7 @@ TEST(TextureStore, ReleasedInStepsEndsEmptyAndCanBeUsedAgain)
     TextureStore store;
     std::vector<std::shared_ptr<const FastDigest>> watched;
     for (int k = 0; k < 5; ++k) {
-        const int id = store.intern(writePng(dir, ("t" + std::to_string(k) + ".png"), 8, 8, static_cast<uint8_t>(k)));
+        const int id = store.intern(writePng(dir, pictureName(k), 8, 8, static_cast<uint8_t>(k)));
         ASSERT_TRUE(store.decode(id, decoder, true));
         watched.push_back(store.digest(id));
     }
@@ -386,7 +395,7 @@ TEST(DecodeMemoryGate, ADecodeHoldsItsPictureOnlyWhileItRuns)
 // runs of a large picture made whole again are held so too.
 TEST(TextureStore, AHeldSurfaceCountsAtTheGateUntilLetGo)
 {
-    TempDir dir;
+    TempFolder dir;
     TextureStore store(TextureStore::kDefaultBudgetBytes, std::size_t{1} << 30);
     cPNG decoder;
     const int side = 2048;
