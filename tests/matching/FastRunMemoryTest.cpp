@@ -6,10 +6,8 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
-#include "support/TempDir.h"
-
-#include <QFile>
-#include <QLocale>
+#include "support/TempFolder.h"
+#include "support/TextChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -78,18 +76,18 @@ int runUnderLimit(int jobs, std::size_t headroomMiB)
     // One heap for every thread, so that what the limit leaves is not taken by a reserve per worker.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    QLocale::setDefault(QLocale::c());
-    TempDir dir;
+    TempFolder dir;
     TextureList source{0};
     TextureList match{1};
     for (int k = 0; k < kPairs; ++k) {
         for (const bool matchSide : {false, true}) {
             const auto png = claim(k, matchSide);
-            const QString name = QStringLiteral("claim%1.png").arg(k);
-            const QString path = dir.write((matchSide ? QStringLiteral("match/") : QStringLiteral("source/")) + name,
-                QByteArray(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size())));
-            (matchSide ? match : source)
-                .AddEntry(0, EntryKind::Texture, name.toStdString(), QFile::encodeName(path).toStdString());
+            std::string name = "claim";
+            name += std::to_string(k);
+            name += ".png";
+            const std::string path
+                = dir.write((matchSide ? "match/" : "source/") + name, std::string(png.begin(), png.end()));
+            (matchSide ? match : source).AddEntry(0, EntryKind::Texture, name, path);
         }
     }
     FakeRunHost host;
@@ -108,10 +106,10 @@ int runUnderLimit(int jobs, std::size_t headroomMiB)
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         return 3;
     run.cmdStart_Click(options);
-    const bool allMatched = host.report.contains(QStringLiteral("Textures Matched: %1").arg(kPairs))
-        && !host.report.contains(QStringLiteral("Error loading"));
+    const bool allMatched = contains(host.report, "Textures Matched: " + std::to_string(kPairs))
+        && !contains(host.report, "Error loading");
     if (!allMatched)
-        std::fputs(host.report.toUtf8().constData(), stderr); // shown with the failure
+        std::fputs(host.report.c_str(), stderr); // shown with the failure
     return allMatched ? 0 : 1;
 }
 

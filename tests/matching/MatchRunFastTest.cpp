@@ -228,17 +228,16 @@ TEST(MatchRunFastSpellings, AFileListedTwiceChangesUnderBothNames)
         std::unique_ptr<World> loop = std::make_unique<World>(false, operation, false);
         std::unique_ptr<World> fast = std::make_unique<World>(true, operation, false);
         for (World* world : {loop.get(), fast.get()}) {
-            world->match.AddEntry(
-                0, EntryKind::Texture, "b.png", World::native(world->dir.path() + QStringLiteral("/src/./b.png")));
+            world->match.AddEntry(0, EntryKind::Texture, "b.png", world->dir.path() + "/src/./b.png");
             world->host.turbo = world == fast.get();
-            qputenv("XDG_DATA_HOME", QFile::encodeName(world->dir.filePath(QStringLiteral("xdg"))));
+            setenv("XDG_DATA_HOME", world->dir.filePath("xdg").c_str(), 1);
             world->run.cmdStart_Click(world->options);
         }
         const int name = static_cast<int>(operation);
-        EXPECT_EQ(loop->report().toStdString(), fast->report().toStdString()) << name;
+        EXPECT_EQ(loop->report(), fast->report()) << name;
         EXPECT_EQ(loop->keys(loop->match), fast->keys(fast->match)) << name;
         EXPECT_EQ(loop->files(), fast->files()) << name;
-        qunsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_DATA_HOME");
     }
 }
 
