@@ -93,9 +93,10 @@ timeout 300 "$wine" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1 \
     || fail "wineboot did not make the Wine prefix within 300 s (status $?; $dir/wineboot.log)"
 [ -d "$WINEPREFIX/drive_c/windows/system32" ] || fail "wineboot left no Windows folder in $WINEPREFIX ($dir/wineboot.log)"
 
-# A program still running after 120 s waits on something nobody will answer (a window, a locked file).
-ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 120 \
-    || fail "the Windows tests failed (a Timeout is a program that waited on something for 120 s)"
+# The longest program (test_matching) takes up to 4 minutes under Wine on a loaded machine; one still running
+# after 10 minutes waits on something nobody will answer (a window, a locked file).
+ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 600 \
+    || fail "the Windows tests failed (a Timeout is a program that waited on something for 600 s)"
 
 [ -n "$linux" ] || exit 0
 

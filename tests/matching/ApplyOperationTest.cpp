@@ -3,6 +3,7 @@
 #include "files/FileStamp.h"
 
 #include "support/FakeRunHost.h"
+#include "support/TrashHome.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
 
@@ -77,17 +78,18 @@ protected:
         ASSERT_TRUE(dir.isValid());
         if (const char* dataHome = std::getenv("XDG_DATA_HOME"))
             m_dataHome = dataHome;
-        setenv("XDG_DATA_HOME", dir.mkdir("xdg-data").c_str(), 1);
+        setTrashHome(dir.mkdir("xdg-data"));
         dir.mkdir("out");
         host.wallTime = std::chrono::hours(1) + std::chrono::minutes(2) + std::chrono::seconds(3);
     }
 
     void TearDown() override
     {
+        emptyTestTrash();
         if (m_dataHome)
-            setenv("XDG_DATA_HOME", m_dataHome->c_str(), 1);
+            setTrashHome(m_dataHome->c_str());
         else
-            unsetenv("XDG_DATA_HOME");
+            clearTrashHome();
     }
 
     TempFolder dir;
@@ -124,13 +126,13 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
     EXPECT_EQ(host.report, expected);
     EXPECT_EQ(ok, c.ok);
     for (const std::string& file : c.present)
-        EXPECT_TRUE(std::filesystem::exists(dir.filePath(file))) << file;
+        EXPECT_TRUE(std::filesystem::exists(testPath(dir, file))) << file;
     for (const std::string& file : c.absent)
-        EXPECT_FALSE(std::filesystem::exists(dir.filePath(file))) << file;
+        EXPECT_FALSE(std::filesystem::exists(testPath(dir, file))) << file;
     for (const std::string& pair : c.holds) {
         const std::size_t equals = pair.find('=');
         ASSERT_NE(equals, std::string::npos);
-        EXPECT_EQ(readFileBytes(dir.filePath(pair.substr(0, equals))), pair.substr(equals + 1)) << pair;
+        EXPECT_EQ(readFileBytes(testPath(dir, pair.substr(0, equals))), pair.substr(equals + 1)) << pair;
     }
     // A run that keeps pictures of files learns from the plan alone which of them the operation changed.
     std::vector<std::string> touched;
@@ -239,7 +241,7 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
                     "replace it? [question] -> ")
             + (yes ? std::string("Yes") : std::string("No")));
     EXPECT_EQ(readFileBytes(dir.filePath("out/a.png")), std::string(yes ? "new" : "old"));
-    EXPECT_EQ(std::filesystem::exists(dir.filePath("xdg-data/Trash/files/a.png")), yes);
+    EXPECT_EQ(std::filesystem::exists(testPath(dir, "xdg-data/Trash/files/a.png")), yes);
     EXPECT_TRUE(contains(host.report,
         yes ? std::string("\r\n> Copied file 'a.png'") : std::string("\r\n[!] Error Copying file 'a.png'")));
 }
@@ -338,7 +340,7 @@ void makeChange(const TempFolder& dir, const std::string& file, Change change)
         break;
     case Change::Replaced: {
         const std::string other = dir.write("other.png", file);
-        ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+        ASSERT_TRUE(moveOver(other, path));
         break;
     }
     case Change::Rewritten: {

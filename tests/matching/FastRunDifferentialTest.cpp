@@ -5,6 +5,7 @@
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
+#include "support/TrashHome.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
@@ -364,7 +365,7 @@ struct World
         return o;
     }
 
-    void useTrashHere() const { setenv("XDG_DATA_HOME", dir.filePath("xdg-data").c_str(), 1); }
+    void useTrashHere() const { setTrashHome(dir.filePath("xdg-data")); }
 
     std::string report() const
     {

@@ -3,6 +3,7 @@
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
+#include "support/TrashHome.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
@@ -58,7 +59,7 @@ struct World
             fastOptions.eventInterval = std::chrono::milliseconds(0);
             run.useFastRun(fastOptions);
         }
-        setenv("XDG_DATA_HOME", dir.mkdir("xdg").c_str(), 1);
+        setTrashHome(dir.mkdir("xdg-data"));
     }
 
     void add(TextureList& list, const std::string& relative, uint32_t rgb)
@@ -84,7 +85,7 @@ struct World
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
             if (entry.is_regular_file() && !name.starts_with('.') && !name.ends_with(".trashinfo"))
-                all.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+                all.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
         }
         std::sort(all.begin(), all.end());
         return all;
@@ -128,7 +129,7 @@ TEST_P(MatchRunFast, EndsAsThePairByPairRun)
             host.at([at, world](const FakeRunHost&) { return world->run.state().CurrentSourceEntry >= at; },
                 [&host]() { host.turbo = !host.turbo; });
         }
-        setenv("XDG_DATA_HOME", world->dir.filePath("xdg").c_str(), 1);
+        setTrashHome(world->dir.filePath("xdg-data"));
         world->run.cmdStart_Click(world->options);
     }
     EXPECT_EQ(loop->report(), fast->report());
@@ -146,7 +147,7 @@ TEST_P(MatchRunFast, EndsAsThePairByPairRun)
         EXPECT_LE(fast->host.verdictCount, loop->host.verdictCount);
     }
     EXPECT_TRUE(contains(loop->report(), "Successfully matched"));
-    unsetenv("XDG_DATA_HOME");
+    clearTrashHome();
 }
 
 INSTANTIATE_TEST_SUITE_P(Turbo, MatchRunFast,
@@ -193,7 +194,7 @@ TEST_P(MatchRunReplacedSource, IsNotActedOn)
             } else {
                 const std::vector<uint8_t> png = solid(0x0000FF, 4, 4);
                 const std::string other = world.dir.write("other.png", std::string(png.begin(), png.end()));
-                ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+                ASSERT_TRUE(moveOver(other, path));
             }
         });
     world.run.cmdStart_Click(world.options);
@@ -203,12 +204,13 @@ TEST_P(MatchRunReplacedSource, IsNotActedOn)
     const std::vector<std::string> files = world.files();
     const std::string left = victim + (c.folder ? "/inside.png" : "");
     EXPECT_NE(std::find(files.begin(), files.end(), left), files.end());
-    EXPECT_EQ(std::find(files.begin(), files.end(), "xdg/Trash/files/" + std::string(c.victim)), files.end());
+    EXPECT_FALSE(std::filesystem::exists(testPath(world.dir, "xdg-data/Trash/files/" + std::string(c.victim))));
     EXPECT_NE(world.keys(world.source).find(std::string(c.victim) + ":ERROR"), std::string::npos)
         << world.keys(world.source);
     // The other matches are deleted as before.
-    EXPECT_NE(std::find(files.begin(), files.end(), "xdg/Trash/files/a.png"), files.end());
-    unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(std::filesystem::exists(testPath(world.dir, "xdg-data/Trash/files/a.png")));
+    emptyTestTrash();
+    clearTrashHome();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MatchRunReplacedSource,

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "files/modFiles.h"
 #include "lists/TextureList.h"
 #include "lists/TextureListObserver.h"
 #include "matching/DisplayText.h"
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
+#include "support/TrashHome.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -70,16 +74,17 @@ protected:
         // Deletes go to a trash inside the test's folder, never the user's.
         if (const char* dataHome = std::getenv("XDG_DATA_HOME"))
             m_dataHome = dataHome;
-        setenv("XDG_DATA_HOME", dir.mkdir("xdg-data").c_str(), 1);
+        setTrashHome(dir.mkdir("xdg-data"));
         host.wallTime = std::chrono::hours(10) + std::chrono::minutes(20) + std::chrono::seconds(30);
     }
 
     void TearDown() override
     {
+        emptyTestTrash();
         if (m_dataHome)
-            setenv("XDG_DATA_HOME", m_dataHome->c_str(), 1);
+            setTrashHome(m_dataHome->c_str());
         else
-            unsetenv("XDG_DATA_HOME");
+            clearTrashHome();
     }
 
     // A w x h texture of one opaque colour at relative; returns its native path.
@@ -100,8 +105,7 @@ protected:
     // A texture entry named after the file's own name, at the top level or under the folder entry at parent.
     TextureEntry* add(TextureList& list, const std::string& path, int32_t parent = 0)
     {
-        const std::size_t slash = path.find_last_of('/');
-        return list.AddEntry(parent, EntryKind::Texture, path.substr(slash + 1), path);
+        return list.AddEntry(parent, EntryKind::Texture, modFiles::GetFileName(path), path);
     }
 
     TextureEntry* addFolder(TextureList& list, const std::string& name, int32_t parent = 0)
@@ -121,7 +125,7 @@ protected:
         return joined;
     }
 
-    bool exists(const std::string& relative) const { return dir.exists(relative); }
+    bool exists(const std::string& relative) const { return std::filesystem::exists(testPath(dir, relative)); }
 
     void start() { outcome = run.cmdStart_Click(options); }
 

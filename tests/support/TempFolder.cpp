@@ -2,6 +2,7 @@
 
 #include "support/FixturePaths.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,18 @@ bool TempFolder::exists(std::string_view relative) const
 {
     std::error_code ignored;
     return std::filesystem::exists(filePath(relative), ignored);
+}
+
+std::string testPath(const TempFolder& dir, std::string_view relative)
+{
+    return dir.filePath(relative);
+}
+
+void emptyTestTrash() { }
+
+bool moveOver(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::string readFileBytes(const std::string& path)

@@ -30,6 +30,16 @@ private:
     std::string m_path;
 };
 
+// Where relative lies under the test folder dir. The tests point XDG_DATA_HOME at "xdg-data" in their folder, so
+// that deleted files go to "xdg-data/Trash"; on Windows they go to the Recycle Bin, which under Wine is the
+// freedesktop.org trash of the data folder the test program was started with, and that is where a path under
+// "xdg-data/Trash/" is looked for.
+[[nodiscard]] std::string testPath(const TempFolder& dir, std::string_view relative);
+// Windows: empties that Recycle Bin, so that the next test's names are free (each test program has its own).
+void emptyTestTrash();
+// Moves from onto to, replacing what to holds.
+[[nodiscard]] bool moveOver(const std::string& from, const std::string& to);
+
 // A whole file's bytes; empty when it cannot be read.
 [[nodiscard]] std::string readFileBytes(const std::string& path);
 

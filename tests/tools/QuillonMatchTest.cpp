@@ -1,10 +1,12 @@
 // quillon-match driven in-process: its argument checks, its lists (files, folders, @lists, subfolders), its
 // report against the window's run on the same lists, --pairs, the replace rule of Copy, and its exit status.
 #include "tools/quillon-match/QuillonMatch.h"
+#include "files/modFiles.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
+#include "support/TrashHome.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
@@ -33,8 +35,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        setenv("XDG_DATA_HOME", dir.mkdir("xdg-data").c_str(), 1);
+        setTrashHome(dir.mkdir("xdg-data"));
     }
+
+    void TearDown() override { emptyTestTrash(); }
 
     // A w x h picture of one colour (with a marker pixel so pictures of one colour can differ).
     std::string png(const std::string& relative, uint32_t rgb, int w = 4, int h = 4, int marker = 0)
@@ -321,7 +325,7 @@ TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err,
         "quillon-match: Invalid PNG File: " + path("s/bad1.png") + "\nquillon-match: Invalid PNG File: "
-            + path("s/bad2.png") + "\nquillon-match: No texture files found: " + path("empty") + "/"
+            + path("s/bad2.png") + "\nquillon-match: No texture files found: " + modFiles::AddBackslash(path("empty"))
             + "\nquillon-match: Invalid PNG File: " + path("m/bad3.png")
             + "\nquillon-match: Invalid PNG File: " + path("m/bad4.png") + "\n");
 
@@ -334,6 +338,9 @@ TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
 // Names may hold tabs and newlines: --null ends every field with NUL, and "--" lets a name begin with "-".
 TEST_F(QuillonMatchTest, PairsWithNullCarryAnyName)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold no tabs or newlines";
+#endif
     const std::string source = png("s/-a\tb.png", 0xFF0000);
     const std::string match = png("m/c\nd.png", 0xFF0000);
     const Outcome outcome = run({"--pairs", "-0", "--match", "m", "--source", "--", "s/-a\tb.png"});
@@ -359,6 +366,10 @@ TEST_F(QuillonMatchTest, ALinkBackToAnAncestorIsNotFollowedAgain)
     png("src/deep/b.png", 0x00FF00);
     std::error_code linked;
     std::filesystem::create_directory_symlink(dir.filePath("src"), dir.filePath("src/deep/up"), linked);
+#ifdef _WIN32
+    if (linked)
+        GTEST_SKIP() << "no link could be made here: " << linked.message();
+#endif
     ASSERT_FALSE(linked) << linked.message();
     png("m/b.png", 0x00FF00);
     const Outcome outcome = run({"--recursive", "--source", "src", "--match", "m"});
@@ -379,7 +390,7 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
     EXPECT_EQ(kept.status, 1);
     EXPECT_NE(kept.out.find("[!] Error Copying file 'a.png' to '" + out + "'.\r\n\r\n"), std::string::npos) << kept.out;
     // Why, on standard error: the report stays the design's.
-    EXPECT_NE(kept.err.find("quillon-match: Cannot copy \"" + path("src/a.png") + "\" to \"" + out + "/\": \"" + old
+    EXPECT_NE(kept.err.find("quillon-match: Cannot copy \"" + path("src/a.png") + "\" to \"" + modFiles::AddBackslash(out) + "\": \"" + old
                   + "\" already exists and was not replaced\n"),
         std::string::npos)
         << kept.err;
@@ -390,7 +401,7 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
     EXPECT_EQ(replaced.status, 0) << replaced.out;
     EXPECT_NE(replaced.out.find("> Copied file 'a.png' to '" + out + "'."), std::string::npos);
     EXPECT_EQ(readFileBytes(old), readFileBytes(dir.filePath("src/a.png")));
-    EXPECT_EQ(readFileBytes(dir.filePath("xdg-data/Trash/files/a.png")), before);
+    EXPECT_EQ(readFileBytes(testPath(dir, "xdg-data/Trash/files/a.png")), before);
 }
 
 TEST_F(QuillonMatchTest, ConvertThroughOutputReplacesNothingWhenItsRenameCannotSucceed)
@@ -416,7 +427,7 @@ TEST_F(QuillonMatchTest, ConvertThroughOutputReplacesNothingWhenItsRenameCannotS
     const Outcome converted = run({"--operation", "convert", "--output", out, "--source", "src", "--match", "m"});
     EXPECT_EQ(converted.status, 0) << converted.out;
     EXPECT_EQ(readFileBytes(taken), readFileBytes(dir.filePath("src/a.png")));
-    EXPECT_EQ(readFileBytes(dir.filePath("xdg-data/Trash/files/a.png")), userFile);
+    EXPECT_EQ(readFileBytes(testPath(dir, "xdg-data/Trash/files/a.png")), userFile);
 }
 
 TEST_F(QuillonMatchTest, ConvertRenamesAndDeleteTrashes)
