@@ -230,16 +230,16 @@ TEST(MatchRunFastSpellings, AFileListedTwiceChangesUnderBothNames)
         std::unique_ptr<World> loop = std::make_unique<World>(false, operation, false);
         std::unique_ptr<World> fast = std::make_unique<World>(true, operation, false);
         for (World* world : {loop.get(), fast.get()}) {
-            world->match.AddEntry(0, EntryKind::Texture, "b.png", world->dir.path() + "/src/./b.png");
+            world->match.AddEntry(0, EntryKind::Texture, "b.png", world->dir.filePath("src/./b.png"));
             world->host.turbo = world == fast.get();
-            setenv("XDG_DATA_HOME", world->dir.filePath("xdg").c_str(), 1);
+            setTrashHome(world->dir.filePath("xdg"));
             world->run.cmdStart_Click(world->options);
         }
         const int name = static_cast<int>(operation);
         EXPECT_EQ(loop->report(), fast->report()) << name;
         EXPECT_EQ(loop->keys(loop->match), fast->keys(fast->match)) << name;
         EXPECT_EQ(loop->files(), fast->files()) << name;
-        unsetenv("XDG_DATA_HOME");
+        clearTrashHome();
     }
 }
 
