@@ -6,6 +6,7 @@
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
 #include "support/PngBuilder.h"
+#include "support/ShadowMemory.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
 
@@ -20,14 +21,6 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUILLON_SHADOW_MEMORY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUILLON_SHADOW_MEMORY 1
-#endif
 #endif
 
 namespace {

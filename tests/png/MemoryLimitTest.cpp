@@ -4,6 +4,7 @@
 #include "platform/Surface.h"
 #include "png/cPNG.h"
 #include "support/PngBuilder.h"
+#include "support/ShadowMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUILLON_SHADOW_MEMORY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUILLON_SHADOW_MEMORY 1
-#endif
 #endif
 
 namespace {
