@@ -3,9 +3,9 @@
 #include "files/FileStamp.h"
 
 #include "support/FakeRunHost.h"
-#include "support/TrashHome.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
+#include "support/TrashHome.h"
 
 #include <gtest/gtest.h>
 
@@ -292,8 +292,7 @@ TEST_P(ApplyOperationCauses, GoUnderTheErrorLine)
         host, PlanOperation(c.operation, dir.filePath("src/a.png"), "/m/b.png", {std::string(), outputText})));
     EXPECT_EQ(host.report,
         std::string("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n")
-            + replaceAll(c.failedLine, "<out>", outputText) + "\r\n\t   > Cause: " + std::string(c.cause)
-            + "\r\n\r\n");
+            + replaceAll(c.failedLine, "<out>", outputText) + "\r\n\t   > Cause: " + std::string(c.cause) + "\r\n\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyOperationCauses,

@@ -21,6 +21,8 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include "support/MappedBytes.h"
 #endif
 
 namespace {
@@ -47,18 +49,6 @@ std::vector<uint8_t> claim(int k, bool brighter)
         }
     }
     return PngBuilder().ihdr(kSide, kSide, 16, 6).idat(zlibCompress(row)).iend().bytes();
-}
-
-std::size_t mappedBytes()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f != nullptr) {
-        if (std::fscanf(f, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // The child's verdict as its exit status: 0 every pair matched with no load failing, 1 otherwise, 3 the limit

@@ -3,10 +3,10 @@
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
-#include "support/TrashHome.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
+#include "support/TrashHome.h"
 
 #include <gtest/gtest.h>
 

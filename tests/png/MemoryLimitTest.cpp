@@ -16,6 +16,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/MappedBytes.h"
 #endif
 
 namespace {
@@ -47,18 +49,6 @@ std::vector<uint8_t> largePicture(bool interlaced)
 {
     const std::vector<uint8_t> rows(3 * (4096 * 4 + 1), 0x40);
     return PngBuilder().ihdr(4096, 4096, 8, 6, interlaced ? 1 : 0).idat(zlibCompress(rows)).iend().bytes();
-}
-
-std::size_t mappedBytes()
-{
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (f != nullptr) {
-        if (std::fscanf(f, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(f);
-    }
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // The child's verdict as its exit status: 0 as expected, 1 wrong outcome of the large picture, 2 the small one

@@ -17,8 +17,7 @@ TEST(AbsolutePath, TakesThePlatformsForms)
         {"a.png", "C:\\work", "C:\\work\\a.png"},
         {"sub/a.png", "C:\\work\\", "C:\\work\\sub\\a.png"}, // "/" is a separator as "\" is
         {"..\\a.png", "C:\\work", "C:\\work\\..\\a.png"}, // the file services resolve ".."
-        {"D:\\other\\a.png", "C:\\work", "D:\\other\\a.png"},
-        {"D:/other/a.png", "C:\\work", "D:\\other\\a.png"},
+        {"D:\\other\\a.png", "C:\\work", "D:\\other\\a.png"}, {"D:/other/a.png", "C:\\work", "D:\\other\\a.png"},
         {"\\top\\a.png", "C:\\work\\deep", "C:\\top\\a.png"}, // from the root of the base's drive
         {"\\top\\a.png", "\\\\server\\share\\work", "\\\\server\\share\\top\\a.png"}, // or share
         {"\\\\server\\share\\a.png", "C:\\work", "\\\\server\\share\\a.png"},
@@ -26,10 +25,8 @@ TEST(AbsolutePath, TakesThePlatformsForms)
         {"\\\\?\\C:\\long\\a.png", "C:\\work", "\\\\?\\C:\\long\\a.png"},
         {"D:a.png", "C:\\work", "D:a.png"}, // the drive's own working folder, as Windows has it
 #else
-        {"a.png", "/work", "/work/a.png"},
-        {"sub/a.png", "/work/", "/work/sub/a.png"},
-        {"/other/a.png", "/work", "/other/a.png"},
-        {"C:\\a.png", "/work", "/work/C:\\a.png"}, // a name like any other
+        {"a.png", "/base", "/base/a.png"}, {"sub/a.png", "/base/", "/base/sub/a.png"},
+        {"/other/a.png", "/base", "/other/a.png"}, {"C:\\a.png", "/base", "/base/C:\\a.png"}, // a name like any other
 #endif
     };
     for (const Case& c : cases)

@@ -6,10 +6,10 @@
 #include "matching/MatchRun.h"
 #include "png/cPNG.h"
 #include "support/FakeRunHost.h"
-#include "support/TrashHome.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
 #include "support/TextChecks.h"
+#include "support/TrashHome.h"
 
 #include <gtest/gtest.h>
 
@@ -390,8 +390,8 @@ TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)
     EXPECT_EQ(kept.status, 1);
     EXPECT_NE(kept.out.find("[!] Error Copying file 'a.png' to '" + out + "'.\r\n\r\n"), std::string::npos) << kept.out;
     // Why, on standard error: the report stays the design's.
-    EXPECT_NE(kept.err.find("quillon-match: Cannot copy \"" + path("src/a.png") + "\" to \"" + modFiles::AddBackslash(out) + "\": \"" + old
-                  + "\" already exists and was not replaced\n"),
+    EXPECT_NE(kept.err.find("quillon-match: Cannot copy \"" + path("src/a.png") + "\" to \""
+                  + modFiles::AddBackslash(out) + "\": \"" + old + "\" already exists and was not replaced\n"),
         std::string::npos)
         << kept.err;
     EXPECT_EQ(readFileBytes(old), before);
