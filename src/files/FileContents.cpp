@@ -11,7 +11,26 @@ namespace {
 // another kind in whole costs less than a second read.
 constexpr std::uint64_t kWholeAtOnceBytes = std::uint64_t{1} << 20;
 
+// Room for bytes in result's buffer; what it held before is kept (up to keep bytes) when it grows.
+void makeRoom(FileBytes& result, std::size_t bytes, std::size_t keep)
+{
+    if (result.capacity >= bytes)
+        return;
+    auto grown = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    std::copy_n(result.data.get(), std::min(keep, result.capacity), grown.get());
+    result.data = std::move(grown);
+    result.capacity = bytes;
+}
+
 } // namespace
+
+void startReading(FileBytes& result)
+{
+    result.status = FileBytes::Status::Missing;
+    result.identity.reset();
+    result.stamp.reset();
+    result.size = 0;
+}
 
 void readContents(FileBytes& result, std::uint64_t length, std::uint64_t maxBytes, std::span<const std::uint8_t> head,
     const ReadUpTo& readUpTo)
@@ -24,7 +43,7 @@ void readContents(FileBytes& result, std::uint64_t length, std::uint64_t maxByte
     // no more than its head kept when that is not as asked.
     const bool headFirst = !head.empty() && length > kWholeAtOnceBytes;
     std::size_t want = headFirst ? head.size() : std::max(static_cast<std::size_t>(length), head.size());
-    result.data = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    makeRoom(result, want, 0);
     if (!readUpTo(result.data.get(), want, result.size))
         return;
     const bool headAsAsked = result.size >= head.size() && std::equal(head.begin(), head.end(), result.data.get());
@@ -32,9 +51,7 @@ void readContents(FileBytes& result, std::uint64_t length, std::uint64_t maxByte
         result.size = std::min(result.size, head.size());
     } else if (headFirst && length > result.size) {
         want = static_cast<std::size_t>(length);
-        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(want);
-        std::copy_n(result.data.get(), result.size, whole.get());
-        result.data = std::move(whole);
+        makeRoom(result, want, result.size);
         std::size_t rest = 0;
         if (!readUpTo(result.data.get() + result.size, want - result.size, rest))
             return;
@@ -44,3 +61,14 @@ void readContents(FileBytes& result, std::uint64_t length, std::uint64_t maxByte
 }
 
 } // namespace modFiles::detail
+
+namespace modFiles {
+
+FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
+{
+    FileBytes result;
+    ReadFileBytesInto(result, path, maxBytes, head);
+    return result;
+}
+
+} // namespace modFiles

@@ -238,26 +238,26 @@ bool readRegular(int fd, std::uint8_t* out, std::size_t n, std::size_t& got)
 
 } // namespace
 
-FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
+void ReadFileBytesInto(
+    FileBytes& result, const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
 {
     using Status = FileBytes::Status;
-    FileBytes result;
+    detail::startReading(result);
     // Looked at before anything is opened: a missing file is told apart, and no device is ever opened.
     const auto at = detail::atPath(path);
     detail::Stat st{};
     if (path.empty() || !at || ::fstatat(at->dirFd, at->name.c_str(), &st, 0) != 0)
-        return result;
+        return;
     result.identity = detail::identityOf(st);
     result.status = Status::CannotOpen;
     if (!S_ISREG(st.st_mode))
-        return result;
+        return;
     const detail::UniqueFd fd = detail::openRegularFile(*at, st);
     if (!fd.valid())
-        return result;
+        return;
     result.stamp = stampOf(st);
     detail::readContents(result, static_cast<std::uint64_t>(st.st_size), maxBytes, head,
         [&fd](std::uint8_t* out, std::size_t n, std::size_t& got) { return readRegular(fd.get(), out, n, got); });
-    return result;
 }
 
 } // namespace modFiles

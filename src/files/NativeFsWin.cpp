@@ -199,29 +199,29 @@ bool readUpTo(HANDLE file, std::uint8_t* out, std::size_t n, std::size_t& got)
 
 } // namespace
 
-FileBytes ReadFileBytes(const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
+void ReadFileBytesInto(
+    FileBytes& result, const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head)
 {
     using Status = FileBytes::Status;
-    FileBytes result;
+    detail::startReading(result);
     // Looked at before the file is opened for reading: a missing file is told apart from one that is held.
     const auto info = path.empty() ? std::nullopt : detail::infoOf(path);
     if (!info)
-        return result;
+        return;
     result.identity = detail::identityOf(*info);
     result.status = Status::CannotOpen;
     if ((info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return result;
+        return;
     const detail::UniqueHandle file(::CreateFileW(detail::wide(path).c_str(), GENERIC_READ,
         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     BY_HANDLE_FILE_INFORMATION opened{};
     if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK
         || ::GetFileInformationByHandle(file.get(), &opened) == 0
         || (opened.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return result;
+        return;
     result.stamp = detail::stampOf(opened);
     detail::readContents(result, result.stamp->size, maxBytes, head,
         [&file](std::uint8_t* out, std::size_t n, std::size_t& got) { return readUpTo(file.get(), out, n, got); });
-    return result;
 }
 
 } // namespace modFiles

@@ -181,6 +181,7 @@ struct FileBytes
     // What was read; left uninitialised by the allocation, as every byte is read over.
     std::unique_ptr<std::uint8_t[]> data;
     std::size_t size = 0;
+    std::size_t capacity = 0; // of data: ReadFileBytesInto reads into it when it is large enough
 
     [[nodiscard]] std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
 };
@@ -191,5 +192,9 @@ struct FileBytes
 // that a large file of another kind is not read in whole.
 [[nodiscard]] FileBytes ReadFileBytes(
     const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head = {});
+// The same into into, whose buffer is reused when it is large enough (for a caller that reads file after
+// file); everything else of it is replaced.
+void ReadFileBytesInto(
+    FileBytes& into, const std::string& path, std::uint64_t maxBytes, std::span<const std::uint8_t> head = {});
 
 } // namespace modFiles

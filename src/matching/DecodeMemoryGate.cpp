@@ -59,7 +59,7 @@ DecodeMemoryGate::Ticket DecodeMemoryGate::enter(std::size_t bytes)
     const std::thread::id self = std::this_thread::get_id();
     std::unique_lock lock(m_mutex);
     const auto own = [&] {
-        const auto it = m_heldBy.find(self);
+        const auto it = heldByEntry(self);
         return it == m_heldBy.end() ? std::size_t{0} : it->second;
     };
     const auto fits = [&] { return m_held == own() || bytes <= m_capacity - std::min(m_held, m_capacity); };
@@ -75,7 +75,10 @@ DecodeMemoryGate::Ticket DecodeMemoryGate::enter(std::size_t bytes)
     }
     m_largeTickets += large ? 1 : 0;
     m_held += bytes;
-    m_heldBy[self] += bytes;
+    if (const auto it = heldByEntry(self); it != m_heldBy.end())
+        it->second += bytes;
+    else
+        m_heldBy.emplace_back(self, bytes);
     m_peak = std::max(m_peak, m_held);
     return Ticket(this, bytes, self, beyond);
 }
@@ -86,15 +89,22 @@ void DecodeMemoryGate::giveBack(std::thread::id owner, std::size_t bytes, std::s
         std::lock_guard lock(m_mutex);
         const std::size_t released = bytes - remaining;
         m_held -= released;
-        const auto it = m_heldBy.find(owner);
-        if (it != m_heldBy.end() && (it->second -= released) == 0)
-            m_heldBy.erase(it);
+        const auto it = heldByEntry(owner);
+        if (it != m_heldBy.end() && (it->second -= released) == 0) {
+            *it = m_heldBy.back();
+            m_heldBy.pop_back();
+        }
         if (bytes >= kLargeRequest && remaining < kLargeRequest)
             --m_largeTickets;
         if (remaining == 0 && beyond && --m_beyondTickets == 0)
             m_beyondBy.reset();
     }
     m_left.notify_all();
+}
+
+std::vector<std::pair<std::thread::id, std::size_t>>::iterator DecodeMemoryGate::heldByEntry(std::thread::id owner)
+{
+    return std::find_if(m_heldBy.begin(), m_heldBy.end(), [owner](const auto& entry) { return entry.first == owner; });
 }
 
 std::size_t DecodeMemoryGate::held() const

@@ -8,7 +8,8 @@
 #include <span>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // Bounds the memory that the decodes running at once may take. Each decode asks for what its picture will
 // need once its header is read, before the pixels are allocated, and waits while the others hold too much;
@@ -93,13 +94,17 @@ private:
     // A ticket of the owner's goes from holding bytes to holding remaining (0: given back whole, which ends
     // its going beyond the allowance).
     void giveBack(std::thread::id owner, std::size_t bytes, std::size_t remaining, bool beyond);
+    // The owner's entry in m_heldBy, or its end.
+    [[nodiscard]] std::vector<std::pair<std::thread::id, std::size_t>>::iterator heldByEntry(std::thread::id owner);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_left;
     std::size_t m_capacity;
     std::size_t m_held = 0;
     std::size_t m_peak = 0;
-    std::unordered_map<std::thread::id, std::size_t> m_heldBy; // threads that hold something
+    // Threads that hold something, with what they hold: a few, one per worker, so a flat table whose room
+    // stays (every decode enters and leaves; a map node each time would ask the allocator under the lock).
+    std::vector<std::pair<std::thread::id, std::size_t>> m_heldBy;
     std::optional<std::thread::id> m_beyondBy; // the thread let in beyond the allowance
     std::size_t m_beyondTickets = 0; // its tickets held so
     std::size_t m_largeTickets = 0; // tickets of kLargeRequest or more

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LargeBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,7 @@ struct FastInflaterStateFree
 // no memory traffic for its missing tail. Callers clear what they read of it (zeroTail).
 struct InflatedData
 {
-    std::unique_ptr<uint8_t[]> bytes;
+    platform::LargeBytes bytes;
     std::size_t capacity = 0; // of bytes; a buffer at least this large is reused by the next InflateData
     std::size_t size = 0;
     std::size_t produced = 0;

@@ -194,8 +194,17 @@ int cPNG::loadPNGFile(const std::string& FileName)
     m_lastFileStamp.reset();
     // The name's bytes are the native path as they stand. The signature is read first, so that a large file
     // of another kind is not read in whole.
-    const modFiles::FileBytes file
-        = modFiles::ReadFileBytes(FileName, static_cast<uint64_t>(m_limits.maxFileBytes), kSignature);
+    modFiles::FileBytes& file = m_file;
+    struct Release
+    {
+        modFiles::FileBytes& file;
+        ~Release()
+        {
+            if (file.capacity > kFileKeepBytes)
+                file = modFiles::FileBytes{};
+        }
+    } release{file};
+    modFiles::ReadFileBytesInto(file, FileName, static_cast<uint64_t>(m_limits.maxFileBytes), kSignature);
     m_lastFileId = file.identity;
     m_lastFileStamp = file.stamp;
     switch (file.status) {

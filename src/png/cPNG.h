@@ -2,6 +2,7 @@
 
 #include "files/FileIdentity.h"
 #include "files/FileStamp.h"
+#include "files/modFiles.h"
 #include "png/ChunkTable.h"
 #include "png/DecodedImage.h"
 #include "png/Inflate.h"
@@ -136,4 +137,7 @@ private:
     // The inflate buffer, reused from load to load while it stays below kScratchKeepBytes.
     static constexpr std::size_t kScratchKeepBytes = std::size_t{20} << 20; // a 2048 x 2048 RGBA texture
     InflatedData m_scratch;
+    // The file's bytes, read into the same buffer from load to load while it stays below kFileKeepBytes.
+    static constexpr std::size_t kFileKeepBytes = std::size_t{1} << 20;
+    modFiles::FileBytes m_file;
 };

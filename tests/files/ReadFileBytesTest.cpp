@@ -88,18 +88,27 @@ TEST_F(ReadFileBytesTest, WhatIsFoundAndHowMuchIsRead)
         {"dangling.png", 1000, true, Status::Missing, "", false},
         {"", 1000, true, Status::Missing, "", false},
     };
+    // Each case read afresh and into the buffer the case before left (larger, smaller, or none at all), as a
+    // decoder reads file after file: nothing of the file before may show through.
+    FileBytes reused;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.withHead ? " with head" : "") + " max " + std::to_string(c.maxBytes));
         const std::string full = c.name.empty() ? std::string() : path(c.name);
-        const FileBytes file
-            = ReadFileBytes(full, c.maxBytes, c.withHead ? std::span(kHead) : std::span<const std::uint8_t>());
-        EXPECT_EQ(file.status, c.status);
-        EXPECT_EQ(file.identity.has_value(), c.identified);
-        if (c.identified) {
-            EXPECT_EQ(file.identity, statIdentity(full)); // of what the link reaches
-        }
-        if (c.status == Status::Read) {
-            EXPECT_EQ(std::vector(file.bytes().begin(), file.bytes().end()), bytesOf(c.bytes));
+        const std::span<const std::uint8_t> head = c.withHead ? std::span(kHead) : std::span<const std::uint8_t>();
+        const FileBytes fresh = ReadFileBytes(full, c.maxBytes, head);
+        ReadFileBytesInto(reused, full, c.maxBytes, head);
+        for (const FileBytes* file : {&fresh, static_cast<const FileBytes*>(&reused)}) {
+            EXPECT_EQ(file->status, c.status);
+            EXPECT_EQ(file->identity.has_value(), c.identified);
+            EXPECT_EQ(file->stamp.has_value(), c.status == Status::Read || c.status == Status::TooLarge);
+            if (c.identified) {
+                EXPECT_EQ(file->identity, statIdentity(full)); // of what the link reaches
+            }
+            if (c.status == Status::Read) {
+                EXPECT_EQ(std::vector(file->bytes().begin(), file->bytes().end()), bytesOf(c.bytes));
+            } else {
+                EXPECT_EQ(file->size, 0u);
+            }
         }
     }
 }
