@@ -64,7 +64,16 @@ CliTextureAdder::CliTextureAdder(
     , m_note(std::move(note))
 { }
 
-CliTextureAdder::~CliTextureAdder() = default;
+CliTextureAdder::~CliTextureAdder()
+{
+    joinReading();
+}
+
+void CliTextureAdder::joinReading()
+{
+    if (m_reading.joinable())
+        m_reading.join();
+}
 
 void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
 {
@@ -91,6 +100,7 @@ void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
         m_adder.AddTexturesFromPath(modFiles::GetParentFolder(path), modFiles::GetFileName(path), 0);
         m_known.reset();
     }
+    joinReading();
 }
 
 std::vector<CliTextureAdder::Kind> CliTextureAdder::classify(const std::vector<std::string>& paths)
@@ -127,30 +137,55 @@ void CliTextureAdder::listAhead(std::vector<std::string> level)
                     }
                 }
             }
-            std::optional<FolderListing> listing;
+            ListedAhead ahead;
             if (found[k])
-                listing = FolderListing{std::move(*found[k]), {}};
-            const auto [slot, fresh] = m_listings.try_emplace(level[k], std::move(listing));
-            if (fresh && slot->second)
-                listed.push_back(&*slot->second);
+                ahead = ListedAhead{FolderListing{std::move(*found[k]), {}}, listed.size()};
+            const auto [slot, fresh] = m_listings.try_emplace(level[k], std::move(ahead));
+            if (fresh && slot->second.listing)
+                listed.push_back(&*slot->second.listing);
         }
         level = std::move(next);
     }
 
-    // The signatures of every file listed, all at once.
-    std::vector<std::pair<FolderListing*, std::size_t>> files;
-    for (FolderListing* listing : listed) {
-        listing->png.assign(listing->items.size(), 0);
-        for (std::size_t k = 0; k < listing->items.size(); ++k) {
-            if (!listing->items[k].isFolder)
-                files.emplace_back(listing, k);
+    // The signatures are read while the entries are added: the addition waits for a folder's only.
+    readSignatures(std::move(listed));
+}
+
+void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
+{
+    m_signaturesLeft = std::make_unique<std::atomic<std::size_t>[]>(listed.size());
+    std::vector<std::pair<std::size_t, std::size_t>> files; // (listing, item)
+    for (std::size_t n = 0; n < listed.size(); ++n) {
+        FolderListing& listing = *listed[n];
+        listing.png.assign(listing.items.size(), 0);
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < listing.items.size(); ++k) {
+            if (!listing.items[k].isFolder) {
+                files.emplace_back(n, k);
+                ++count;
+            }
         }
+        m_signaturesLeft[n].store(count, std::memory_order_relaxed);
     }
-    const std::function<void(std::size_t, int)> check = [&files](std::size_t i, int) {
-        auto [listing, k] = files[i];
-        listing->png[k] = modFiles::IsPngFile(listing->items[k].path) ? 1 : 0;
-    };
-    (void)pool().forEach(files.size(), check, {}, kPoll);
+    DecodePool& workers = pool();
+    m_reading = std::thread([this, &workers, listed = std::move(listed), files = std::move(files)] {
+        // A listing is not touched after its last signature is counted: the addition may take it then.
+        const std::function<void(std::size_t, int)> check = [&](std::size_t i, int) {
+            const auto [n, k] = files[i];
+            FolderListing& listing = *listed[n];
+            listing.png[k] = modFiles::IsPngFile(listing.items[k].path) ? 1 : 0;
+            if (m_signaturesLeft[n].fetch_sub(1, std::memory_order_release) == 1)
+                m_signaturesLeft[n].notify_all();
+        };
+        (void)workers.forEach(files.size(), check, {}, kPoll);
+    });
+}
+
+void CliTextureAdder::awaitSignatures(std::size_t reading)
+{
+    std::atomic<std::size_t>& left = m_signaturesLeft[reading];
+    for (std::size_t now = left.load(std::memory_order_acquire); now != 0; now = left.load(std::memory_order_acquire))
+        left.wait(now, std::memory_order_acquire);
 }
 
 DecodePool& CliTextureAdder::pool()
@@ -170,7 +205,9 @@ std::optional<FolderListing> CliTextureAdder::listing(const std::string& folder,
     auto node = m_listings.extract(folder);
     if (node.empty())
         return listFolderForAdding(folder, subfolders, m_jobs);
-    return std::move(node.mapped());
+    if (node.mapped().listing)
+        awaitSignatures(node.mapped().reading);
+    return std::move(node.mapped().listing);
 }
 
 bool CliTextureAdder::isPng(const std::string& full)

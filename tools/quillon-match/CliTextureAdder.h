@@ -2,12 +2,14 @@
 
 #include "matching/TextureAdder.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 class DecodePool;
@@ -15,8 +17,9 @@ class TextureList;
 
 // Fills a texture list from the command line the way the Add button does: a file becomes a top-level texture
 // entry, a folder a folder entry with its PNG files and, recursively, one folder entry per non-empty
-// subfolder. Before anything is added, the folders are listed level by level and the signatures of the files
-// are read, on several threads; the entries are then added in the Add button's order.
+// subfolder. Before anything is added, the folders are listed level by level, on several threads; the
+// entries are then added in the Add button's order while the signatures of the files are read, on several
+// threads, each folder's before the addition gets to it.
 class CliTextureAdder final : private TextureAdderFeedback
 {
 public:
@@ -46,8 +49,15 @@ private:
 
     // Whether each path names a folder, a PNG file or something else, on several threads.
     [[nodiscard]] std::vector<Kind> classify(const std::vector<std::string>& paths);
-    // Lists the folders and (when recursive) their subfolders, level by level on several threads.
+    // Lists the folders and (when recursive) their subfolders, level by level on several threads, and starts
+    // reading the signatures of every file listed (see m_reading).
     void listAhead(std::vector<std::string> level);
+    // Reads the signatures of the listed files, folder by folder in the order listed, on several threads.
+    void readSignatures(std::vector<FolderListing*> listed);
+    // Waits until every signature of the listing read ahead at this place is in.
+    void awaitSignatures(std::size_t reading);
+    // Ends the signature reading (when the addition did not wait for all of it).
+    void joinReading();
     DecodePool& pool();
 
     TextureAdder m_adder;
@@ -55,8 +65,18 @@ private:
     int m_jobs;
     std::function<void(const std::string&)> m_note;
     std::unique_ptr<DecodePool> m_pool;
-    // The folders listed ahead, by the path the addition will ask with; each is taken once.
-    std::map<std::string, std::optional<FolderListing>> m_listings;
+    struct ListedAhead
+    {
+        std::optional<FolderListing> listing;
+        std::size_t reading = 0; // its place among the listings whose signatures are read ahead
+    };
+    // The folders listed ahead, by the path the addition will ask with; each is taken once, once its
+    // signatures are in.
+    std::map<std::string, ListedAhead> m_listings;
+    // Signatures still to be read, by listing read ahead, counted down as they are read.
+    std::unique_ptr<std::atomic<std::size_t>[]> m_signaturesLeft;
+    // Reads the signatures while the addition goes on; joined before the addition ends.
+    std::thread m_reading;
     // The signature of the file being added, read ahead.
     std::optional<KnownSignature> m_known;
 };
