@@ -200,7 +200,7 @@ std::string InflateBothWays(std::span<const uint8_t> data)
 
     // InflateData, into a buffer that held other bytes before: zlib's outcome and bytes.
     InflatedData inflated;
-    inflated.bytes = platform::allocateLargeBytes(c.room);
+    inflated.bytes = std::make_unique<uint8_t[]>(c.room);
     std::fill_n(inflated.bytes.get(), c.room, uint8_t{0x5A});
     inflated.capacity = c.room;
     std::optional<Bytes> byUs;

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "platform/LargeBlock.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -61,15 +58,6 @@ private:
         };
         UninitialisedAllocator() = default;
         template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept { }
-        // Large surfaces on pages of their own (see LargeBlock).
-        T* allocate(std::size_t n)
-        {
-            void* p = platform::allocateLarge(n * sizeof(T));
-            if (p == nullptr)
-                throw std::bad_alloc();
-            return static_cast<T*>(p);
-        }
-        void deallocate(T* p, std::size_t n) noexcept { platform::freeLarge(p, n * sizeof(T)); }
         template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
         template <typename U, typename... Args> void construct(U* p, Args&&... args)
         {

@@ -30,7 +30,7 @@ bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, 
     if (out.capacity < expectedSize) {
         // Left uninitialised: the inflater writes the head; see zeroTail for the rest.
         out.releaseBuffer();
-        out.bytes = platform::allocateLargeBytes(expectedSize);
+        out.bytes.reset(new (std::nothrow) uint8_t[expectedSize]);
         if (!out.bytes) {
             out.outOfMemory = true;
             return false;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/LargeBlock.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +17,7 @@ struct FastInflaterStateFree
 // no memory traffic for its missing tail. Callers clear what they read of it (zeroTail).
 struct InflatedData
 {
-    platform::LargeBytes bytes;
+    std::unique_ptr<uint8_t[]> bytes;
     std::size_t capacity = 0; // of bytes; a buffer at least this large is reused by the next InflateData
     std::size_t size = 0;
     std::size_t produced = 0;
