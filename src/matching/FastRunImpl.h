@@ -26,6 +26,8 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace fastrun {
@@ -220,6 +222,10 @@ public:
         , classes(state.Tolerance, state.IgnoreStretch)
     { }
 
+    ~Impl() { awaitDiscarding(); }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
     bool run(const PacedTurn& pacedTurn);
 
     RunHost& host;
@@ -239,6 +245,7 @@ public:
     fastrun::Turn turn;
     fastrun::Figures figures;
     Clock::time_point lastEvents = Clock::now();
+    std::thread discarding; // drives the workers' discarding of their buffers
 
     cPNG& runDecoder() { return *workers.decoders.back(); }
     fastrun::PathRecord& record(int id) { return lists.records[static_cast<std::size_t>(id)]; }
@@ -301,6 +308,11 @@ public:
     // The pairs (by Source class, the Match classes) that the digests could not settle, by their pixels.
     [[nodiscard]] bool settleByPixels(const std::vector<std::vector<int>>& pending);
     [[nodiscard]] bool releaseWorkers();
+    // For a run whose program ends right after it: the workers give back their buffers' pages side by side,
+    // while the run's thread walks (else the system takes them back one by one on a single thread as the
+    // program ends). awaitDiscarding waits until they have.
+    void startDiscardingWorkerBuffers();
+    void awaitDiscarding();
     [[nodiscard]] bool releaseAll();
     [[nodiscard]] FastRunStats collectStats() const;
 

@@ -367,6 +367,8 @@ bool FastRun::Impl::prepare()
     const auto from = Clock::now();
     if (!findPairs(std::move(found)) || (options.releaseMemory && !releaseWorkers()))
         return false;
+    if (!options.releaseMemory)
+        startDiscardingWorkerBuffers();
     figures.phaseSeconds[2] = seconds(from);
     figures.walkStart = Clock::now();
     return true;

@@ -58,3 +58,33 @@ bool FastRun::Impl::releaseWorkers()
     }
     return true;
 }
+
+void FastRun::Impl::startDiscardingWorkerBuffers()
+{
+    // Each worker's own; the run's decoder goes on with the walk, which touches none of them.
+    const auto discardAll = [this] {
+        const std::function<void(std::size_t, int)> discard = [this](std::size_t k, int) {
+            for (auto* surfaces : {&workers.surfaces, &workers.sourceSurfaces}) {
+                if (k < surfaces->size())
+                    (*surfaces)[k].discard();
+            }
+            for (auto* tickets : {&workers.surfaceTickets, &workers.sourceTickets}) {
+                if (k < tickets->size())
+                    (*tickets)[k] = {};
+            }
+            workers.decoders[k]->discardBuffers();
+        };
+        (void)workers.pool->forEach(workers.decoders.size() - 1, discard, {}, pollSlice());
+    };
+    try {
+        discarding = std::thread(discardAll);
+    } catch (const std::system_error&) {
+        discardAll(); // no thread to spare: here and now
+    }
+}
+
+void FastRun::Impl::awaitDiscarding()
+{
+    if (discarding.joinable())
+        discarding.join();
+}

@@ -275,5 +275,6 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
     if (!prepared)
         return true;
     figures.phaseSeconds[3] = std::chrono::duration<double>(Clock::now() - figures.walkStart).count();
+    awaitDiscarding();
     return !options.releaseMemory || releaseAll();
 }

@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include "platform/PageRelease.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -45,6 +47,12 @@ void Surface::resizeForOverwrite(int width, int height)
     m_pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     m_width = width;
     m_height = height;
+}
+
+void Surface::discard()
+{
+    platform::discardPages(m_pixels.data(), m_pixels.capacity() * sizeof(uint32_t));
+    *this = Surface();
 }
 
 void Surface::fill(uint32_t colour)

@@ -24,6 +24,8 @@ public:
     // Resizes to width x height leaving the pixels as they happen to be, for a caller that writes every
     // one of them (and their unused bytes as 0); the buffer is reused when it is large enough.
     void resizeForOverwrite(int width, int height);
+    // Gives the pixels' memory back, its pages at once (see discardPages), and ends empty.
+    void discard();
 
     [[nodiscard]] int width() const { return m_width; }
     [[nodiscard]] int height() const { return m_height; }

@@ -1,6 +1,7 @@
 #include "png/cPNG.h"
 
 #include "files/modFiles.h"
+#include "platform/PageRelease.h"
 #include "png/Checked.h"
 #include "png/Deinterlace.h"
 #include "png/ImageLayout.h"
@@ -228,6 +229,15 @@ void cPNG::releaseImage()
 {
     m_image = DecodedImage{};
     m_chunks = ChunkTable{};
+}
+
+void cPNG::discardBuffers()
+{
+    releaseImage();
+    platform::discardPages(m_scratch.bytes.get(), m_scratch.capacity);
+    m_scratch.releaseBuffer();
+    platform::discardPages(m_file.data.get(), m_file.capacity);
+    m_file = modFiles::FileBytes{};
 }
 
 int cPNG::LoadPNGData(std::span<const uint8_t> bytes)

@@ -84,6 +84,8 @@ public:
     // Lets go of the decoded image and the chunk table, as a fresh object holds none (Width() and the other
     // header properties stay): for a caller done with them, so that they do not sit beside the next load's.
     void releaseImage();
+    // releaseImage, and the buffers kept from load to load given back with their pages (see discardPages).
+    void discardBuffers();
 
     // The chunk table of the last successful load.
     [[nodiscard]] bool ChunkExists(std::string_view key) const { return m_chunks.ChunkExists(key); }

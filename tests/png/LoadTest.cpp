@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <utility>
@@ -48,6 +49,39 @@ TEST(LoadFile, ResultCodesOfTheFileLevel)
     EXPECT_EQ(png.LoadPNGFile(path.toStdString()), 0);
     EXPECT_EQ(png.lastError(), PngError::None);
     EXPECT_EQ(png.Width(), 3);
+}
+
+// A decoder reads file after file into the buffers it keeps, larger and smaller ones in turn, and after it
+// gave them back (and its surface its pixels): each picture as a fresh decoder draws it.
+TEST(LoadFile, FilesReadIntoKeptOrGivenBackBuffersDrawAsAFreshDecoderDoes)
+{
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (const auto& [w, h] : {std::pair{300, 200}, std::pair{7, 5}, std::pair{640, 480}, std::pair{3, 2}}) {
+        const auto bytes = rgbaFile(w, h, static_cast<unsigned>(w));
+        paths.push_back(
+            dir.write(QString::number(w) + QStringLiteral(".png"),
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())))
+                .toStdString());
+    }
+    cPNG reused;
+    Surface surface;
+    for (const bool discard : {false, true}) {
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path + (discard ? ", buffers given back before" : ""));
+            if (discard) {
+                reused.discardBuffers();
+                surface.discard();
+                EXPECT_EQ(surface.byteCount(), 0u);
+            }
+            cPNG fresh;
+            Surface expected;
+            ASSERT_EQ(fresh.LoadPNGFileOverWhite(path, expected), 0);
+            ASSERT_EQ(reused.LoadPNGFileOverWhite(path, surface), 0);
+            ASSERT_EQ(surface.width(), expected.width());
+            EXPECT_TRUE(std::equal(surface.pixels().begin(), surface.pixels().end(), expected.pixels().begin()));
+        }
+    }
 }
 
 // The identity of what a load reached, whatever the outcome, through a link too; none for a missing file.
