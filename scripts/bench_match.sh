@@ -7,7 +7,8 @@
 # Then the peak memory of quillon-match on all cores per tolerance (0, 8, 64, 128) and with Multiple Matches,
 # on the corpora of QUILLON_BENCH_MEMORY_SIZES (default 10000), and with the defaults (and at tolerance 0) on
 # QUILLON_BENCH_LARGE_SIZE + as many (default 100000: about 4.5 GB of files and a few minutes to make them once;
-# 0 leaves it out).
+# 0 leaves it out). Then the time against the libpng floor (bench_floor.sh), and last the decoder alone against
+# libpng on one thread (bench_png_decode) on the files of the first corpus.
 # Usage: scripts/bench_match.sh [SIZE...]   (default: 2000 10000; each SIZE is SIZE Source + SIZE Match)
 # Corpora are made once in bench/out/match/SIZE; the builds go to build-bench-match and build-bench-window
 # (Release).
@@ -20,7 +21,7 @@ cores=$(nproc)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_TESTS=OFF \
     -DQUILLON_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$cores" --target quillon-match quillon-decode-all >/dev/null
+cmake --build "$build" --parallel "$cores" --target quillon-match quillon-decode-all bench_png_decode >/dev/null
 match=$build/tools/quillon-match/quillon-match
 decode=$build/tools/quillon-match/quillon-decode-all
 window_build=${QUILLON_BENCH_WINDOW_BUILD:-$root/build-bench-window}
@@ -129,3 +130,8 @@ done
 # The time goal: against the libpng floor at 1, 4, 8 and all jobs.
 echo
 "$root/scripts/bench_floor.sh" "${QUILLON_BENCH_FLOOR_SIZE:-10000}"
+
+# The decoder goal: one thread, our decoder against libpng on the files of the first corpus.
+echo
+corpus=$root/bench/out/match/${sizes[0]}
+find "$corpus/source" "$corpus/match" -name '*.png' | sort | xargs "$build/bench/bench_png_decode"
