@@ -134,4 +134,5 @@ echo
 # The decoder goal: one thread, our decoder against libpng on the files of the first corpus.
 echo
 corpus=$root/bench/out/match/${sizes[0]}
-find "$corpus/source" "$corpus/match" -name '*.png' | sort | xargs "$build/bench/bench_png_decode"
+mapfile -t files < <(find "$corpus/source" "$corpus/match" -name '*.png' | sort)
+"$build/bench/bench_png_decode" "${files[@]}"
