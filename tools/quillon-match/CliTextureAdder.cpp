@@ -101,6 +101,9 @@ void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
         m_known.reset();
     }
     joinReading();
+    // What was listed ahead and not asked for (a link back into a folder being filled) counts its signatures
+    // in the table just joined: a later addition lists afresh.
+    m_listings.clear();
 }
 
 std::vector<CliTextureAdder::Kind> CliTextureAdder::classify(const std::vector<std::string>& paths)
