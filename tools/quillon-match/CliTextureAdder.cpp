@@ -156,7 +156,7 @@ void CliTextureAdder::listAhead(std::vector<std::string> level)
 
 void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
 {
-    m_signaturesLeft = std::make_unique<std::atomic<std::size_t>[]>(listed.size());
+    m_signaturesLeft.assign(listed.size(), 0);
     std::vector<std::pair<std::size_t, std::size_t>> files; // (listing, item)
     for (std::size_t n = 0; n < listed.size(); ++n) {
         FolderListing& listing = *listed[n];
@@ -168,7 +168,7 @@ void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
                 ++count;
             }
         }
-        m_signaturesLeft[n].store(count, std::memory_order_relaxed);
+        m_signaturesLeft[n] = count;
     }
     DecodePool& workers = pool();
     m_reading = std::thread([this, &workers, listed = std::move(listed), files = std::move(files)] {
@@ -177,8 +177,9 @@ void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
             const auto [n, k] = files[i];
             FolderListing& listing = *listed[n];
             listing.png[k] = modFiles::IsPngFile(listing.items[k].path) ? 1 : 0;
-            if (m_signaturesLeft[n].fetch_sub(1, std::memory_order_release) == 1)
-                m_signaturesLeft[n].notify_all();
+            std::lock_guard lock(m_signaturesMutex);
+            if (--m_signaturesLeft[n] == 0)
+                m_folderRead.notify_all();
         };
         (void)workers.forEach(files.size(), check, {}, kPoll);
     });
@@ -186,9 +187,8 @@ void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
 
 void CliTextureAdder::awaitSignatures(std::size_t reading)
 {
-    std::atomic<std::size_t>& left = m_signaturesLeft[reading];
-    for (std::size_t now = left.load(std::memory_order_acquire); now != 0; now = left.load(std::memory_order_acquire))
-        left.wait(now, std::memory_order_acquire);
+    std::unique_lock lock(m_signaturesMutex);
+    m_folderRead.wait(lock, [&] { return m_signaturesLeft[reading] == 0; });
 }
 
 DecodePool& CliTextureAdder::pool()

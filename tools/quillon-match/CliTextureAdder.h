@@ -2,10 +2,11 @@
 
 #include "matching/TextureAdder.h"
 
-#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,9 @@ private:
     // signatures are in.
     std::map<std::string, ListedAhead> m_listings;
     // Signatures still to be read, by listing read ahead, counted down as they are read.
-    std::unique_ptr<std::atomic<std::size_t>[]> m_signaturesLeft;
+    std::vector<std::size_t> m_signaturesLeft;
+    std::mutex m_signaturesMutex;
+    std::condition_variable m_folderRead; // a listing's last signature is in
     // Reads the signatures while the addition goes on; joined before the addition ends.
     std::thread m_reading;
     // The signature of the file being added, read ahead.
