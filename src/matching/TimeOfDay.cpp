@@ -4,7 +4,9 @@
 
 std::chrono::seconds TimeOfDay::now()
 {
-    const std::time_t second = std::time(nullptr);
+    // Not std::time: glibc answers it from the clock tick, which lags the precise clock (the one the toolkit
+    // and every other clock reading uses) by up to a few milliseconds around each second's turn.
+    const std::time_t second = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     if (second != m_second) {
         m_second = second;
         std::tm local{};

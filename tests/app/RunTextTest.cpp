@@ -9,7 +9,6 @@
 
 #include <QLocale>
 #include <QString>
-#include <QThread>
 #include <QTime>
 
 #include <gtest/gtest.h>
@@ -70,16 +69,20 @@ TEST(RunText, ReportTimeIsTheToolkitsClockFormat)
 
 TEST(RunText, TimeOfDayIsTheToolkitsLocalSecond)
 {
+    // Read right after the toolkit's clock turns a second, where a clock answered from the system's tick still
+    // shows the second before; and once in the middle of a second.
     TimeOfDay clock;
     for (int k = 0; k < 3; ++k) {
-        const QTime before = QTime::currentTime();
+        const int start = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+        QTime before = QTime::currentTime();
+        while (k < 2 && before.msecsSinceStartOfDay() / 1000 == start)
+            before = QTime::currentTime();
         const std::chrono::seconds now = clock.now();
         const QTime after = QTime::currentTime();
         if (after < before)
             continue; // midnight in between
-        EXPECT_GE(now.count(), before.msecsSinceStartOfDay() / 1000);
-        EXPECT_LE(now.count(), after.msecsSinceStartOfDay() / 1000);
-        QThread::msleep(400);
+        EXPECT_GE(now.count(), before.msecsSinceStartOfDay() / 1000) << k;
+        EXPECT_LE(now.count(), after.msecsSinceStartOfDay() / 1000) << k;
     }
 }
 
