@@ -260,6 +260,11 @@ TEST_F(WindowsFilesTest, ReadFileBytesReadsTheWholeFileOnlyWhenItsHeadIsAsAsked)
     ASSERT_TRUE(writeFile(dir / "text.png", "a text file, and long"));
     ASSERT_TRUE(writeFile(dir / "short.png", "\x89P"));
     ASSERT_TRUE(writeFile(dir / "empty.png", ""));
+    // Larger than what is read in one call: the head is read first there.
+    const std::string largePng = std::string("\x89PNG", 4) + std::string(std::size_t{3} << 20, 'x');
+    const std::string largeText(std::size_t{3} << 20, 'y');
+    ASSERT_TRUE(writeFile(dir / "large.png", largePng));
+    ASSERT_TRUE(writeFile(dir / "large-text.png", largeText));
     ASSERT_TRUE(wintest::makeFolder(dir / "folder.png"));
     ASSERT_TRUE(writeFile(dir / "locked.png", png));
     const wintest::LockedFile locked(dir / "locked.png");
@@ -280,20 +285,30 @@ TEST_F(WindowsFilesTest, ReadFileBytesReadsTheWholeFileOnlyWhenItsHeadIsAsAsked)
         {"text.png", 1000, false, Status::Read, "a text file, and long"},
         {"short.png", 1000, true, Status::Read, "\x89P"},
         {"empty.png", 1000, true, Status::Read, ""},
+        {"large.png", largePng.size(), true, Status::Read, largePng},
+        {"large-text.png", largeText.size(), true, Status::Read, "yyyy"},
+        {"large-text.png", largeText.size(), false, Status::Read, largeText},
         {"a.png", png.size(), true, Status::Read, png},
         {"a.png", png.size() - 1, true, Status::TooLarge, ""},
         {"folder.png", 1000, true, Status::CannotOpen, ""},
         {"locked.png", 1000, true, Status::CannotOpen, ""},
         {"missing.png", 1000, true, Status::Missing, ""},
     };
+    // Each case read afresh and into the buffer the case before left, as a decoder reads file after file.
+    modFiles::FileBytes reused;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + (c.withHead ? " with head" : "") + " max " + std::to_string(c.maxBytes));
-        const modFiles::FileBytes file = modFiles::ReadFileBytes(
-            dir / c.name, c.maxBytes, c.withHead ? std::span(kHead) : std::span<const std::uint8_t>());
-        EXPECT_EQ(file.status, c.status);
-        EXPECT_EQ(file.identity.has_value(), c.status != Status::Missing);
-        if (c.status == Status::Read) {
-            EXPECT_EQ(std::string(file.bytes().begin(), file.bytes().end()), c.bytes);
+        const std::span<const std::uint8_t> head = c.withHead ? std::span(kHead) : std::span<const std::uint8_t>();
+        const modFiles::FileBytes fresh = modFiles::ReadFileBytes(dir / c.name, c.maxBytes, head);
+        modFiles::ReadFileBytesInto(reused, dir / c.name, c.maxBytes, head);
+        for (const modFiles::FileBytes* file : {&fresh, static_cast<const modFiles::FileBytes*>(&reused)}) {
+            EXPECT_EQ(file->status, c.status);
+            EXPECT_EQ(file->identity.has_value(), c.status != Status::Missing);
+            if (c.status == Status::Read) {
+                EXPECT_EQ(std::string(file->bytes().begin(), file->bytes().end()), c.bytes);
+            } else {
+                EXPECT_EQ(file->size, 0u);
+            }
         }
     }
 }
