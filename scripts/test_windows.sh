@@ -105,25 +105,41 @@ run_wine() {
     timeout 60 "$wine" "$@" </dev/null
 }
 
+# Runs the Windows quillon-decode on a file into windows.ppm and windows.err; its status.
+decode_windows() {
+    local status=0
+    run_wine "$dir/tools/quillon-decode/quillon-decode.exe" "$1" >"$work/windows.ppm" 2>"$work/windows.err" || status=$?
+    echo "$status"
+}
+
 # The Windows quillon-decode gives the same picture and exit status as the Linux one on every PngSuite file.
+# A decode is the same every time; a run under Wine now and then is not (seen once in many runs: one file of
+# the fixtures "missing" to the Windows build). So a file that differs is decoded again: a second run that
+# agrees is said, with what the first printed, and the file counts as the same; one that differs again fails.
 compare_decode() {
     local files=("$root"/tests/fixtures/pngsuite/*.png)
     # A name outside every code page reaches the program through the wide command line.
     cp "$root/tests/fixtures/pngsuite/basn6a08.png" "$work/日本 é.png"
     files+=("$work/日本 é.png" "$work/missing.png")
-    local differ=0 f status_linux status_windows
+    local differ=0 once=0 f status_linux status_windows
     for f in "${files[@]}"; do
         status_linux=0
-        status_windows=0
         "$linux/tools/quillon-decode/quillon-decode" "$f" >"$work/linux.ppm" 2>/dev/null || status_linux=$?
-        run_wine "$dir/tools/quillon-decode/quillon-decode.exe" "$f" >"$work/windows.ppm" 2>/dev/null \
-            || status_windows=$?
-        if [ "$status_linux" != "$status_windows" ] || ! cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
-            echo "quillon-decode differs on $f: Linux $status_linux, Windows $status_windows" >&2
+        status_windows=$(decode_windows "$f")
+        if [ "$status_linux" = "$status_windows" ] && cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
+            continue
+        fi
+        echo "quillon-decode differs on $f: Linux $status_linux, Windows $status_windows: $(head -c 300 "$work/windows.err")" >&2
+        status_windows=$(decode_windows "$f")
+        if [ "$status_linux" = "$status_windows" ] && cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
+            echo "quillon-decode: the same on $f when run again under Wine" >&2
+            once=$((once + 1))
+        else
+            echo "quillon-decode differs again on $f: Windows $status_windows: $(head -c 300 "$work/windows.err")" >&2
             differ=$((differ + 1))
         fi
     done
-    echo "quillon-decode: ${#files[@]} files, $differ differ between Linux and Windows"
+    echo "quillon-decode: ${#files[@]} files, $differ differ between Linux and Windows ($once only on a first run)"
     [ "$differ" -eq 0 ]
 }
 
