@@ -112,6 +112,11 @@ decode_windows() {
     echo "$status"
 }
 
+# Whether the Windows run gave the Linux run's status and picture (the statuses: Linux, Windows).
+same_as_linux() {
+    [ "$1" = "$2" ] && cmp -s "$work/linux.ppm" "$work/windows.ppm"
+}
+
 # The Windows quillon-decode gives the same picture and exit status as the Linux one on every PngSuite file.
 # A decode is the same every time; a run under Wine now and then is not (seen once in many runs: one file of
 # the fixtures "missing" to the Windows build). So a file that differs is decoded again: a second run that
@@ -126,12 +131,10 @@ compare_decode() {
         status_linux=0
         "$linux/tools/quillon-decode/quillon-decode" "$f" >"$work/linux.ppm" 2>/dev/null || status_linux=$?
         status_windows=$(decode_windows "$f")
-        if [ "$status_linux" = "$status_windows" ] && cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
-            continue
-        fi
+        same_as_linux "$status_linux" "$status_windows" && continue
         echo "quillon-decode differs on $f: Linux $status_linux, Windows $status_windows: $(head -c 300 "$work/windows.err")" >&2
         status_windows=$(decode_windows "$f")
-        if [ "$status_linux" = "$status_windows" ] && cmp -s "$work/linux.ppm" "$work/windows.ppm"; then
+        if same_as_linux "$status_linux" "$status_windows"; then
             echo "quillon-decode: the same on $f when run again under Wine" >&2
             once=$((once + 1))
         else
