@@ -18,9 +18,13 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/data)
 # The environment of a test program: the fixtures, and under Wine a prefix of the build's own, no debug
 # chatter, no offer to download Mono or Gecko, no menu entries in the home folder, and a UTF-8 locale
 # (Wine makes Unix names in the locale's character set). The trash of the tests stays in the build folder,
-# never the user's own (Wine's Recycle Bin is the freedesktop.org trash of the data folder).
+# never the user's own (Wine's Recycle Bin is the freedesktop.org trash of the data folder). Elsewhere the
+# test main gives each test program a home of its own (support/TestHome.h).
 function(quillon_core_test_environment out dataHome)
-    set(environment "QUILLON_FIXTURES=${QUILLON_FIXTURES_DIR}" "XDG_DATA_HOME=${dataHome}")
+    set(environment "QUILLON_FIXTURES=${QUILLON_FIXTURES_DIR}")
+    if(WIN32)
+        list(APPEND environment "XDG_DATA_HOME=${dataHome}")
+    endif()
     if(CMAKE_CROSSCOMPILING AND WIN32)
         list(APPEND environment "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all"
             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=" "LC_ALL=C.UTF-8")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ThreadSanitizer over the tests that drive the fast run's threads: the matching tests, quillon-match
 # in-process, and quillon-match as a process. Builds only those targets, in build-tsan, and runs them as ctest
-# would (offscreen, the project's fixtures, settings and trash inside the build folder). Exits non-zero on a
+# would (offscreen, the project's fixtures; the test mains give each program a home of its own). Exits non-zero on a
 # report or a failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,6 @@ targets=(test_matching test_quillon_match test_quillon_match_process)
 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" quillon-match
 
 export QT_QPA_PLATFORM=offscreen QUILLON_FIXTURES=$root/tests/fixtures
-export XDG_CONFIG_HOME=$build/test-home/config XDG_DATA_HOME=$build/test-home/data
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
 "$build/tests/matching/test_matching" --gtest_brief=1
 "$build/tests/tools/test_quillon_match" --gtest_brief=1

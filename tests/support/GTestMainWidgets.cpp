@@ -1,10 +1,14 @@
 #include <QApplication>
 
+#include "support/TestHome.h"
+
 #include <gtest/gtest.h>
 
-// Shared main for widget tests: Qt's offscreen platform, chosen before the application object exists.
+// Shared main for widget tests: a home of their own, Qt's offscreen platform chosen before the application object
+// exists.
 int main(int argc, char** argv)
 {
+    const TestHome home;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
