@@ -48,6 +48,12 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$unpacked" "$scratch"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
+# The licence is LICENSE's, in the copyright file (Debian's name for it: Expat) and in the metainfo.
+copyright=$unpacked/usr/share/doc/quillon/copyright
+grep -qx "License: Expat" "$copyright" && grep -qxF " $(tail -n 1 "$root/LICENSE")" "$copyright" \
+    || fail "the copyright file does not carry LICENSE: $(cat "$copyright")"
+grep -q "<project_license>MIT</project_license>" "$unpacked"/usr/share/metainfo/*.metainfo.xml \
+    || fail "the metainfo names no MIT licence"
 appstreamcli validate --no-net "$unpacked"/usr/share/metainfo/*.metainfo.xml
 icon=$(sed -n 's/^Icon=//p' "$unpacked"/usr/share/applications/*.desktop)
 for size in 16 22 24 32 48 64 128 256 512; do
@@ -70,7 +76,9 @@ DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-
 step "run the installed programs"
 for program in quillon quillon-match; do
     [ "$(command -v $program)" = "/usr/bin/$program" ] || fail "$program is not /usr/bin/$program"
-    [ "$($program --version)" = "$program $version" ] || fail "$program --version: $($program --version)"
+    [ "$($program --version | head -n 1)" = "$program $version" ] || fail "$program --version: $($program --version)"
+    $program --version | grep -qx "This is free software under the MIT License; there is NO WARRANTY." \
+        || fail "$program --version names no MIT License: $($program --version)"
     man -w "$program" | grep -q "^/usr/share/man/man1/$program.1.gz$" || fail "no man page $program(1)"
 done
 # A texture-pack re-map from the fixtures: the HD file of the old dump's texture takes the new dump's name.

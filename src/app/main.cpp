@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     // Answered before Qt starts, so that it works without a display.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("quillon %s\n", kQuillonVersion);
+        std::printf("quillon %s\n%s", kQuillonVersion, kQuillonLicenceNotice);
         return 0;
     }
     limitAllocatorArenas();

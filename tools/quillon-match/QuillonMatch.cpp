@@ -57,7 +57,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         return withWriteCheck(0, out, err);
     }
     if (arguments.version) {
-        out << "quillon-match " << kQuillonVersion << '\n';
+        out << "quillon-match " << kQuillonVersion << '\n' << kQuillonLicenceNotice;
         return withWriteCheck(0, out, err);
     }
     if (!problem.empty()) {
