@@ -347,5 +347,9 @@ public:
     void markChanged(int id);
     void endTurn(int32_t i);
     [[nodiscard]] int32_t firstLive(MatchClass& matchClass);
+    // The first live, unchanged position after the given one among the members of the classes.
+    [[nodiscard]] int32_t firstLiveAfter(const std::vector<int>& matching, int32_t after);
+    // The turn's Source file and the Match file at position j, as their decodes opened them.
+    [[nodiscard]] ComparedFiles comparedAt(int32_t j) const;
     [[nodiscard]] bool positionLive(int32_t j) const;
 };

@@ -37,8 +37,7 @@ void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
 
 void FastRun::Impl::applyOperation(int32_t i, int32_t j)
 {
-    const int matchId = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
-    const OperationPlan plan = effects.planFor(i, j, ComparedFiles{turn.stamp, store.stamp(matchId)});
+    const OperationPlan plan = effects.planFor(i, j, comparedAt(j));
     if (!plan.touchedPaths.empty()) {
         // Later comparisons of this turn still see the Source picture as it was loaded.
         if (state.MultipleMatchesOn

@@ -134,13 +134,33 @@ bool FastRun::Impl::eventsBefore(int32_t j)
     return letEventsRun();
 }
 
+ComparedFiles FastRun::Impl::comparedAt(int32_t j) const
+{
+    return ComparedFiles{turn.stamp, store.stamp(lists.matchIdAt[static_cast<std::size_t>(j - 1)])};
+}
+
+int32_t FastRun::Impl::firstLiveAfter(const std::vector<int>& matching, int32_t after)
+{
+    int32_t best = INT32_MAX;
+    for (const int mc : matching) {
+        MatchClass& matchClass = classes.match[static_cast<std::size_t>(mc)];
+        (void)firstLive(matchClass);
+        for (std::size_t k = matchClass.firstLive; k < matchClass.positions.size(); ++k) {
+            const int32_t j = matchClass.positions[k];
+            if (j > after && positionLive(j) && !record(lists.matchIdAt[static_cast<std::size_t>(j - 1)]).changed) {
+                best = std::min(best, j);
+                break;
+            }
+        }
+    }
+    return best;
+}
+
 FastRun::Impl::WalkEnd FastRun::Impl::walkToFirstMatch(int32_t i, const std::vector<int>& matching)
 {
     // The first live member of a matching class, unless a position that fails to open or that the run
     // changed comes before it.
-    int32_t best = INT32_MAX;
-    for (const int mc : matching)
-        best = std::min(best, firstLive(classes.match[static_cast<std::size_t>(mc)]));
+    int32_t best = firstLiveAfter(matching, 0);
     auto failedIt = walk.failedPositions.begin();
     auto changedIt = walk.changedPositions.begin();
     for (;;) {
@@ -159,6 +179,11 @@ FastRun::Impl::WalkEnd FastRun::Impl::walkToFirstMatch(int32_t i, const std::vec
             ++failedIt;
             if (positionLive(j))
                 matchOpenFailed(j);
+            continue;
+        }
+        if (comparedAt(j).oneFile()) {
+            if (j == best)
+                best = firstLiveAfter(matching, j);
             continue;
         }
         effects.recordMatch(i, j);
@@ -193,7 +218,7 @@ FastRun::Impl::WalkEnd FastRun::Impl::walkAllMatches(int32_t i, const std::vecto
         } else {
             matched = true; // a member of a class that matches this picture
         }
-        if (!matched)
+        if (!matched || comparedAt(j).oneFile())
             continue;
         effects.recordMatch(i, j);
         const std::size_t changedBefore = walk.changedPositions.size();

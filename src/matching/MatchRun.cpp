@@ -308,7 +308,7 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
     const TextureEntry* candidate = m_matchList.EntryAt(j);
     const bool eligible
         = candidate != nullptr && candidate->ImageKey() != StateKey::Dir && candidate->ImageKey() != StateKey::Match;
-    if (eligible && loadMatchCandidate(j)) {
+    if (eligible && loadMatchCandidate(j) && !m_compared.oneFile()) {
         const bool matched = compareCandidate();
         if (matched) {
             m_effects.recordMatch(i, j);

@@ -19,6 +19,13 @@ struct ComparedFiles
 {
     std::optional<modFiles::FileStamp> source;
     std::optional<modFiles::FileStamp> match;
+
+    // The two are one file (the same device and inode; on Windows the same volume and file index), reached
+    // through both lists: that is no pair, and the run tries the next candidate instead.
+    [[nodiscard]] bool oneFile() const
+    {
+        return source && match && source->device == match->device && source->inode == match->inode;
+    }
 };
 
 // A file the operation relies on, looked at just before its first step. Nothing at the path passes (the step

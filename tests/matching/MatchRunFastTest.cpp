@@ -243,4 +243,75 @@ TEST(MatchRunFastSpellings, AFileListedTwiceChangesUnderBothNames)
     }
 }
 
+// A file reached through both lists (under the same path or another spelling of it) is no pair: it is never
+// matched with itself, and the next candidate is tried, in the pair-by-pair run and in the fast run, with
+// Multiple Matches or without.
+struct OneFileCase
+{
+    const char* name;
+    bool fast;
+    bool multiple;
+};
+
+void PrintTo(const OneFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MatchRunOneFile : public ::testing::TestWithParam<OneFileCase>
+{ };
+
+TEST_P(MatchRunOneFile, IsNotAPair)
+{
+    const OneFileCase& c = GetParam();
+    TempFolder dir;
+    TextureList source{0};
+    TextureList match{1};
+    cPNG decoder;
+    FakeRunHost host;
+    MatchRun run{host, source, match, decoder};
+    host.turbo = c.fast;
+    if (c.fast) {
+        FastRunOptions fastOptions;
+        fastOptions.jobs = 2;
+        fastOptions.eventInterval = std::chrono::milliseconds(0);
+        run.useFastRun(fastOptions);
+    }
+    setTrashHome(dir.mkdir("xdg-data"));
+    const auto write = [&dir](const std::string& relative, uint32_t rgb) {
+        const std::vector<uint8_t> png = solid(rgb, 4, 4);
+        return dir.write(relative, std::string(png.begin(), png.end()));
+    };
+    const std::string a = write("d/a.png", 0xFF0000);
+    const std::string b = write("d/b.png", 0x00FF00);
+    const std::string r = write("d/new/r.png", 0xFF0000);
+    source.AddEntry(0, EntryKind::Texture, "b.png", b);
+    source.AddEntry(0, EntryKind::Texture, "a.png", a);
+    // a.png under another spelling before its true match, b.png under its own path and nothing else green.
+    match.AddEntry(0, EntryKind::Texture, "a.png", dir.filePath("d/new/../a.png"));
+    match.AddEntry(0, EntryKind::Texture, "b.png", b);
+    match.AddEntry(0, EntryKind::Texture, "r.png", r);
+    RunOptions options;
+    options.operation = OperationKind::Delete;
+    options.multipleMatchesChecked = c.multiple;
+    const RunOutcome outcome = run.cmdStart_Click(options);
+
+    const std::string report = host.report;
+    EXPECT_TRUE(contains(report, "Successfully matched 'a.png' to 'r.png'!")) << report;
+    EXPECT_FALSE(contains(report, "Successfully matched 'a.png' to 'a.png'!")) << report;
+    EXPECT_FALSE(contains(report, "Successfully matched 'b.png' to 'b.png'!")) << report;
+    EXPECT_EQ(outcome.matches, 1);
+    EXPECT_EQ(outcome.errors, 0);
+    EXPECT_TRUE(std::filesystem::exists(b));
+    EXPECT_TRUE(std::filesystem::exists(r));
+    EXPECT_FALSE(std::filesystem::exists(a));
+    emptyTestTrash();
+    clearTrashHome();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MatchRunOneFile,
+    ::testing::Values(OneFileCase{"PairByPair", false, false}, OneFileCase{"PairByPairMultiple", false, true},
+        OneFileCase{"Fast", true, false}, OneFileCase{"FastMultiple", true, true}),
+    [](const ::testing::TestParamInfo<OneFileCase>& info) { return std::string(info.param.name); });
+
 } // namespace
