@@ -1,4 +1,4 @@
-# The widget-free libraries (platform, png, files, lists, matching) stay portable and never include QtGui or
+# The widget-free libraries (platform, png, files, lists, matching, window) stay portable and never include QtGui or
 # QtWidgets. Every header of those two modules includes its module's global header, so a folder searched
 # before Qt's own, holding global headers that stop with #error, makes any such include fail to compile in
 # the library's own sources, however it is reached. Their link libraries give them no QtGui include folder

@@ -81,11 +81,6 @@ void WindowRunHost::setPanelText(StatusPanel panel, const std::string& text)
     m_window.staStatus->setPanelText(panel, fromRun(text));
 }
 
-std::string WindowRunHost::panelText(StatusPanel panel)
-{
-    return m_window.staStatus->panelText(panel).toStdString();
-}
-
 void WindowRunHost::appendReport(const std::string& text)
 {
     m_window.appendReport(fromRun(text));
@@ -110,9 +105,6 @@ void WindowRunHost::showProgress(const RunProgress& progress)
 
 bool WindowRunHost::ask(RunQuestion /*question*/, const std::string& text, const std::string& title)
 {
-    // A close during a run stops the run through its own abort path, without asking twice.
-    if (m_window.m_silentAbort)
-        return true;
     return m_window.ask(fromRun(text), fromRun(title), PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 

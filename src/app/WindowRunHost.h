@@ -26,7 +26,6 @@ public:
     [[nodiscard]] NumberFormat numberFormat() override { return localeNumberFormat(); }
     [[nodiscard]] bool turboMode() override;
     void setPanelText(StatusPanel panel, const std::string& text) override;
-    [[nodiscard]] std::string panelText(StatusPanel panel) override;
     void appendReport(const std::string& text) override;
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
     void showProgress(const RunProgress& progress) override;

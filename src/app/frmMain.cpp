@@ -408,11 +408,7 @@ void frmMain::stopAndEndOnceUnwound()
 {
     m_closeWaiting = true;
     hide();
-    if (m_run->state().RunInProgress) {
-        m_silentAbort = true;
-        m_run->cmdStart_Click(readRunOptions());
-        m_silentAbort = false;
-    }
+    m_run->requestStop();
 }
 
 void frmMain::DisableHorizontalScroll(QTreeView* tree)

@@ -7,6 +7,7 @@
 #include "matching/RunOutcome.h"
 #include "matching/RunState.h"
 #include "png/cPNG.h"
+#include "window/RunSettings.h"
 
 #include <QElapsedTimer>
 #include <QModelIndex>
@@ -187,7 +188,7 @@ private:
     void setStatusText(const QString& text);
     void appendReport(const QString& text);
     [[nodiscard]] QString reportLine(const QString& literalAndMessage) const;
-    [[nodiscard]] RunOptions readRunOptions() const;
+    [[nodiscard]] RunSettings readSettings() const;
     void syncViewSelection(int index, const QModelIndex& selected);
     void listPropertiesChanged(int index);
     void viewCurrentChanged(int index, const QModelIndex& current);
@@ -244,7 +245,6 @@ private:
     bool m_activated = false;
     int m_addingDepth = 0;
     bool m_closeWaiting = false; // a close waits for a run or an addition to unwind
-    bool m_silentAbort = false; // the close answers the run's abort question itself
     bool m_exitRequested = false;
     bool m_syncingSelection = false;
     std::array<QModelIndex, 2> m_pressedCurrent;

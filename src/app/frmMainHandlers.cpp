@@ -41,34 +41,13 @@ std::string nativeText(const QLineEdit* box, const std::string& browsed)
 void frmMain::optOperation_Click(int Index)
 {
     Operation = static_cast<OperationKind>(Index);
-    chkApplyMirror->setEnabled(true);
-    chkMultipleTextures->setEnabled(true);
-    const auto setOutputEnabled = [this](bool on) {
-        lblOutput->setEnabled(on);
-        txtOutput->setEnabled(on);
-        cmdBrowseOutput->setEnabled(on);
-    };
-    switch (Index) {
-    case 0:
-        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Report"));
-        setOutputEnabled(false);
-        break;
-    case 1:
-        setOutputEnabled(true);
-        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Convert"));
-        break;
-    case 2:
-        setOutputEnabled(true);
-        chkMultipleTextures->setEnabled(false);
-        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Copy"));
-        break;
-    default:
-        chkApplyMirror->setEnabled(false);
-        chkMultipleTextures->setEnabled(false);
-        staStatus->setPanelText(StatusPanel::Op, QStringLiteral("Operation: Delete"));
-        setOutputEnabled(false);
-        break;
-    }
+    const OperationAllows allows = operationAllows(Operation);
+    chkApplyMirror->setEnabled(allows.applyMirror);
+    chkMultipleTextures->setEnabled(allows.multipleMatches);
+    lblOutput->setEnabled(allows.outputFolder);
+    txtOutput->setEnabled(allows.outputFolder);
+    cmdBrowseOutput->setEnabled(allows.outputFolder);
+    staStatus->setPanelText(StatusPanel::Op, QString::fromStdString(operationPanelText(Operation)));
 }
 
 void frmMain::chkApplyMirror_Click()
@@ -125,43 +104,27 @@ void frmMain::cmdBrowseOutput_Click()
     txtOutput->setText(fromNativePath(path));
 }
 
-void frmMain::RefreshFlagsPanel()
+RunSettings frmMain::readSettings() const
 {
-    const bool multiple = chkMultipleTextures->isChecked();
-    const bool ignore = chkIgnoreStretch->isChecked();
-    const bool mirror = chkApplyMirror->isChecked();
-    if (!multiple && !ignore && !mirror) {
-        staStatus->setPanelText(StatusPanel::Flags, QStringLiteral("Flags: NONE"));
-        return;
-    }
-    QString flags;
-    if (multiple)
-        flags += QStringLiteral("MULTIPLE");
-    if (ignore)
-        flags += (flags.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("IGNORE");
-    if (mirror)
-        flags += (flags.isEmpty() ? QString() : QStringLiteral(" + ")) + QStringLiteral("MIRROR");
-    staStatus->setPanelText(StatusPanel::Flags, QStringLiteral("Flags: ") + flags);
+    RunSettings settings;
+    settings.operation = Operation;
+    settings.applyMirror = chkApplyMirror->isChecked();
+    settings.mirrorFolder = nativeText(txtMirror, m_mirrorNative);
+    settings.outputFolder = nativeText(txtOutput, m_outputNative);
+    settings.multipleMatches = chkMultipleTextures->isChecked();
+    settings.ignoreStretch = chkIgnoreStretch->isChecked();
+    settings.tolerance = sldTolerance->value();
+    return settings;
 }
 
-RunOptions frmMain::readRunOptions() const
+void frmMain::RefreshFlagsPanel()
 {
-    RunOptions options;
-    options.operation = Operation;
-    options.applyMirrorChecked = chkApplyMirror->isChecked();
-    options.applyMirrorEnabled = chkApplyMirror->isEnabled();
-    options.mirrorFolderText = nativeText(txtMirror, m_mirrorNative);
-    options.outputFolderText = nativeText(txtOutput, m_outputNative);
-    options.multipleMatchesChecked = chkMultipleTextures->isChecked();
-    options.multipleMatchesEnabled = chkMultipleTextures->isEnabled();
-    options.ignoreStretch = chkIgnoreStretch->isChecked();
-    options.tolerance = toleranceFromSlider(sldTolerance->value());
-    return options;
+    staStatus->setPanelText(StatusPanel::Flags, QString::fromStdString(flagsText(readSettings())));
 }
 
 void frmMain::cmdStart_Click()
 {
-    const RunOutcome outcome = m_run->cmdStart_Click(readRunOptions());
+    const RunOutcome outcome = m_run->cmdStart_Click(runOptionsFor(readSettings()));
     showRunErrors(outcome);
     endIfCloseWaiting();
 }

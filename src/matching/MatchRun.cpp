@@ -21,21 +21,6 @@ namespace {
 constexpr int32_t kOpeningWaitMs = 1000;
 constexpr int32_t kComparisonWaitMs = 200;
 
-const char* operationName(OperationKind operation)
-{
-    switch (operation) {
-    case OperationKind::Report:
-        return "Report";
-    case OperationKind::Convert:
-        return "Convert";
-    case OperationKind::Copy:
-        return "Copy";
-    case OperationKind::Delete:
-        return "Delete";
-    }
-    return "";
-}
-
 // The elapsed-time measurement reads the host's clock, so a fake host's time is the run's time.
 class HostClock final : public Clock
 {
@@ -90,9 +75,14 @@ MatchRun::MatchRun(RunHost& host, TextureList& sourceList, TextureList& matchLis
     , m_decoder(decoder)
     , m_timer(std::make_unique<RunTimer>(host))
     , m_effects(host, sourceList, matchList, m_state)
-{ }
+{
+    m_host.setStopHandler([this] { requestStop(); });
+}
 
-MatchRun::~MatchRun() = default;
+MatchRun::~MatchRun()
+{
+    m_host.setStopHandler(nullptr);
+}
 
 // --- Dispatch -------------------------------------------------------------------------------------------------
 
@@ -203,6 +193,7 @@ void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
     m_state.RunInProgress = true;
     m_state.AbortRequested = false;
     m_state.Operation = options.operation;
+    m_flagsText = options.flagsText;
     m_state.IgnoreStretch = options.ignoreStretch;
     m_state.Tolerance = options.tolerance;
     m_state.N = m_sourceList.EntryCount();
@@ -224,9 +215,8 @@ void MatchRun::prepareWindow()
     m_host.showRunStarting(ProgressMaximum(m_state.TotalPairs));
 
     m_host.appendReport(stampedLine(std::string("] >> Starting operation: ") + operationName(m_state.Operation))
-        + "\t   > Items to match: " + std::to_string(m_state.N) + kCrLf
-        + "\t   > Items to scan: " + std::to_string(m_state.M) + kCrLf + "\t   > "
-        + m_host.panelText(StatusPanel::Flags) + kCrLf + std::string(48, '=') + kCrLf);
+        + "\t   > Items to match: " + std::to_string(m_state.N) + kCrLf + "\t   > Items to scan: "
+        + std::to_string(m_state.M) + kCrLf + "\t   > " + m_flagsText + kCrLf + std::string(48, '=') + kCrLf);
 
     if (m_state.StatesDirty) {
         HostResetFeedback feedback(m_host);
@@ -374,13 +364,23 @@ void MatchRun::finish()
     commonEnding();
 }
 
+void MatchRun::requestStop()
+{
+    if (m_state.RunInProgress && !closing())
+        stopConfirmed();
+}
+
 void MatchRun::abortRun()
 {
     const bool yes = m_host.ask(RunQuestion::Abort, "Are you sure you wish to abort the process?", "Abort?");
     // The box let events through: the run may have moved on to its end meanwhile.
     if (!yes || !m_state.RunInProgress || closing())
         return;
+    stopConfirmed();
+}
 
+void MatchRun::stopConfirmed()
+{
     m_host.setPanelText(StatusPanel::Status, "Status: Aborted!");
     m_host.appendReport(
         stampedLine("] >> [!] Process Aborted after " + FormatElapsed(m_timer->timer.ReadElapsed()) + "!"));

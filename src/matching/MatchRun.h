@@ -37,6 +37,10 @@ public:
     // are ignored.
     RunOutcome cmdStart_Click(const RunOptions& options);
 
+    // A confirmed Stop, asking nothing (a close of the window, an interrupt of the command line): the run
+    // ends as aborted once the caller's event point returns. Does nothing outside a run or while it ends.
+    void requestStop();
+
     // The Pause button: pauses a running run or resumes a paused one. Does nothing outside a run.
     void cmdPause_Click();
 
@@ -80,6 +84,7 @@ private:
     // The ends of a run.
     void finish();
     void abortRun();
+    void stopConfirmed();
     void commonEnding();
 
     [[nodiscard]] std::string stampedLine(const std::string& literalAndMessage);
@@ -96,6 +101,8 @@ private:
 
     RunState m_state;
     RunEffects m_effects;
+    // The "FLAGS" text of the options the run started with.
+    std::string m_flagsText;
     // The common ending is under way.
     bool m_ending = false;
     // What the click that started the run will return.

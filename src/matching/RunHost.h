@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 class cPNG;
 
@@ -76,7 +78,6 @@ public:
     [[nodiscard]] virtual bool turboMode() = 0;
 
     virtual void setPanelText(StatusPanel panel, const std::string& text) = 0;
-    [[nodiscard]] virtual std::string panelText(StatusPanel panel) = 0;
     // Adds text at the end of the report pane, as given (line ends included).
     virtual void appendReport(const std::string& text) = 0;
     // A file operation of a match failed: message says why in full, cause in short words (empty when the
@@ -118,4 +119,19 @@ public:
     virtual void showRunEnded() { }
     // The screen-wide busy pointer on or off.
     virtual void setBusyPointer(bool /*busy*/) { }
+
+    // The run this host shows hands over its confirmed stop (MatchRun::requestStop) while it lives, so that
+    // the host can stop it without a Stop click.
+    void setStopHandler(std::function<void()> stop) { m_stop = std::move(stop); }
+
+protected:
+    // A stop that asks nothing; nothing happens outside a run. Call it only where events may run.
+    void stopRun()
+    {
+        if (m_stop)
+            m_stop();
+    }
+
+private:
+    std::function<void()> m_stop;
 };

@@ -12,6 +12,22 @@ enum class OperationKind : int32_t
     Delete = 3,
 };
 
+// The operation's name as the report's header and the "OP" panel give it.
+[[nodiscard]] constexpr const char* operationName(OperationKind operation)
+{
+    switch (operation) {
+    case OperationKind::Report:
+        return "Report";
+    case OperationKind::Convert:
+        return "Convert";
+    case OperationKind::Copy:
+        return "Copy";
+    case OperationKind::Delete:
+        return "Delete";
+    }
+    return "";
+}
+
 // The settings a run reads once when it starts, as the window's controls hold them at the Start click.
 // A check box only counts while it is enabled; the run applies that rule itself, so the window passes both.
 struct RunOptions
@@ -29,4 +45,7 @@ struct RunOptions
 
     bool ignoreStretch = true; // chkIgnoreStretch
     uint8_t tolerance = 8; // sldTolerance, 0 to 128
+
+    // The "FLAGS" panel's text, quoted in the report's header.
+    std::string flagsText = "Flags: IGNORE";
 };

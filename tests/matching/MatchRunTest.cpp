@@ -553,9 +553,9 @@ TEST_F(RunFixture, SecondRunResetsTheStatesBeforeMatching)
     EXPECT_EQ(keys(match), "MATCH");
 }
 
-TEST_F(RunFixture, HeaderQuotesTheFlagsPanelAsItStands)
+TEST_F(RunFixture, HeaderQuotesTheFlagsTextOfTheOptions)
 {
-    host.panels[StatusPanel::Flags] = "Flags: MULTIPLE + IGNORE + MIRROR";
+    options.flagsText = "Flags: MULTIPLE + IGNORE + MIRROR";
     add(source, texture("src/a.png", kRed));
     add(match, texture("m/m.png", kBlue));
 
@@ -769,6 +769,47 @@ TEST_F(RunFixture, StopWhilePausedAnsweredNoStaysPaused)
     EXPECT_EQ(occurrences(host.report, "Starting operation"), 1);
     EXPECT_FALSE(contains(host.report, "Aborted"));
     EXPECT_TRUE(contains(host.report, finishedLine(elapsedMs(60 + kWaitMs))));
+}
+
+// A stop that asks nothing (a close, an interrupt) ends the run as a Stop answered Yes does, paused or not;
+// while the run ends, and outside a run, it does nothing.
+TEST_F(RunFixture, RequestedStopAsksNothingAndEndsAsAConfirmedStop)
+{
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        TextureList sourceList(0);
+        TextureList matchList(1);
+        FakeRunHost fake;
+        fake.wallTime = host.wallTime;
+        fake.now = host.now;
+        MatchRun stopped(fake, sourceList, matchList, decoder);
+        add(sourceList, texture("src/a.png", kRed));
+        add(matchList, texture("m/m1.png", kBlue));
+        add(matchList, texture("m/m2.png", kRed));
+        fake.at([](const FakeRunHost& h) { return h.lastCall().starts_with("label MISMATCH"); },
+            [&] {
+                if (paused)
+                    stopped.cmdPause_Click();
+                stopped.requestStop();
+            });
+        // The common ending lets events through: a second stop there must not end the run twice.
+        fake.at([](const FakeRunHost& h) { return h.lastCall().starts_with("flash"); }, [&] { stopped.requestStop(); });
+
+        const RunOutcome ended = stopped.cmdStart_Click(options);
+
+        ASSERT_TRUE(fake.allActionsDone());
+        EXPECT_TRUE(fake.messages.empty());
+        EXPECT_EQ(ended.end, RunOutcome::End::Aborted);
+        // Stopped at the event point right after the first verdict: that step is not counted.
+        EXPECT_EQ(fake.report, header("Report", 1, 2) + abortedLine(elapsedMs(0)) + summary(0, 0, 0));
+        EXPECT_EQ(fake.matchLabel, "ABORTED!");
+        EXPECT_EQ(keys(matchList), "MISMATCH,MISMATCH");
+        EXPECT_FALSE(stopped.state().RunInProgress);
+
+        fake.report.clear();
+        stopped.requestStop();
+        EXPECT_TRUE(fake.report.empty());
+    }
 }
 
 TEST_F(RunFixture, AbortDuringOpeningWaitEndsTheRunThere)

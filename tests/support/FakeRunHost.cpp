@@ -128,14 +128,6 @@ void FakeRunHost::setPanelText(StatusPanel panel, const std::string& text)
     callLog.push_back(std::string("panel ") + statusPanelKey(panel) + ": " + text);
 }
 
-std::string FakeRunHost::panelText(StatusPanel panel)
-{
-    const auto found = panels.find(panel);
-    if (found != panels.end())
-        return found->second;
-    return panel == StatusPanel::Flags ? "Flags: IGNORE" : "";
-}
-
 void FakeRunHost::appendReport(const std::string& text)
 {
     report += text;

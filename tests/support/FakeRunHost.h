@@ -96,7 +96,6 @@ public:
     [[nodiscard]] NumberFormat numberFormat() override { return numbers; }
     [[nodiscard]] bool turboMode() override { return turbo; }
     void setPanelText(StatusPanel panel, const std::string& text) override;
-    [[nodiscard]] std::string panelText(StatusPanel panel) override;
     void appendReport(const std::string& text) override;
     // With explainFailures, gives the window's cause line; otherwise nothing, as the base does.
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;

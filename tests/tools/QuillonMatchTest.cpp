@@ -254,11 +254,11 @@ TEST_F(QuillonMatchTest, ReportIsTheWindowsReport)
         match.AddEntry(folder->Index(), EntryKind::Texture, name, path(std::string("match/") + name));
     FakeRunHost host;
     host.turbo = true;
-    host.panels[StatusPanel::Flags] = "Flags: MULTIPLE + IGNORE";
     cPNG decoder;
     MatchRun window(host, source, match, decoder);
     RunOptions options;
     options.multipleMatchesChecked = true;
+    options.flagsText = "Flags: MULTIPLE + IGNORE";
     window.cmdStart_Click(options);
 
     EXPECT_EQ(masked(outcome.out), masked(host.report));

@@ -138,7 +138,7 @@ std::string readOption(const std::string& option, const std::vector<std::string>
     return {};
 }
 
-const char* operationName(OperationKind operation)
+const char* cliOperationName(OperationKind operation)
 {
     switch (operation) {
     case OperationKind::Report:
@@ -157,13 +157,15 @@ const char* operationName(OperationKind operation)
 std::string checkCombination(const CliArguments& out)
 {
     const OperationKind op = out.operation;
-    const std::string with = std::string(" cannot be used with --operation ") + operationName(op);
-    if (out.mirrorGiven && op == OperationKind::Delete)
+    const OperationAllows allows = operationAllows(op);
+    const std::string with = std::string(" cannot be used with --operation ") + cliOperationName(op);
+    if (out.mirrorGiven && !allows.applyMirror)
         return "--mirror" + with;
-    if (out.multiple && (op == OperationKind::Copy || op == OperationKind::Delete))
+    if (out.multiple && !allows.multipleMatches)
         return "--multiple" + with;
-    if (out.outputGiven && (op == OperationKind::Report || op == OperationKind::Delete))
+    if (out.outputGiven && !allows.outputFolder)
         return "--output" + with;
+    // The replace question is the only one the command line answers beforehand, and only Copy asks it.
     if (out.overwrite && op != OperationKind::Copy)
         return "--overwrite" + with;
     if (out.nullSeparated && !out.pairs)
@@ -215,30 +217,15 @@ std::string parseCliArguments(const std::vector<std::string>& args, CliArguments
     return checkCombination(out);
 }
 
-RunOptions runOptionsFor(const CliArguments& arguments)
+RunSettings runSettingsFor(const CliArguments& arguments)
 {
-    RunOptions options;
-    options.operation = arguments.operation;
-    options.applyMirrorChecked = arguments.mirrorGiven;
-    options.applyMirrorEnabled = arguments.operation != OperationKind::Delete;
-    options.mirrorFolderText = arguments.mirror;
-    options.outputFolderText = arguments.output;
-    options.multipleMatchesChecked = arguments.multiple;
-    options.multipleMatchesEnabled
-        = arguments.operation == OperationKind::Report || arguments.operation == OperationKind::Convert;
-    options.ignoreStretch = arguments.ignoreStretch;
-    options.tolerance = static_cast<uint8_t>(arguments.tolerance);
-    return options;
-}
-
-std::string flagsPanelText(const CliArguments& arguments)
-{
-    std::string list;
-    if (arguments.multiple)
-        list = "MULTIPLE";
-    if (arguments.ignoreStretch)
-        list += list.empty() ? "IGNORE" : " + IGNORE";
-    if (arguments.mirrorGiven)
-        list += list.empty() ? "MIRROR" : " + MIRROR";
-    return list.empty() ? "Flags: NONE" : "Flags: " + list;
+    RunSettings settings;
+    settings.operation = arguments.operation;
+    settings.applyMirror = arguments.mirrorGiven;
+    settings.mirrorFolder = arguments.mirror;
+    settings.outputFolder = arguments.output;
+    settings.multipleMatches = arguments.multiple;
+    settings.ignoreStretch = arguments.ignoreStretch;
+    settings.tolerance = arguments.tolerance;
+    return settings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matching/RunOptions.h"
+#include "window/RunSettings.h"
 
 #include <string>
 #include <vector>
@@ -32,11 +33,7 @@ struct CliArguments
 // empty path, and an option that the chosen operation greys out.
 [[nodiscard]] std::string parseCliArguments(const std::vector<std::string>& args, CliArguments& out);
 
-// The run options the window would hold with these settings: the check boxes as given, enabled or not by
-// the operation as the settings panel does it.
-[[nodiscard]] RunOptions runOptionsFor(const CliArguments& arguments);
-
-// The "FLAGS" panel text for these settings.
-[[nodiscard]] std::string flagsPanelText(const CliArguments& arguments);
+// The settings panel as these arguments set it (runOptionsFor gives the run's options from it).
+[[nodiscard]] RunSettings runSettingsFor(const CliArguments& arguments);
 
 [[nodiscard]] const char* cliUsage();

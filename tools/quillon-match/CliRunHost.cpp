@@ -1,8 +1,5 @@
 #include "tools/quillon-match/CliRunHost.h"
 
-#include "matching/DisplayText.h"
-#include "matching/MatchRun.h"
-
 CliRunHost::CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite)
     : m_report(report)
     , m_errors(errors)
@@ -16,15 +13,10 @@ std::atomic<bool>& CliRunHost::interruptRequested()
     return requested;
 }
 
-void CliRunHost::setFlagsText(const std::string& text)
-{
-    m_panels[StatusPanel::Flags] = displayText(text);
-}
-
 void CliRunHost::processEvents()
 {
-    if (m_run != nullptr && m_run->state().RunInProgress && interruptRequested().exchange(false))
-        m_run->cmdStart_Click(*m_options); // Stop; its question is answered yes
+    if (interruptRequested().exchange(false))
+        stopRun();
 
     if (!m_progressLine)
         return;
@@ -65,7 +57,7 @@ void CliRunHost::setPanelText(StatusPanel panel, const std::string& text)
     m_panels[panel] = text;
 }
 
-std::string CliRunHost::panelText(StatusPanel panel)
+std::string CliRunHost::panelText(StatusPanel panel) const
 {
     const auto it = m_panels.find(panel);
     return it == m_panels.end() ? std::string() : it->second;
@@ -94,7 +86,7 @@ bool CliRunHost::ask(RunQuestion question, const std::string&, const std::string
 {
     switch (question) {
     case RunQuestion::Abort:
-        return true; // asked by the Stop that an interrupt clicked
+        return false; // only a Stop click asks it, and the command line has none
     case RunQuestion::Replace:
         break;
     }

@@ -9,24 +9,14 @@
 #include <ostream>
 #include <string>
 
-class MatchRun;
-struct RunOptions;
-
 // The run's window for the command line: the report goes to a stream as it is written, the replace question
 // of a Copy is answered by --overwrite, and waits take no real time (there is nobody to watch). An interrupt
-// request (Ctrl+C) becomes a confirmed Stop. What only a window shows is left out.
+// request (Ctrl+C) stops the run as a confirmed Stop does. What only a window shows is left out.
 class CliRunHost final : public RunHost
 {
 public:
     CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite);
 
-    void setFlagsText(const std::string& text);
-    // The run that an interrupt stops (with the options its Start click was given).
-    void attach(MatchRun* run, const RunOptions* options)
-    {
-        m_run = run;
-        m_options = options;
-    }
     // Set from a signal handler.
     static std::atomic<bool>& interruptRequested();
 
@@ -38,7 +28,6 @@ public:
     [[nodiscard]] NumberFormat numberFormat() override { return {}; }
     [[nodiscard]] bool turboMode() override { return true; }
     void setPanelText(StatusPanel panel, const std::string& text) override;
-    [[nodiscard]] std::string panelText(StatusPanel panel) override;
     void appendReport(const std::string& text) override;
     // Standard error gets the whole message; the report stays the design's.
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
@@ -49,13 +38,13 @@ public:
     void endProgressLine();
 
 private:
+    [[nodiscard]] std::string panelText(StatusPanel panel) const;
+
     std::ostream* m_report;
     std::ostream& m_errors;
     bool m_progressLine;
     bool m_overwrite;
     bool m_progressShown = false;
-    MatchRun* m_run = nullptr;
-    const RunOptions* m_options = nullptr;
     std::map<StatusPanel, std::string> m_panels;
     std::chrono::milliseconds m_skipped{0};
     std::chrono::steady_clock::time_point m_lastProgress;

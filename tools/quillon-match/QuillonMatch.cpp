@@ -103,7 +103,6 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
 
     const double addingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count();
     CliRunHost host(arguments.pairs ? nullptr : &out, err, errIsTerminal, arguments.overwrite);
-    host.setFlagsText(flagsPanelText(arguments));
     FastRunOptions fastOptions;
     fastOptions.jobs = arguments.jobs;
     fastOptions.releaseMemory = !endProgram;
@@ -127,10 +126,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     cPNG decoder;
     MatchRun run(host, sourceList, matchList, decoder);
     run.useFastRun(fastOptions);
-    const RunOptions options = runOptionsFor(arguments);
-    host.attach(&run, &options);
-    const RunOutcome outcome = run.cmdStart_Click(options);
-    host.attach(nullptr, nullptr);
+    const RunOutcome outcome = run.cmdStart_Click(runOptionsFor(runSettingsFor(arguments)));
     host.endProgressLine();
     if (outcome.end == RunOutcome::End::Refused)
         err << outcome.refusalMessage << '\n';
