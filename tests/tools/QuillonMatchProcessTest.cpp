@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,6 +202,29 @@ TEST_F(QuillonMatchProcessTest, AReaderThatGoesAwayStopsTheRunWithAMessage)
         ::close(child.err);
         emptyOutput();
     }
+}
+
+// The sanitizer build ends through the exit handlers, where the leak check runs, so that a leak fails the tests;
+// its statistics at exit show that they ran.
+TEST_F(QuillonMatchProcessTest, TheSanitizedBuildEndsThroughTheLeakCheck)
+{
+#ifndef QUILLON_SANITIZED_BUILD
+    GTEST_SKIP() << "not a sanitizer build";
+#else
+    const char* const given = std::getenv("ASAN_OPTIONS");
+    const std::string options = given != nullptr ? given : "";
+    ::setenv("ASAN_OPTIONS", (options + (options.empty() ? "" : ":") + "atexit=1:detect_leaks=1").c_str(), 1);
+    const Child child = start(copyArgs());
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    ASSERT_GT(child.pid, 0);
+    const std::string report = readFrom(child.out);
+    const std::string err = readFrom(child.err);
+    EXPECT_EQ(waitFor(child.pid), 0) << err;
+    EXPECT_NE(err.find("AddressSanitizer exit stats:"), std::string::npos) << err;
+    EXPECT_EQ(count(report, "> Copied file"), static_cast<std::size_t>(kFiles));
+    ::close(child.out);
+    ::close(child.err);
+#endif
 }
 
 struct Unwritable

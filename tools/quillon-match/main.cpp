@@ -112,6 +112,13 @@ int main(int argc, char** argv)
     std::ostream& err = std::cerr;
 #endif
     const std::vector<std::string> args = platform::programArguments(argc, argv);
+#ifdef QUILLON_SANITIZED_BUILD
+    // The run takes everything apart and the program returns, so that the leak check at exit sees what was lost.
+    const int status = quillonMatchMain(args, workingFolder(), out, err, isTerminal(kError));
+    out.flush();
+    err.flush();
+    return status;
+#else
     // Once everything is written the program ends where it stands: the system takes the memory back faster
     // than a walk over every table and list of the run.
     const auto endProgram = [&](int status) {
@@ -120,4 +127,5 @@ int main(int argc, char** argv)
         std::_Exit(status);
     };
     endProgram(quillonMatchMain(args, workingFolder(), out, err, isTerminal(kError), endProgram));
+#endif
 }
