@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,30 @@ TEST(ListingKey, NamesThatAreNotUtf8FoldTheirAsciiLettersOnly)
             "a.png",
             "\xc3\xa9\xe9.png"})
         EXPECT_EQ(modFiles::detail::listingKey(name), qtKey(name)) << name;
+}
+
+// Names of one key sort by their exact bytes, whatever order the file system gave them in.
+TEST(ListingOrder, TiesOfTheKeyFallToTheExactName)
+{
+    using modFiles::detail::Listed;
+    const std::vector<std::string> sorted{"A.png", "a.png", "B.PNG", "B.png", "b.PNG", "b.png", "c.png"};
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "listed in reverse" : "listed in order");
+        std::vector<Listed> found;
+        for (const std::string& name : sorted)
+            found.push_back(Listed{modFiles::detail::listingKey(name), name, false, {}});
+        if (reversed)
+            std::reverse(found.begin(), found.end());
+        modFiles::FoundList list;
+        modFiles::detail::appendSorted(list, found, "/f/");
+        std::vector<std::string> paths;
+        for (const modFiles::FoundEntry& entry : list)
+            paths.push_back(entry.path);
+        std::vector<std::string> expected;
+        for (const std::string& name : sorted)
+            expected.push_back("/f/" + name);
+        EXPECT_EQ(paths, expected);
+    }
 }
 
 } // namespace

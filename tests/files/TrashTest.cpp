@@ -362,6 +362,78 @@ TEST_F(TrashTest, AFileInABindMountGoesToTheTrashAtTheTopOfThatMount)
     EXPECT_TRUE(namesIn(trash("files")).empty());
 }
 
+// The shared trash at the top of another file system is used only when it is a real folder with the sticky
+// bit and the user's own folder in it is the user's; otherwise the file goes to the user's own .Trash-$uid.
+struct SharedTrashCase
+{
+    const char* name;
+    // How .Trash at the top is made: "none", "sticky", "plain" (no sticky bit), "link" (a link to a sticky
+    // folder), "foreign" (sticky, but the user's folder in it belongs to someone else).
+    const char* shared;
+    bool usesShared;
+};
+
+class SharedTrashTest : public TrashTest, public ::testing::WithParamInterface<SharedTrashCase>
+{ };
+
+TEST_P(SharedTrashTest, TheSharedTrashAtTheTopIsUsedOnlyWhenItIsSafe)
+{
+    const SharedTrashCase& c = GetParam();
+    ASSERT_EQ(::mkdir(path("fs").c_str(), 0755), 0);
+    const std::string uid = std::to_string(::getuid());
+    const std::string top = path("fs");
+    const std::string kind = c.shared;
+    const std::string problem = fstest::inMountNamespace([&]() -> std::string {
+        if (std::string mounted = fstest::mountTmpfs(top, "1m"); !mounted.empty())
+            return "skip: " + mounted;
+        if (!writeFile(top + "/a.png", "other fs"))
+            return "cannot write the file";
+        const std::string shared = top + "/.Trash";
+        if (kind == "sticky" || kind == "foreign") {
+            if (::mkdir(shared.c_str(), 0777) != 0 || ::chmod(shared.c_str(), 01777) != 0)
+                return "cannot make .Trash";
+        } else if (kind == "plain") {
+            if (::mkdir(shared.c_str(), 0777) != 0 || ::chmod(shared.c_str(), 0777) != 0)
+                return "cannot make .Trash";
+        } else if (kind == "link") {
+            const std::string real = top + "/sticky";
+            if (::mkdir(real.c_str(), 0777) != 0 || ::chmod(real.c_str(), 01777) != 0
+                || ::symlink("sticky", shared.c_str()) != 0)
+                return "cannot make the link";
+        }
+        if (kind == "foreign") {
+            if (::getuid() != 0)
+                return "skip: only root can give a folder to someone else";
+            const std::string theirs = shared + "/" + uid;
+            if (::mkdir(theirs.c_str(), 0700) != 0 || ::chown(theirs.c_str(), 4242, 4242) != 0)
+                return "cannot make the foreign folder";
+        }
+        const FileResult result = ShellDeleteFile(top + "/a.png");
+        if (!result.ok)
+            return "the delete failed: " + result.message;
+        const std::string expected = c.usesShared ? top + "/.Trash/" + uid : top + "/.Trash-" + uid;
+        const std::string other = c.usesShared ? top + "/.Trash-" + uid : shared + "/" + uid;
+        if (readFile(expected + "/files/a.png") != "other fs")
+            return "not in " + expected;
+        if (!exists(expected + "/info/a.png.trashinfo"))
+            return "no record in " + expected;
+        if (exists(other + "/files/a.png"))
+            return "also in " + other;
+        return {};
+    });
+    if (problem.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << problem;
+    EXPECT_EQ(problem, "");
+    EXPECT_TRUE(namesIn(trash("files")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Trash, SharedTrashTest,
+    ::testing::Values(SharedTrashCase{"NoSharedTrash", "none", false},
+        SharedTrashCase{"StickySharedTrash", "sticky", true}, SharedTrashCase{"WithoutStickyBit", "plain", false},
+        SharedTrashCase{"ALinkToAStickyFolder", "link", false},
+        SharedTrashCase{"TheUsersFolderIsSomeoneElses", "foreign", false}),
+    [](const ::testing::TestParamInfo<SharedTrashCase>& info) { return std::string(info.param.name); });
+
 struct Reservation
 {
     const char* name;
