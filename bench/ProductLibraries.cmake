@@ -17,6 +17,6 @@ include(${root}/cmake/QuillonVersion.cmake)
 quillon_read_project_version(${root} product_version)
 quillon_version_target(${product_version})
 
-foreach(module platform files png lists matching dialogs app)
+foreach(module platform files png lists matching window dialogs app)
     add_subdirectory(${root}/src/${module} ${module})
 endforeach()
