@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Seeded generator of dump-like texture corpora for the match benchmark.
 
-Usage: scripts/bench_corpus.py OUT_DIR SOURCES MATCHES [SEED]
+Usage: scripts/bench_corpus.py OUT_DIR SOURCES MATCHES [SEED [KIND]]
 
 Writes OUT_DIR/source/*.png and OUT_DIR/match/*.png (folders of 1000 files each) and OUT_DIR/.complete.
 Sizes are mostly powers of two from 8 to 1024, about 30 % of the textures carry alpha. Of the Match set,
 about 40 % are re-encoded copies of Source textures (other zlib settings and chunking, same pixels), 10 %
 copies with extra bottom rows (within the Ignore Stretching allowance), 10 % copies with small noise (every
 byte moved by at most 3), 5 % one-pixel distractors (one byte moved by 64), the rest unrelated.
+
+KIND "one-size" makes every texture 64 x 64 with its top half transparent (white over white, as sprites and
+decals are drawn), the bottom half blocky: a size group whose top rows tell nothing apart. Its Match copies
+with extra bottom rows are plain re-encodings instead, so that every file keeps the one size.
 """
 import os
 import random
@@ -41,8 +45,10 @@ def encode(width, height, channels, raw, variant):
     return b"".join(out)
 
 
-def picture(rng):
+def picture(rng, kind="mixed"):
     """A blocky picture from a small palette, as dumps hold: (width, height, channels, raw bytes)."""
+    if kind == "one-size":
+        return one_size_picture(rng)
     width = rng.choices(SIZES, WEIGHTS)[0]
     height = rng.choices(SIZES, WEIGHTS)[0]
     channels = 4 if rng.random() < 0.3 else 3
@@ -62,6 +68,19 @@ def picture(rng):
     return width, height, channels, b"".join(rows[:height])
 
 
+def one_size_picture(rng):
+    """64 x 64: the top 32 rows fully transparent, below them a blocky picture from a small palette."""
+    width, height = 64, 64
+    block = rng.choice([1, 2, 4, 8])
+    palette = [bytes(rng.randrange(256) for _ in range(3)) + bytes([rng.choice([0, 255, 255, 255])])
+               for _ in range(rng.randint(2, 24))]
+    rows = [bytes(width * 4)] * (height // 2)
+    for _ in range(height // 2 // block):
+        row = b"".join(rng.choice(palette) * block for _ in range(width // block))
+        rows.extend([row] * block)
+    return width, height, 4, b"".join(rows)
+
+
 def noisy(raw, rng):
     """Every byte moved by at most 3 (its two low bits flipped at random)."""
     n = len(raw)
@@ -75,9 +94,9 @@ def allowance(h):
 
 
 def make_source(args):
-    out_dir, seed, k = args
+    out_dir, seed, kind, k = args
     rng = random.Random(seed * 1000003 + k)
-    w, h, c, raw = picture(rng)
+    w, h, c, raw = picture(rng, kind)
     path = os.path.join(out_dir, "source", "%03d" % (k // 1000), "tex_%06d.png" % k)
     with open(path, "wb") as f:
         f.write(encode(w, h, c, raw, rng.randrange(4)))
@@ -92,7 +111,7 @@ def set_sources(made):
 
 
 def make_match(args):
-    out_dir, seed, k = args
+    out_dir, seed, kind, k = args
     sources = SOURCES
     rng = random.Random(seed * 7919 + k + 17)
     roll = rng.random()
@@ -103,6 +122,8 @@ def make_match(args):
         w, h, c = src[0], src[1], src[2]
         raw = read_raw(data, w, h, c)
         if roll < 0.40:
+            data = encode(w, h, c, raw, rng.randrange(4) + 1)
+        elif roll < 0.50 and kind == "one-size":
             data = encode(w, h, c, raw, rng.randrange(4) + 1)
         elif roll < 0.50:
             extra = rng.randint(1, max(1, allowance(h)))
@@ -117,7 +138,7 @@ def make_match(args):
             b[i] = (b[i] + 64) % 256
             data = encode(w, h, c, bytes(b), rng.randrange(4))
     else:
-        w, h, c, raw = picture(rng)
+        w, h, c, raw = picture(rng, kind)
         data = encode(w, h, c, raw, rng.randrange(4))
     path = os.path.join(out_dir, "match", "%03d" % (k // 1000), "dump_%06d.png" % k)
     with open(path, "wb") as f:
@@ -145,15 +166,18 @@ def main():
     sources = int(sys.argv[2])
     matches = int(sys.argv[3])
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+    kind = sys.argv[5] if len(sys.argv) > 5 else "mixed"
+    if kind not in ("mixed", "one-size"):
+        sys.exit("unknown corpus kind: " + kind)
     if os.path.exists(os.path.join(out_dir, ".complete")):
         return
     for side, count in (("source", sources), ("match", matches)):
         for k in range(0, count, 1000):
             os.makedirs(os.path.join(out_dir, side, "%03d" % (k // 1000)), exist_ok=True)
     with Pool() as pool:
-        made = pool.map(make_source, [(out_dir, seed, k) for k in range(sources)], chunksize=16)
+        made = pool.map(make_source, [(out_dir, seed, kind, k) for k in range(sources)], chunksize=16)
     with Pool(initializer=set_sources, initargs=(made,)) as pool:
-        pool.map(make_match, [(out_dir, seed, k) for k in range(matches)], chunksize=16)
+        pool.map(make_match, [(out_dir, seed, kind, k) for k in range(matches)], chunksize=16)
     open(os.path.join(out_dir, ".complete"), "w").close()
 
 

@@ -26,17 +26,6 @@ inline uint64_t mum(uint64_t a, uint64_t b)
     return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
-// Band b covers rows [bandStart(b), bandEnd(b)): [0,1), [1,2), [2,4), [4,8), ...
-inline int bandEnd(int band)
-{
-    return band == 0 ? 1 : 1 << band;
-}
-
-inline int bandStart(int band)
-{
-    return band == 0 ? 0 : 1 << (band - 1);
-}
-
 // Bands that lie wholly inside rows [0, height).
 int completeBands(int height)
 {
@@ -178,7 +167,8 @@ void FastDigestBuilder::addRow(const uint32_t* row)
         for (std::size_t b = 0; b < FastDigest::kColumnBlocks; ++b)
             addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
     }
-    if (m_digest.width > 0 && m_digest.sampleRows < FastDigest::kMaxBands && y == bandStart(m_digest.sampleRows)) {
+    if (m_digest.width > 0 && m_digest.sampleRows < FastDigest::kMaxBands
+        && y == FastDigest::bandStart(m_digest.sampleRows)) {
         for (int k = 0; k < FastDigest::kSampleColumns; ++k) {
             const uint32_t pixel = row[FastDigest::sampleColumn(k, m_digest.width)];
             for (int shift = 0; shift <= 16; shift += 8)
@@ -205,7 +195,7 @@ void FastDigestBuilder::packSums()
         widest = std::max(widest, FastDigest::blockWidth(block, m_digest.width));
     int narrow = 0;
     while (narrow < m_digest.bandCount
-        && static_cast<int64_t>(bandEnd(narrow) - bandStart(narrow)) * widest * 255 <= 0xFFFF)
+        && static_cast<int64_t>(FastDigest::bandEnd(narrow) - FastDigest::bandStart(narrow)) * widest * 255 <= 0xFFFF)
         ++narrow;
     m_digest.narrowBands = narrow;
     constexpr std::size_t kPerBand = FastDigest::kColumnBlocks * 3;
@@ -267,7 +257,7 @@ bool digestsMayMatch(const FastDigest& a, const FastDigest& b, uint8_t tolerance
     const int bands = std::min(a.bandCount, b.bandCount);
     const int width = a.width;
     for (int band = 0; band < bands; ++band) {
-        const int64_t rows = bandEnd(band) - bandStart(band);
+        const int64_t rows = FastDigest::bandEnd(band) - FastDigest::bandStart(band);
         const std::size_t base = static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3;
         for (int block = 0; block < FastDigest::kColumnBlocks; ++block) {
             const int64_t columns = blockBegin(block + 1, width) - blockBegin(block, width);

@@ -74,6 +74,9 @@ struct FastDigest
 
     // The column of sample k in a texture of this width.
     [[nodiscard]] static int sampleColumn(int k, int width) { return (2 * k + 1) * width / (2 * kSampleColumns); }
+    // Band b covers rows [bandStart(b), bandEnd(b)): [0,1), [1,2), [2,4), [4,8), ...
+    [[nodiscard]] static int bandStart(int band) { return band == 0 ? 0 : 1 << (band - 1); }
+    [[nodiscard]] static int bandEnd(int band) { return band == 0 ? 1 : 1 << band; }
     // Pixels per row in column block block of a texture of this width.
     [[nodiscard]] static int blockWidth(int block, int width);
 

@@ -19,11 +19,13 @@ void FastMatchIndex::add(int id, std::shared_ptr<const FastDigest> digest)
         m_items.push_back(Item{id, digest});
         m_sealed = false;
     }
-    SizedItem item{id, {}, digest->bandCount > 0, nullptr};
-    for (int k = 0; digest->bandCount > 0 && k < FastDigest::kColumnBlocks * 3; ++k)
-        item.topRow[k] = digest->blockSum(static_cast<std::size_t>(k));
-    item.digest = std::move(digest);
-    m_bySize[width][height].items.push_back(std::move(item));
+    Bucket& bucket = m_bySize[width][height];
+    bucket.items.push_back(SizedItem{id, {}, {}, std::move(digest)});
+    // Chosen as soon as there are enough pictures to choose on, while the caller still adds (most of the
+    // work is then done before the seal that the queries wait for).
+    if (bucket.items.size() == kKeySample)
+        chooseKeys(height, bucket);
+    m_sealed = false;
 }
 
 void FastMatchIndex::seal()
@@ -31,15 +33,50 @@ void FastMatchIndex::seal()
     std::sort(m_byRows.begin(), m_byRows.end(), [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); });
     for (auto& [width, byHeight] : m_bySize) {
         for (auto& [height, bucket] : byHeight) {
-            auto& items = bucket.items;
-            const auto withSums = std::stable_partition(
-                items.begin(), items.end(), [](const SizedItem& item) { return !item.topRowKnown; });
-            bucket.withoutSums = static_cast<std::size_t>(withSums - items.begin());
-            std::stable_sort(withSums, items.end(),
-                [](const SizedItem& a, const SizedItem& b) { return a.topRow[0] < b.topRow[0]; });
+            if (!bucket.keysChosen && bucket.items.size() >= kKeyedFrom)
+                chooseKeys(height, bucket);
+            orderByKeys(bucket);
         }
     }
     m_sealed = true;
+}
+
+void FastMatchIndex::chooseKeys(int height, Bucket& bucket) const
+{
+    const auto& items = bucket.items;
+    bucket.keysChosen = true;
+    // Keys that every partner height has: the rows above the shortest partner.
+    const int rows = m_ignoreStretching ? smallestStretchPartner(height) : height;
+    std::vector<const FastDigest*> sample;
+    const std::size_t n = std::min(items.size(), kKeySample);
+    for (std::size_t k = 0; k < n; ++k)
+        sample.push_back(items[k * items.size() / n].digest.get());
+    const std::vector<int> keys = digestkeys::choose(sample, rows, m_tolerance, kMostKeys);
+    const int width = items.front().digest->width;
+    bucket.keyCount = static_cast<int>(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        bucket.keys[k] = keys[k];
+        bucket.reach[k] = digestkeys::reach(keys[k], width, m_tolerance);
+        // A window of twice the reach and one touches two cells at most.
+        bucket.cellWidth[k] = 2 * bucket.reach[k] + 1;
+    }
+}
+
+void FastMatchIndex::orderByKeys(Bucket& bucket)
+{
+    if (bucket.keyCount == 0)
+        return;
+    const int last = bucket.keyCount - 1;
+    for (SizedItem& item : bucket.items) {
+        for (int k = 0; k < kMostKeys; ++k) {
+            item.key[k] = k <= last ? digestkeys::value(*item.digest, bucket.keys[k]) : 0;
+            if (k < kMostKeys - 1)
+                item.cell[k] = k < last ? static_cast<uint32_t>(item.key[k] / bucket.cellWidth[k]) : 0;
+        }
+    }
+    std::sort(bucket.items.begin(), bucket.items.end(), [last](const SizedItem& a, const SizedItem& b) {
+        return std::tuple(a.cell[0], a.cell[1], a.key[last]) < std::tuple(b.cell[0], b.cell[1], b.key[last]);
+    });
 }
 
 bool FastMatchIndex::clearSome(std::size_t textures)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matching/DigestKeys.h"
 #include "matching/FastDigest.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <vector>
 
 // Textures grouped so that a query finds the few that can match a given one without looking at the rest:
-// by width, then height (only the heights that the size rule lets through are visited), then the digest
-// test; at tolerance 0, by the hash of the compared top rows, which finds the twins of a texture directly.
+// by width, then height (only the heights that the size rule lets through are visited), then, within a
+// size group, by the digest values that tell its pictures apart best (keys); at tolerance 0, by the hash of
+// the compared top rows, which finds the twins of a texture directly. A query passes over only textures
+// whose digests prove a mismatch; the pixel comparison decides the rest.
 class FastMatchIndex final
 {
 public:
@@ -33,8 +36,16 @@ public:
     // Calls visit(id, equalRows) for every added texture that may match digest: sizes allowed, digest test
     // passed. equalRows is true when the hashes show the compared rows equal (a match at any tolerance).
     // At tolerance 0 only the textures with equal rows are visited, and those whose rows no kept hash tells
-    // (with equalRows false: their pixels decide).
-    template <typename Visit> void forEachCandidate(const FastDigest& digest, Visit&& visit) const;
+    // and whose digests allow a match (with equalRows false: their pixels decide). Returns the digest tests
+    // it made (a measure of its work, for the benchmark).
+    template <typename Visit> std::size_t forEachCandidate(const FastDigest& digest, Visit&& visit) const;
+
+    // The keys at most, and the size of a group from which on it is keyed: a smaller one is scanned whole,
+    // which costs less than keying it.
+    static constexpr int kMostKeys = 3;
+    static constexpr std::size_t kKeyedFrom = 64;
+    // How many pictures of a group its keys are chosen on (its first ones).
+    static constexpr std::size_t kKeySample = 128;
 
 private:
     struct Item
@@ -43,22 +54,28 @@ private:
         std::shared_ptr<const FastDigest> digest;
     };
 
-    // A texture of one size, with the sums of its top row inline, so that a scan rejects most pictures
-    // without following the pointer to their digests.
+    // A texture of one size, with its key values inline, so that a query rejects most pictures without
+    // following the pointer to their digests.
     struct SizedItem
     {
         int id;
-        uint32_t topRow[FastDigest::kColumnBlocks * 3];
-        bool topRowKnown; // false for an empty picture
+        // The cells of the first keys (the value over the cell width); 0 where there is no such key.
+        uint32_t cell[kMostKeys - 1];
+        uint32_t key[kMostKeys];
         std::shared_ptr<const FastDigest> digest;
     };
 
-    // The textures of one size. Once sealed, those without sums come first and the others are sorted by the
-    // first of their top row's sums, so that a query visits only the stretch within the tolerance of its own.
+    // The textures of one size. Once sealed and keyed, sorted by the cells of all keys but the last, then by
+    // the last key's value: a query visits the cells its reach touches (two at most a key, as a cell is as
+    // wide as the reach on both sides) and in each the stretch of the last key within reach.
     struct Bucket
     {
         std::vector<SizedItem> items;
-        std::size_t withoutSums = 0;
+        bool keysChosen = false;
+        int keyCount = 0; // 0: scanned whole
+        int keys[kMostKeys] = {};
+        uint64_t reach[kMostKeys] = {};
+        uint64_t cellWidth[kMostKeys] = {};
     };
 
     // One texture under its full height, for tolerance 0; sorted by key once sealed.
@@ -72,6 +89,14 @@ private:
         [[nodiscard]] auto key() const { return std::tuple(width, rows, hash.low, hash.high); }
     };
 
+    // Chooses the keys of a bucket of pictures of this height, on the pictures it holds.
+    void chooseKeys(int height, Bucket& bucket) const;
+    // Takes each item's key values and orders the items by them.
+    static void orderByKeys(Bucket& bucket);
+    // Calls check(item) for every item of the bucket whose key values lie within reach of the digest's
+    // (every item when the bucket has no keys, the digest lacks one or the index is not sealed).
+    template <typename Check> void forEachNear(const Bucket& bucket, const FastDigest& digest, Check&& check) const;
+
     uint8_t m_tolerance;
     bool m_ignoreStretching;
     // width -> height -> textures
@@ -82,15 +107,71 @@ private:
     bool m_sealed = false;
 };
 
-template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest& digest, Visit&& visit) const
+template <typename Check>
+void FastMatchIndex::forEachNear(const Bucket& bucket, const FastDigest& digest, Check&& check) const
 {
+    const int keys = bucket.keyCount;
+    bool keyed = m_sealed && keys > 0;
+    for (int k = 0; keyed && k < keys; ++k)
+        keyed = digestkeys::has(digest, bucket.keys[k]);
+    if (!keyed) {
+        for (const SizedItem& item : bucket.items)
+            check(item);
+        return;
+    }
+    uint32_t value[kMostKeys] = {};
+    uint32_t low[kMostKeys] = {};
+    uint32_t high[kMostKeys] = {};
+    for (int k = 0; k < keys; ++k) {
+        value[k] = digestkeys::value(digest, bucket.keys[k]);
+        low[k] = static_cast<uint32_t>(value[k] > bucket.reach[k] ? value[k] - bucket.reach[k] : 0);
+        high[k] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value[k]} + bucket.reach[k], UINT32_MAX));
+    }
+    // Cells of the keys before the last; [0, 0] where there is no such key.
+    uint32_t firstCell[kMostKeys - 1] = {};
+    uint32_t lastCell[kMostKeys - 1] = {};
+    for (int k = 0; k + 1 < keys; ++k) {
+        firstCell[k] = static_cast<uint32_t>(low[k] / bucket.cellWidth[k]);
+        lastCell[k] = static_cast<uint32_t>(high[k] / bucket.cellWidth[k]);
+    }
+    const int last = keys - 1;
+    const auto order = [last](const SizedItem& item) { return std::tuple(item.cell[0], item.cell[1], item.key[last]); };
+    const auto below = [&](const SizedItem& item, const std::tuple<uint32_t, uint32_t, uint32_t>& probe) {
+        return order(item) < probe;
+    };
+    const auto above = [&](const std::tuple<uint32_t, uint32_t, uint32_t>& probe, const SizedItem& item) {
+        return probe < order(item);
+    };
+    for (uint32_t a = firstCell[0]; a <= lastCell[0]; ++a) {
+        for (uint32_t b = firstCell[1]; b <= lastCell[1]; ++b) {
+            const auto first
+                = std::lower_bound(bucket.items.begin(), bucket.items.end(), std::tuple(a, b, low[last]), below);
+            const auto end = std::upper_bound(first, bucket.items.end(), std::tuple(a, b, high[last]), above);
+            for (auto it = first; it != end; ++it) {
+                bool near = true;
+                for (int k = 0; k < last && near; ++k)
+                    near = it->key[k] >= low[k] && it->key[k] <= high[k];
+                if (near)
+                    check(*it);
+            }
+            if (b == UINT32_MAX)
+                break;
+        }
+        if (a == UINT32_MAX)
+            break;
+    }
+}
+
+template <typename Visit> std::size_t FastMatchIndex::forEachCandidate(const FastDigest& digest, Visit&& visit) const
+{
+    std::size_t tests = 0;
     const int width = digest.width;
     const int height = digest.height;
+    const auto widthIt = m_bySize.find(width);
     if (m_tolerance == 0) {
         // Partners as tall or shorter: by their full height and the hash of as many of this one's top rows.
         const int lowest = m_ignoreStretching ? digest.hashFrom : height;
         const auto less = [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); };
-        const auto widthIt = m_bySize.find(width);
         for (int rows = lowest; rows <= height; ++rows) {
             const FastDigest::Hash* hash = digest.topRowsHash(rows);
             if (!hash) {
@@ -98,8 +179,11 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
                 if (widthIt == m_bySize.end())
                     continue;
                 if (const auto bucket = widthIt->second.find(rows); bucket != widthIt->second.end()) {
-                    for (const SizedItem& item : bucket->second.items)
-                        visit(item.id, false);
+                    forEachNear(bucket->second, digest, [&](const SizedItem& item) {
+                        ++tests;
+                        if (digestsMayMatch(digest, *item.digest, 0))
+                            visit(item.id, false);
+                    });
                 }
                 continue;
             }
@@ -110,69 +194,42 @@ template <typename Visit> void FastMatchIndex::forEachCandidate(const FastDigest
                 if (it->key() != probe.key())
                     continue;
                 const Item& item = m_items[static_cast<std::size_t>(it->item)];
+                ++tests;
                 if (sizesCanMatch(width, height, width, rows, m_ignoreStretching)
                     && digestsShowEqualRows(digest, *item.digest))
                     visit(item.id, true);
             }
         }
-        if (!m_ignoreStretching)
-            return;
+        if (!m_ignoreStretching || widthIt == m_bySize.end())
+            return tests;
         // Taller partners: their hash of this one's height of top rows, when they kept it.
-        if (widthIt == m_bySize.end())
-            return;
         const auto& byHeight = widthIt->second;
         const int highest = height + StretchAllowance(height);
         for (auto it = byHeight.upper_bound(height); it != byHeight.end() && it->first <= highest; ++it) {
-            for (const SizedItem& item : it->second.items) {
+            forEachNear(it->second, digest, [&](const SizedItem& item) {
+                ++tests;
                 if (digestsShowEqualRows(digest, *item.digest))
                     visit(item.id, true);
-                else if (!digestsKnowTopRows(digest, *item.digest))
+                else if (!digestsKnowTopRows(digest, *item.digest) && digestsMayMatch(digest, *item.digest, 0))
                     visit(item.id, false);
-            }
+            });
         }
-        return;
+        return tests;
     }
 
-    const auto widthIt = m_bySize.find(width);
     if (widthIt == m_bySize.end())
-        return;
+        return tests;
     const auto& byHeight = widthIt->second;
     const int lowest = m_ignoreStretching ? smallestStretchPartner(height) : height;
     const int highest = m_ignoreStretching ? height + StretchAllowance(height) : height;
     for (auto it = byHeight.lower_bound(lowest); it != byHeight.end() && it->first <= highest; ++it) {
         if (!sizesCanMatch(width, height, width, it->first, m_ignoreStretching))
             continue;
-        // Row 0 is band 0 of both digests: one pixel per row in each block.
-        int64_t limit[FastDigest::kColumnBlocks];
-        for (int block = 0; block < FastDigest::kColumnBlocks; ++block)
-            limit[block] = static_cast<int64_t>(m_tolerance) * FastDigest::blockWidth(block, width);
-        const auto visitIfPossible = [&](const SizedItem& item) {
-            bool possible = true;
-            const bool hasTopRow = digest.bandCount > 0 && item.topRowKnown;
-            for (int k = 0; hasTopRow && k < FastDigest::kColumnBlocks * 3 && possible; ++k) {
-                const int64_t difference = static_cast<int64_t>(digest.blockSum(static_cast<std::size_t>(k)))
-                    - static_cast<int64_t>(item.topRow[k]);
-                possible = difference <= limit[k / 3] && -difference <= limit[k / 3];
-            }
-            if (possible && digestsMayMatch(digest, *item.digest, m_tolerance))
+        forEachNear(it->second, digest, [&](const SizedItem& item) {
+            ++tests;
+            if (digestsMayMatch(digest, *item.digest, m_tolerance))
                 visit(item.id, digestsShowEqualRows(digest, *item.digest));
-        };
-        const std::vector<SizedItem>& items = it->second.items;
-        // Without sums on either side every texture of the size is a candidate; else only those whose first
-        // top-row sum lies within reach of this one's (the ones without sums lead the sorted bucket).
-        auto first = items.begin();
-        auto last = items.end();
-        if (m_sealed && digest.bandCount > 0) {
-            const auto withSums = items.begin() + static_cast<std::ptrdiff_t>(it->second.withoutSums);
-            const int64_t key = digest.blockSum(0);
-            const auto below = [](const SizedItem& item, int64_t value) { return item.topRow[0] < value; };
-            const auto above = [](int64_t value, const SizedItem& item) { return value < item.topRow[0]; };
-            for (auto k = items.begin(); k != withSums; ++k)
-                visitIfPossible(*k);
-            first = std::lower_bound(withSums, items.end(), key - limit[0], below);
-            last = std::upper_bound(first, items.end(), key + limit[0], above);
-        }
-        for (auto k = first; k != last; ++k)
-            visitIfPossible(*k);
+        });
     }
+    return tests;
 }

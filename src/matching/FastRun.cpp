@@ -54,6 +54,7 @@ FastRunStats FastRun::Impl::collectStats() const
     stats.decodes = store.decodeCount();
     stats.distinctFiles = static_cast<std::size_t>(store.size());
     stats.pixelComparisons = figures.pixelComparisons;
+    stats.digestTests = figures.digestTests.load(std::memory_order_relaxed);
     stats.peakKeptBytes = store.peakKeptBytes();
     stats.sourceSeconds = figures.phaseSeconds[0];
     stats.matchSeconds = figures.phaseSeconds[1];

@@ -19,6 +19,7 @@ struct FastRunStats
     std::size_t decodes = 0; // files decoded, repeats included
     std::size_t distinctFiles = 0;
     std::size_t pixelComparisons = 0;
+    std::size_t digestTests = 0; // pictures whose digests the index held against a query's
     std::size_t peakKeptBytes = 0;
     // Seconds spent decoding the Source side, the Match side, settling pairs by their pixels, and walking.
     double sourceSeconds = 0;

@@ -192,6 +192,7 @@ struct Turn
 struct Figures
 {
     std::size_t pixelComparisons = 0;
+    std::atomic<std::size_t> digestTests{0}; // added to once per query, from any thread
     double phaseSeconds[4] = {0, 0, 0, 0};
     std::chrono::steady_clock::time_point decodeStart;
     std::chrono::steady_clock::time_point walkStart;

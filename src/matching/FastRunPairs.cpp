@@ -26,9 +26,11 @@ bool FastRun::Impl::findPairs(Lookups found)
                 out.push_back(PairHit{it->sourceClass, static_cast<int>(mc), true});
             return;
         }
-        classes.sourceIndex.forEachCandidate(*matchClass.digest, [&](int sc, bool equalRows) {
-            out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
-        });
+        figures.digestTests.fetch_add(classes.sourceIndex.forEachCandidate(*matchClass.digest,
+                                          [&](int sc, bool equalRows) {
+                                              out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
+                                          }),
+            std::memory_order_relaxed);
     };
     if (!workers.pool->forEach(
             classes.match.size(), query, [this] { return pollPhase(); }, pollSlice()))

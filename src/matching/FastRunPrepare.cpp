@@ -214,7 +214,7 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
         return rows ? &*rows : nullptr;
     };
     auto& hits = found.pathHits[w];
-    classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
+    const std::size_t tests = classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
         if (!matched) {
             ++comparisons;
@@ -225,6 +225,7 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
         if (matched)
             hits.push_back(PathHit{id, sc});
     });
+    figures.digestTests.fetch_add(tests, std::memory_order_relaxed);
     found.queried[static_cast<std::size_t>(id)] = 1;
     return comparisons;
 }

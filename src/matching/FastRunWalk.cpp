@@ -95,7 +95,8 @@ std::vector<int> FastRun::Impl::freshMatchClasses()
     // pictures as they were decoded (changed Match paths are judged one by one anyway).
     std::vector<int> fresh;
     std::vector<int> candidates;
-    classes.matchIndex.forEachCandidate(*turn.digest, [&](int mc, bool) { candidates.push_back(mc); });
+    figures.digestTests
+        += classes.matchIndex.forEachCandidate(*turn.digest, [&](int mc, bool) { candidates.push_back(mc); });
     for (const int mc : candidates) {
         if (turnMatchesClass(classes.match[static_cast<std::size_t>(mc)]))
             fresh.push_back(mc);

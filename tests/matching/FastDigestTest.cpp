@@ -1,5 +1,6 @@
 // The digests and the index may only ever rule out pairs that the pixel comparison rejects too.
 #include "matching/FastDigest.h"
+#include "matching/DigestKeys.h"
 #include "matching/FastMatchIndex.h"
 #include "matching/PictureSizes.h"
 #include "matching/modCompareImage.h"
@@ -270,7 +271,8 @@ FastDigest digestKeeping(const Surface& surface, std::vector<int> partnerHeights
 }
 
 // A digest keeps the row hashes of its full height and of the partner heights asked for; a pair whose
-// compared rows one side did not hash is still found at tolerance 0, for its pixels to decide.
+// compared rows one side did not hash is still found at tolerance 0, for its pixels to decide, unless its
+// digests prove a mismatch (the unrelated picture).
 TEST(FastMatchIndex, ToleranceZeroFindsPairsWhoseRowsNoKeptHashTells)
 {
     std::mt19937 random(23);
@@ -287,9 +289,9 @@ TEST(FastMatchIndex, ToleranceZeroFindsPairsWhoseRowsNoKeptHashTells)
     const Case cases[] = {
         {"HashKeptTallerIndexed", {8}, true, {{1, true}}},
         {"HashKeptTallerQueried", {8}, false, {{1, true}}},
-        {"NoHashTallerIndexed", {}, true, {{1, false}, {2, false}}},
+        {"NoHashTallerIndexed", {}, true, {{1, false}}},
         {"NoHashTallerQueried", {}, false, {{1, false}}},
-        {"OtherHeightKept", {9}, true, {{1, false}, {2, false}}},
+        {"OtherHeightKept", {9}, true, {{1, false}}},
     };
     for (const Case& c : cases) {
         const FastDigest tallerDigest = digestKeeping(taller, c.partners);
@@ -362,6 +364,96 @@ TEST(FastMatchIndex, FindsEveryMatchAmongManyOfOneSize)
                 }
             }
         }
+    }
+}
+
+// A picture of the kind sprites and decals are: its top rows white (transparent over white), the rest random.
+Surface whiteTopped(std::mt19937& random, int width, int height, int whiteRows)
+{
+    Surface s = randomSurface(random, width, height);
+    for (int y = 0; y < std::min(whiteRows, height); ++y)
+        for (int x = 0; x < width; ++x)
+            s.setPixel(x, y, 0xFFFFFF);
+    return s;
+}
+
+// A size group large enough to be keyed, whose top rows tell nothing apart: the index visits exactly the
+// textures that a scan of every texture with the digest test would (the pairs of the index before keys),
+// at every tolerance, with and without Ignore Stretching, and with digests that lack row hashes.
+TEST(FastMatchIndex, KeyedGroupVisitsWhatAScanOfEveryTextureWould)
+{
+    for (const bool ignoreStretch : {false, true}) {
+        for (const uint8_t tolerance : {0, 1, 8, 40, 128}) {
+            std::mt19937 random(static_cast<unsigned>(tolerance) * 2 + (ignoreStretch ? 1 : 0));
+            std::vector<std::shared_ptr<const FastDigest>> indexed;
+            std::vector<Surface> pictures;
+            for (int k = 0; k < 240; ++k) {
+                const int height = k % 5 == 0 ? 18 : k % 7 == 0 ? 14 : 16;
+                Surface s = k % 3 != 0 || pictures.empty()
+                    ? whiteTopped(random, 16, height, 8)
+                    : jittered(random, withHeight(random, pictures.back(), height), tolerance);
+                // Some digests without the hashes of the shorter heights, as when those sizes came late.
+                indexed.push_back(std::make_shared<FastDigest>(k % 4 == 0 ? digestKeeping(s, {}) : makeFastDigest(s)));
+                pictures.push_back(std::move(s));
+            }
+            FastMatchIndex index(tolerance, ignoreStretch);
+            for (std::size_t k = 0; k < indexed.size(); ++k)
+                index.add(static_cast<int>(k), indexed[k]);
+            index.seal();
+            for (int q = 0; q < 60; ++q) {
+                const Surface& near = pictures[static_cast<std::size_t>(q * 4 + 1)];
+                const Surface query = q % 2 == 0 ? jittered(random, near, tolerance) : near;
+                const FastDigest digest = q % 3 == 0 ? digestKeeping(query, {}) : makeFastDigest(query);
+                std::map<int, bool> expected;
+                for (std::size_t k = 0; k < indexed.size(); ++k) {
+                    const FastDigest& item = *indexed[k];
+                    if (!sizesCanMatch(digest.width, digest.height, item.width, item.height, ignoreStretch))
+                        continue;
+                    const bool equal = digestsShowEqualRows(digest, item);
+                    const bool may = digestsMayMatch(digest, item, tolerance);
+                    if (tolerance > 0 ? may : equal || (!digestsKnowTopRows(digest, item) && may))
+                        expected.emplace(static_cast<int>(k), equal);
+                }
+                std::map<int, bool> found;
+                index.forEachCandidate(digest, [&](int id, bool equal) {
+                    EXPECT_TRUE(found.emplace(id, equal).second) << "visited twice: " << id;
+                });
+                EXPECT_EQ(found, expected)
+                    << "tolerance " << int{tolerance} << " stretch " << ignoreStretch << " query " << q;
+            }
+        }
+    }
+}
+
+// The keys of a group are what tells its pictures apart: never the rows they all share, never rows that a
+// partner height lacks, and none at all when every picture is the same.
+TEST(DigestKeys, ChosenWhereThePicturesDiffer)
+{
+    std::mt19937 random(3);
+    std::vector<FastDigest> differing;
+    std::vector<FastDigest> same;
+    const Surface one = whiteTopped(random, 16, 16, 8);
+    for (int k = 0; k < 100; ++k) {
+        differing.push_back(makeFastDigest(whiteTopped(random, 16, 16, 8)));
+        same.push_back(makeFastDigest(one));
+    }
+    const auto pointers = [](const std::vector<FastDigest>& digests) {
+        std::vector<const FastDigest*> out;
+        for (const FastDigest& d : digests)
+            out.push_back(&d);
+        return out;
+    };
+    for (const uint8_t tolerance : {0, 8, 128}) {
+        for (const int rows : {16, 13}) {
+            const std::vector<int> keys = digestkeys::choose(pointers(differing), rows, tolerance, 3);
+            EXPECT_FALSE(keys.empty()) << int{tolerance};
+            EXPECT_LE(keys.size(), 3u);
+            for (const int k : keys) {
+                EXPECT_TRUE(digestkeys::withinRows(k, rows)) << k;
+                EXPECT_FALSE(digestkeys::withinRows(k, 8)) << "a key in the white rows: " << k;
+            }
+        }
+        EXPECT_TRUE(digestkeys::choose(pointers(same), 16, tolerance, 3).empty());
     }
 }
 

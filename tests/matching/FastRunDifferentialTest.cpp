@@ -59,6 +59,9 @@ struct Case
     bool foldersListed = false;
     bool sourceNamesInOutput = false;
     bool replaceAnswer = true;
+    // Many more pictures, nearly all of one size and with the same top rows: size groups large enough to be
+    // keyed, which their top rows cannot tell apart.
+    bool crowded = false;
 };
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info)
@@ -69,8 +72,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
     return std::string(variants[static_cast<int>(c.variant)]) + "_tol" + std::to_string(c.tolerance)
         + (c.multiple ? "_multiple" : "_single") + (c.ignoreStretch ? "_stretch" : "_exact")
         + (c.overlap ? "_overlap" : "") + (c.foldersListed ? "_listed" : "")
-        + (c.sourceNamesInOutput ? (c.replaceAnswer ? "_replacing" : "_keeping") : "") + "_seed"
-        + std::to_string(c.seed);
+        + (c.sourceNamesInOutput ? (c.replaceAnswer ? "_replacing" : "_keeping") : "") + (c.crowded ? "_crowded" : "")
+        + "_seed" + std::to_string(c.seed);
 }
 
 // A picture in file terms: RGBA bytes, row-major.
@@ -92,13 +95,16 @@ struct CorpusFile
 class CorpusMaker
 {
 public:
-    CorpusMaker(uint32_t seed, int tolerance)
+    CorpusMaker(uint32_t seed, int tolerance, bool crowded = false)
         : m_random(seed)
         , m_tolerance(tolerance)
+        , m_crowded(crowded)
     { }
 
     Picture randomPicture()
     {
+        if (m_crowded)
+            return crowdPicture();
         static const int sizes[][2] = {{4, 4}, {8, 8}, {8, 6}, {8, 10}, {16, 16}, {16, 12}, {16, 20}, {6, 6}};
         const auto& size = sizes[pick(std::size(sizes))];
         Picture p;
@@ -114,6 +120,31 @@ public:
                     for (int c = 0; c < 3; ++c)
                         px[c] = static_cast<uint8_t>(pick(256));
                     px[3] = p.alpha ? static_cast<uint8_t>(pick(3) == 0 ? 0 : pick(2) == 0 ? 255 : pick(256)) : 255;
+                } else {
+                    const uint8_t* left = px - 4;
+                    std::copy(left, left + 4, px);
+                }
+            }
+        }
+        return p;
+    }
+
+    // 16 x 16 with its top half transparent (white over white), as sprites are drawn; the rest blocky.
+    Picture crowdPicture()
+    {
+        Picture p;
+        p.width = 16;
+        p.height = 16;
+        p.alpha = true;
+        p.rgba.assign(static_cast<std::size_t>(p.width * p.height * 4), 0);
+        const int block = 1 + static_cast<int>(pick(4));
+        for (int y = p.height / 2; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                uint8_t* px = &p.rgba[static_cast<std::size_t>((y * p.width + x) * 4)];
+                if (x % block == 0 || y % block == 0) {
+                    for (int c = 0; c < 3; ++c)
+                        px[c] = static_cast<uint8_t>(pick(256));
+                    px[3] = pick(4) == 0 ? 0 : 255;
                 } else {
                     const uint8_t* left = px - 4;
                     std::copy(left, left + 4, px);
@@ -193,7 +224,7 @@ public:
         std::vector<CorpusFile> files;
         std::vector<Picture> sources;
         const std::string broken("\x89PNG\r\n\x1a\nnot really a picture", 29);
-        for (int k = 0; k < 14; ++k) {
+        for (int k = 0; k < (m_crowded ? 90 : 14); ++k) {
             const Picture p = randomPicture();
             sources.push_back(p);
             files.push_back({numberedPng("src/s", k), encode(p, k)});
@@ -257,6 +288,7 @@ public:
 private:
     std::mt19937 m_random;
     int m_tolerance;
+    bool m_crowded;
 };
 
 // One copy of the corpus with its two lists, as the Add button would build them.
@@ -408,7 +440,7 @@ class FastRunDifferential : public ::testing::TestWithParam<Case>
 TEST_P(FastRunDifferential, SameOutcomeAsTheLoop)
 {
     const Case& c = GetParam();
-    CorpusMaker maker(c.seed, c.tolerance);
+    CorpusMaker maker(c.seed, c.tolerance, c.crowded);
     const std::vector<CorpusFile> corpus = maker.make(c.foldersListed, c.sourceNamesInOutput);
 
     World loop;
@@ -479,6 +511,14 @@ std::vector<Case> cases()
                 all.push_back(Case{seed++, tolerance, multiple, seed % 2 == 0, l.variant, seed % 3 == 0, true,
                     l.sourceNamesInOutput, l.replaceAnswer});
             }
+        }
+    }
+    // One size group large enough to be keyed, on both lists.
+    for (const int tolerance : {0, 1, 8, 128}) {
+        for (const bool multiple : {false, true}) {
+            Case c{seed++, tolerance, multiple, tolerance != 1, multiple ? Variant::Convert : Variant::Report, true};
+            c.crowded = true;
+            all.push_back(c);
         }
     }
     return all;

@@ -117,9 +117,10 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         // For the benchmark: where the time went.
         fastOptions.onStats = [&err, addingSeconds](const FastRunStats& stats) {
             err << "stats: adding-s " << addingSeconds << " files " << stats.distinctFiles << " decodes "
-                << stats.decodes << " pixel-comparisons " << stats.pixelComparisons << " peak-kept-MiB "
-                << (stats.peakKeptBytes >> 20) << " source-s " << stats.sourceSeconds << " match-s "
-                << stats.matchSeconds << " pairs-s " << stats.pairSeconds << " walk-s " << stats.walkSeconds << '\n';
+                << stats.decodes << " digest-tests " << stats.digestTests << " pixel-comparisons "
+                << stats.pixelComparisons << " peak-kept-MiB " << (stats.peakKeptBytes >> 20) << " source-s "
+                << stats.sourceSeconds << " match-s " << stats.matchSeconds << " pairs-s " << stats.pairSeconds
+                << " walk-s " << stats.walkSeconds << '\n';
         };
     }
     // The window's own run, in Turbo Mode throughout.

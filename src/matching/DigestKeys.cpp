@@ -1,0 +1,153 @@
+#include "matching/DigestKeys.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace digestkeys {
+
+namespace {
+
+constexpr int kPerBand = FastDigest::kColumnBlocks * 3;
+
+// The sample pixel (by number) that sample key k reads.
+int samplePixel(int k)
+{
+    return (k - kSumKeys) / 3;
+}
+
+bool near(uint32_t a, uint32_t b, uint64_t reach)
+{
+    return (a > b ? a - b : b - a) <= reach;
+}
+
+// Pairs of the values within reach of each other.
+uint64_t pairsWithin(std::vector<uint32_t> values, uint64_t reach)
+{
+    std::sort(values.begin(), values.end());
+    uint64_t pairs = 0;
+    std::size_t last = 0;
+    for (std::size_t first = 0; first < values.size(); ++first) {
+        last = std::max(last, first);
+        while (last + 1 < values.size() && values[last + 1] - values[first] <= reach)
+            ++last;
+        pairs += last - first;
+    }
+    return pairs;
+}
+
+// The keys worth a closer look: at most this many, those that let the fewest pairs through on their own.
+constexpr std::size_t kFinalists = 16;
+
+} // namespace
+
+bool has(const FastDigest& digest, int k)
+{
+    if (k < kSumKeys)
+        return k < digest.bandCount * kPerBand;
+    return samplePixel(k) < digest.sampleRows * FastDigest::kSampleColumns;
+}
+
+uint32_t value(const FastDigest& digest, int k)
+{
+    if (k < kSumKeys)
+        return digest.blockSum(static_cast<std::size_t>(k));
+    const int channel = (k - kSumKeys) % 3;
+    return (digest.sample(static_cast<std::size_t>(samplePixel(k))) >> (8 * channel)) & 0xFFu;
+}
+
+uint64_t reach(int k, int width, uint8_t tolerance)
+{
+    if (k >= kSumKeys)
+        return tolerance;
+    const int band = k / kPerBand;
+    const int block = k % kPerBand / 3;
+    return uint64_t{tolerance} * static_cast<uint64_t>(FastDigest::bandEnd(band) - FastDigest::bandStart(band))
+        * static_cast<uint64_t>(FastDigest::blockWidth(block, width));
+}
+
+bool withinRows(int k, int rows)
+{
+    if (k < kSumKeys)
+        return FastDigest::bandEnd(k / kPerBand) <= rows;
+    return FastDigest::bandStart(samplePixel(k) / FastDigest::kSampleColumns) < rows;
+}
+
+std::vector<int> choose(std::span<const FastDigest* const> pictures, int withinRowsOf, uint8_t tolerance, int most)
+{
+    std::vector<int> chosen;
+    const std::size_t n = pictures.size();
+    if (n < 2 || most <= 0)
+        return chosen;
+    const FastDigest& first = *pictures.front();
+    const uint64_t allPairs = uint64_t{n} * (n - 1) / 2;
+
+    // Each key alone, on every other picture: a first look, for the finalists.
+    std::vector<std::pair<uint64_t, int>> scored;
+    std::vector<uint32_t> values((n + 1) / 2);
+    for (int k = 0; k < kKeys; ++k) {
+        if (!has(first, k) || !withinRows(k, withinRowsOf))
+            continue;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = value(*pictures[2 * i], k);
+        scored.emplace_back(pairsWithin(values, reach(k, first.width, tolerance)), k);
+    }
+    std::sort(scored.begin(), scored.end());
+    if (scored.size() > kFinalists)
+        scored.resize(kFinalists);
+    if (scored.empty())
+        return chosen;
+
+    // Then together, on every picture: each next key is the one that lets the fewest of the pairs that the
+    // keys before it let through.
+    std::vector<std::vector<uint32_t>> finalistValues(scored.size(), std::vector<uint32_t>(n));
+    std::vector<uint64_t> reaches(scored.size());
+    for (std::size_t f = 0; f < scored.size(); ++f) {
+        reaches[f] = reach(scored[f].second, first.width, tolerance);
+        for (std::size_t i = 0; i < n; ++i)
+            finalistValues[f][i] = value(*pictures[i], scored[f].second);
+    }
+    std::vector<std::pair<uint16_t, uint16_t>> together;
+    std::vector<char> taken(scored.size(), 0);
+    std::size_t left = static_cast<std::size_t>(allPairs);
+    while (static_cast<int>(chosen.size()) < most && left > 0) {
+        std::size_t best = 0;
+        std::size_t bestLeft = left;
+        if (chosen.empty()) {
+            best = 0;
+            bestLeft = static_cast<std::size_t>(pairsWithin(finalistValues[0], reaches[0]));
+        } else {
+            for (std::size_t f = 0; f < scored.size(); ++f) {
+                if (taken[f])
+                    continue;
+                const auto& v = finalistValues[f];
+                const auto through = static_cast<std::size_t>(std::count_if(together.begin(), together.end(),
+                    [&](const auto& pair) { return near(v[pair.first], v[pair.second], reaches[f]); }));
+                if (through < bestLeft) {
+                    best = f;
+                    bestLeft = through;
+                }
+            }
+        }
+        if (bestLeft * 10 > left * 9)
+            break;
+        taken[best] = 1;
+        chosen.push_back(scored[best].second);
+        const auto& v = finalistValues[best];
+        if (together.empty() && chosen.size() == 1) {
+            together.reserve(bestLeft);
+            for (std::size_t i = 0; i < n; ++i) {
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    if (near(v[i], v[j], reaches[best]))
+                        together.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(j));
+                }
+            }
+        } else {
+            std::erase_if(
+                together, [&](const auto& pair) { return !near(v[pair.first], v[pair.second], reaches[best]); });
+        }
+        left = together.size();
+    }
+    return chosen;
+}
+
+} // namespace digestkeys
