@@ -2,7 +2,6 @@
 
 #include "lists/TextColor.h"
 #include "lists/TextureList.h"
-#include "matching/ApplyOperation.h"
 #include "matching/ProgressText.h"
 #include "matching/ReportLine.h"
 #include "matching/RunHost.h"
@@ -48,7 +47,7 @@ OperationPlan RunEffects::planFor(int32_t i, int32_t j, const ComparedFiles& com
 bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)
 {
     // A Copy's replace question is a message box, which lets events through.
-    const bool ok = ApplyOperation(m_host, plan);
+    const bool ok = m_host.carryOutOperation(plan);
     TextureEntry* source = m_sourceList.EntryAt(i);
     if (!ok) {
         if (source != nullptr)

@@ -1,5 +1,12 @@
 #include "matching/RunHost.h"
 
+#include "matching/ApplyOperation.h"
+
+bool RunHost::carryOutOperation(const OperationPlan& plan)
+{
+    return ApplyOperation(*this, plan);
+}
+
 const char* statusPanelKey(StatusPanel panel)
 {
     switch (panel) {

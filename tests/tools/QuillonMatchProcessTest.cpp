@@ -27,8 +27,9 @@ struct Child
     int err = -1;
 };
 
-// Starts quillon-match with args; its standard output goes to outFd (a new pipe when -1, closed when -2).
-Child start(const std::vector<std::string>& args, int outFd = -1)
+// Starts quillon-match with args; its standard output goes to outFd (a new pipe when -1, closed when -2), its
+// standard input comes from inFd when given.
+Child start(const std::vector<std::string>& args, int outFd = -1, int inFd = -1)
 {
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
@@ -53,6 +54,8 @@ Child start(const std::vector<std::string>& args, int outFd = -1)
         else
             ::dup2(outFd == -1 ? outPipe[1] : outFd, STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
+        if (inFd >= 0)
+            ::dup2(inFd, STDIN_FILENO);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -263,6 +266,83 @@ TEST_P(QuillonMatchUnwritable, AReportThatCannotBeWrittenIsAnError)
             EXPECT_LT(wholeCopies(), static_cast<std::size_t>(kFiles));
         emptyOutput();
     }
+}
+
+// `find ... -print0 | quillon-match --null-input --source @- ...`: the list comes from a pipe, its relative
+// names from the working folder (the test's own folder is given absolute, so the names are made relative to /).
+TEST_F(QuillonMatchProcessTest, AListFromStandardInputIsRead)
+{
+    for (const bool nul : {false, true}) {
+        int input[2];
+        ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        const std::string first = path("src/s0001.png").substr(1);
+        const std::string second = path("src/s0002.png");
+        const std::string list = nul ? first + '\0' + second + '\0' : first + "\n" + second + "\n";
+        std::vector<std::string> args{"--pairs", "-t0", "--source", "@-", "--match", path("m")};
+        if (nul)
+            args.insert(args.begin(), "--null-input");
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path("/");
+        const Child child = start(args, -1, input[0]);
+        std::filesystem::current_path(before);
+        ::close(input[0]);
+        ASSERT_EQ(::write(input[1], list.data(), list.size()), static_cast<ssize_t>(list.size()));
+        ::close(input[1]);
+        const std::string out = readFrom(child.out);
+        const std::string err = readFrom(child.err);
+        EXPECT_EQ(waitFor(child.pid), 0) << err;
+        EXPECT_EQ(
+            out, "/" + first + "\t" + path("m/m0001.png") + "\tok\n" + second + "\t" + path("m/m0002.png") + "\tok\n")
+            << nul;
+        ::close(child.out);
+        ::close(child.err);
+    }
+}
+
+// A list from a pipe that never ends does not hold the program: a stop signal ends the wait.
+TEST_F(QuillonMatchProcessTest, AStopSignalEndsTheWaitForAListFromStandardInput)
+{
+    int input[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+    const Child child = start({"--source", "@-", "--match", path("m")}, -1, input[0]);
+    ::close(input[0]);
+    ::usleep(200 * 1000);
+    ASSERT_EQ(::kill(child.pid, SIGTERM), 0);
+    const std::string err = readFrom(child.err);
+    EXPECT_EQ(waitFor(child.pid), 143) << err;
+    EXPECT_NE(
+        err.find("quillon-match: cannot read the list file '-': stopped while waiting for it\n"), std::string::npos)
+        << err;
+    ::close(input[1]);
+    ::close(child.out);
+    ::close(child.err);
+}
+
+// Each operation's report lines are written before the next operation starts: a report file that the kill
+// leaves behind names every file renamed but the one the kill may have cut between its rename and its lines.
+TEST_F(QuillonMatchProcessTest, AKilledRunLeavesTheRecordOfEveryOperationDone)
+{
+    const std::string reportPath = path("report.txt");
+    const int report = ::open(reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(report, 0);
+    const Child child = start({"--operation", "convert", "--source", path("src"), "--match", path("m")}, report);
+    ::close(report);
+    // Killed once some files are renamed.
+    for (int wait = 0; wait < 2000; ++wait) {
+        if (std::filesystem::exists(path("src/m0020.png")))
+            break;
+        ::usleep(1000);
+    }
+    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
+    EXPECT_EQ(waitFor(child.pid), 1000 + SIGKILL);
+    std::size_t renamed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(path("src")))
+        renamed += entry.path().filename().string().starts_with("m") ? 1 : 0;
+    const std::size_t reported = count(readFileBytes(reportPath), "> Renamed file");
+    EXPECT_GE(renamed, 20u);
+    EXPECT_LT(renamed, static_cast<std::size_t>(kFiles)) << "the run ended before the kill";
+    EXPECT_TRUE(reported == renamed || reported + 1 == renamed) << reported << " of " << renamed;
+    ::close(child.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchUnwritable,

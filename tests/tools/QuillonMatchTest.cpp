@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,8 +97,11 @@ TEST_P(QuillonMatchArguments, AreRefusedWithStatusTwo)
     png("a.png", 0xFF0000);
     const Outcome outcome = run(GetParam().args);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
-    EXPECT_NE(outcome.err.find("usage: quillon-match"), std::string::npos);
+    // One line that names the argument, and where to read more; not the whole usage.
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1).find(GetParam().message), 15u) << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with("quillon-match: ")) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with("\nTry 'quillon-match --help'.\n")) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 2) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(std::filesystem::exists(dir.filePath("a.png"))); // nothing deleted, nothing renamed
 }
@@ -146,7 +154,26 @@ INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchArguments,
         BadArguments{"OverwriteWithConvert",
             {"--operation", "convert", "--overwrite", "--source", "a.png", "--match", "a.png"},
             "--overwrite cannot be used with --operation convert"},
-        BadArguments{"NullWithoutPairs", {"-0", "--source", "a.png", "--match", "a.png"}, "--null needs --pairs"}),
+        BadArguments{"NullWithoutPairs", {"-0", "--source", "a.png", "--match", "a.png"}, "--null needs --pairs"},
+        BadArguments{"CopyWithoutOutput", {"--operation", "copy", "--source", "a.png", "--match", "a.png"},
+            "--operation copy needs --output DIR"},
+        BadArguments{"ValueForAFlag", {"--recursive=yes", "--source", "a.png", "--match", "a.png"},
+            "--recursive takes no value"},
+        BadArguments{"EqualsFormChecked", {"--tolerance=200", "--source", "a.png", "--match", "a.png"},
+            "--tolerance needs a whole number from 0 to 128"},
+        BadArguments{"EmptyAfterEquals", {"--output=", "--operation", "copy", "--source", "a.png", "--match", "a.png"},
+            "--output needs a folder, not an empty path"},
+        BadArguments{"UnknownShortOption", {"-rx", "--source", "a.png", "--match", "a.png"}, "unknown option '-x'"},
+        BadArguments{"AttachedValueChecked", {"-j0", "--source", "a.png", "--match", "a.png"}, "--jobs needs"},
+        BadArguments{"ShortValueMissing", {"--source", "a.png", "--match", "a.png", "-t"}, "--tolerance needs"},
+        BadArguments{"ShortAndLongOfOneOption", {"-r", "--recursive", "--source", "a.png", "--match", "a.png"},
+            "--recursive is given twice"},
+        BadArguments{"UnknownFormat", {"--format=xml", "--source", "a.png", "--match", "a.png"},
+            "unknown format 'xml' (report, json or csv)"},
+        BadArguments{"PairsAndFormat", {"--pairs", "--format", "json", "--source", "a.png", "--match", "a.png"},
+            "--pairs cannot be used with --format"},
+        BadArguments{"QuietAndProgress", {"-q", "--progress", "--source", "a.png", "--match", "a.png"},
+            "--quiet cannot be used with --progress"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 struct RefusedStart
@@ -167,22 +194,26 @@ TEST_P(QuillonMatchStartChecks, GiveTheRunsMessagesAndStatusTwo)
     std::vector<std::string> args = GetParam().extra;
     const Outcome outcome = run(args);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find(GetParam().message), std::string::npos) << outcome.err;
+    // In the command line's words, not the window's message box text.
+    EXPECT_TRUE(outcome.err.ends_with(GetParam().message)) << outcome.err;
+    EXPECT_EQ(outcome.err.find("Please"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, ""); // nothing of a run is written
     EXPECT_TRUE(std::filesystem::exists(dir.filePath("src/a.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchStartChecks,
     ::testing::Values(RefusedStart{"EmptySourceList", {"--source", "empty", "--match", "match"},
-                          "Please add textures to attempt matching"},
-        RefusedStart{"EmptyMatchList", {"--source", "src", "--match", "empty"}, "Please add textures to match against"},
-        RefusedStart{"CopyWithoutOutput", {"--operation", "copy", "--source", "src", "--match", "match"},
-            "Please select a valid Output folder"},
+                          "quillon-match: no PNG files to match: --source names none\n"},
+        RefusedStart{"EmptyMatchList", {"--source", "src", "--match", "empty"},
+            "quillon-match: no PNG files to match against: --match names none\n"},
+        RefusedStart{"CopyIntoMissingOutput",
+            {"--operation", "copy", "--output", "nowhere", "--source", "src", "--match", "match"},
+            "quillon-match: --output 'nowhere' is not a folder\n"},
         RefusedStart{"ConvertIntoMissingOutput",
             {"--operation", "convert", "--output", "nowhere", "--source", "src", "--match", "match"},
-            "Please select a valid Output folder"},
+            "quillon-match: --output 'nowhere' is not a folder\n"},
         RefusedStart{"MissingMirror", {"--mirror", "nowhere", "--source", "src", "--match", "match"},
-            "Please select a valid Mirror Textures folder"}),
+            "quillon-match: --mirror 'nowhere' is not a folder\n"}),
     [](const ::testing::TestParamInfo<RefusedStart>& info) { return std::string(info.param.name); });
 
 struct BadPath
@@ -333,6 +364,154 @@ TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
     const Outcome missing = run({"--source", "@none1.txt", "--match", "m", "@none2.txt"});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "quillon-match: cannot read the list file 'none1.txt': No such file or directory\n");
+}
+
+// A list of paths named without its "@" is read as a picture; the note says how a list is given.
+TEST_F(QuillonMatchTest, AFileThatIsNoPictureAndNoPngNameGetsTheListHint)
+{
+    png("m/a.png", 0xFF0000);
+    dir.write("src.lst", "m/a.png\n");
+    dir.write("bad.png", "not a picture");
+    const Outcome outcome = run({"--source", "src.lst", "bad.png", "--match", "m"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(
+                  "quillon-match: Invalid PNG File: " + path("src.lst") + " (a list of paths is given as @FILE)\n"),
+        std::string::npos)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("quillon-match: Invalid PNG File: " + path("bad.png") + "\n"), std::string::npos)
+        << outcome.err;
+}
+
+struct BadListFile
+{
+    const char* name;
+    const char* list; // the list file, under the test's folder unless absolute
+    const char* cause;
+};
+
+class QuillonMatchListFiles : public QuillonMatchTest, public ::testing::WithParamInterface<BadListFile>
+{ };
+
+// A list file is a regular file of a bounded size: a device, a FIFO (whose open would wait for a writer) or a
+// huge file is refused at once, before anything is read into memory.
+TEST_P(QuillonMatchListFiles, ThatAreNoBoundedRegularFilesAreRefused)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX devices and FIFOs";
+#else
+    png("a.png", 0xFF0000);
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    {
+        std::ofstream huge(path("huge.txt"), std::ios::binary);
+        huge << "a.png\n";
+    }
+    std::filesystem::resize_file(path("huge.txt"), (std::uintmax_t{256} << 20) + 1); // sparse: costs nothing
+    const Outcome outcome = run({"--source", std::string("@") + GetParam().list, "--match", "a.png"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err,
+        std::string("quillon-match: cannot read the list file '") + GetParam().list + "': " + GetParam().cause + "\n");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchListFiles,
+    ::testing::Values(BadListFile{"Device", "/dev/zero", "not a regular file"},
+        BadListFile{"Fifo", "fifo", "not a regular file"}, BadListFile{"TooLarge", "huge.txt", "larger than 256 MiB"}),
+    [](const ::testing::TestParamInfo<BadListFile>& info) { return std::string(info.param.name); });
+
+TEST_F(QuillonMatchTest, NullInputListsHoldNulEndedNamesOfAnyBytes)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names hold no newlines";
+#endif
+    const std::string odd = png("s/a\nb.png", 0xFF0000);
+    const std::string match = png("m/c.png", 0xFF0000);
+    dir.write("s.list", std::string("s/a\nb.png") + '\0' + '\0');
+    const Outcome outcome = run({"--pairs", "--null-input", "--source", "@s.list", "--match", "m"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, odd + "\t" + match + "\tok\n");
+    // Without --null-input the same list is two lines, neither of them a file.
+    EXPECT_EQ(run({"--pairs", "--source", "@s.list", "--match", "m"}).status, 2);
+}
+
+struct DryRunCase
+{
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<const char*> said; // in the plan, in this order
+};
+
+class QuillonMatchDryRun : public QuillonMatchTest, public ::testing::WithParamInterface<DryRunCase>
+{ };
+
+// A dry run plans every operation as the real one would carry it out, says what cannot succeed, and touches
+// nothing.
+TEST_P(QuillonMatchDryRun, PlansEveryStepAndTouchesNothing)
+{
+    png("s/a.png", 0xFF0000);
+    png("s/b.png", 0x00FF00);
+    png("s/b2.png", 0x0000FF); // the name b.png is to take
+    png("m/new-a.png", 0xFF0000);
+    png("m/b2.png", 0x00FF00);
+    png("hd/a.png", 0x123456); // hd has no b.png
+    png("out/a.png", 0x654321);
+    const auto listing = [&] {
+        std::string all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            all += entry.path().string() + " " + (entry.is_regular_file() ? readFileBytes(entry.path().string()) : "")
+                + "\n";
+        return all;
+    };
+    const std::string before = listing();
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        if (arg == "out" || arg == "hd")
+            arg = path(arg); // the run checks its folders from the process's own working folder
+    }
+    args.insert(args.end(), {"--dry-run", "--source", "s", "--match", "m"});
+    const Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, GetParam().status) << outcome.err;
+    std::size_t at = 0;
+    for (const char* said : GetParam().said) {
+        std::string text = said;
+        for (std::size_t k = text.find('@'); k != std::string::npos; k = text.find('@', k + 1))
+            text.replace(k, 1, dir.path() + "/");
+        const std::size_t found = outcome.out.find(text, at);
+        EXPECT_NE(found, std::string::npos) << text << "\n" << outcome.out;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(outcome.out.find("Successfully matched"), std::string::npos); // the plan, not the report
+    EXPECT_EQ(listing(), before);
+    EXPECT_FALSE(std::filesystem::exists(testPath(dir, "xdg-data/Trash/files")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchDryRun,
+    ::testing::Values(DryRunCase{"Convert", {"--operation", "convert"}, 0,
+                          {"@s/a.png\n  matches @m/new-a.png\n  rename @s/a.png -> @s/new-a.png\n",
+                              "@s/b.png\n  matches @m/b2.png\n  rename @s/b.png -> @s/b2.png\n    bound to fail: ",
+                              "a file of that name already exists"}},
+        DryRunCase{"ConvertThroughOutput", {"--operation", "convert", "-o", "out"}, 0,
+            {"  replace @s/a.png -> @out/a.png\n  rename @out/a.png -> @out/new-a.png\n",
+                "  copy @s/b.png -> @out/b.png\n  rename @out/b.png -> @out/b2.png\n"}},
+        DryRunCase{"CopyWithoutOverwrite", {"--operation", "copy", "-o", "out"}, 0,
+            {"  replace @s/a.png -> @out/a.png\n    bound to fail: @out/a.png already exists and --overwrite",
+                "  copy @s/b.png -> @out/b.png\n"}},
+        DryRunCase{"CopyWithOverwrite", {"--operation", "copy", "--overwrite", "-o", "out"}, 0,
+            {"  replace @s/a.png -> @out/a.png\n@s/b.png"}},
+        DryRunCase{"Delete", {"--operation", "delete"}, 0, {"  trash @s/a.png\n", "  trash @s/b.png\n"}},
+        DryRunCase{"MirrorFileMissing", {"--operation", "convert", "--mirror", "hd"}, 0,
+            {"  rename @hd/a.png -> @hd/new-a.png\n", "  missing @hd/b.png\n    bound to fail: there is no file"}},
+        DryRunCase{"ReportHasNoSteps", {}, 0, {"@s/a.png\n  matches @m/new-a.png\n@s/b.png\n  matches @m/b2.png\n"}}),
+    [](const ::testing::TestParamInfo<DryRunCase>& info) { return std::string(info.param.name); });
+
+TEST_F(QuillonMatchTest, DryRunGivesTheStatusOfARunWhoseStepsAllSucceed)
+{
+    png("s/a.png", 0xFF0000);
+    dir.write("s/broken.png", "\x89PNG\r\n\x1a\nbroken");
+    png("m/b.png", 0xFF0000);
+    const Outcome outcome = run({"--dry-run", "--operation", "delete", "--source", "s", "--match", "m"});
+    EXPECT_EQ(outcome.status, 1); // broken.png cannot be opened, as in a real run
+    EXPECT_TRUE(std::filesystem::exists(path("s/a.png")));
 }
 
 // Names may hold tabs and newlines: --null ends every field with NUL, and "--" lets a name begin with "-".

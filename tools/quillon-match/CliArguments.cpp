@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -19,33 +20,6 @@ bool readInt(const std::string& text, int low, int high, int& value)
 
 } // namespace
 
-const char* cliUsage()
-{
-    return "usage: quillon-match [options] --source PATH... --match PATH...\n"
-           "  PATH            a PNG file, a folder (its PNG files), or @FILE (one path per line, UTF-8,\n"
-           "                  LF or CR LF line ends; relative paths are taken from FILE's folder)\n"
-           "  --recursive     also the subfolders of every folder\n"
-           "  --operation OP  report (default), convert, copy or delete\n"
-           "  --output DIR    output folder (copy; optional for convert)\n"
-           "  --mirror DIR    apply the operation to the files of the same name in DIR (not with delete)\n"
-           "  --tolerance N   0 to 128 (default 8)\n"
-           "  --no-ignore-stretch\n"
-           "                  heights must be equal\n"
-           "  --multiple      a Source texture may match several Match textures (report and convert)\n"
-           "  --overwrite     copy may replace existing files in the output folder\n"
-           "  --jobs N        decoding threads (default: all cores)\n"
-           "  --pairs         print 'source<TAB>match<TAB>ok|failed' per match instead of the report\n"
-           "  -0, --null      with --pairs: end each of the three fields with NUL instead (names may hold\n"
-           "                  tabs and newlines)\n"
-           "  --              the arguments after it are paths of the list being given, even when they\n"
-           "                  begin with '-'\n"
-           "  -h, --help      this text\n"
-           "  --version       the version\n"
-           "Each option may be given once. Exit status: 0 finished without errors, 1 finished with errors or\n"
-           "the report could not be written, 2 bad arguments or a refused start, 128+N stopped by signal N\n"
-           "(130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n";
-}
-
 namespace {
 
 enum class Collecting
@@ -55,14 +29,52 @@ enum class Collecting
     Matches,
 };
 
-// The long name of a short option.
-std::string longName(const std::string& arg)
+struct OptionName
 {
-    if (arg == "-h")
-        return "--help";
-    if (arg == "-0")
-        return "--null";
-    return arg;
+    const char* longName;
+    char shortName; // 0: none
+    bool takesValue;
+};
+
+constexpr OptionName kOptions[] = {
+    {"--source", 0, false},
+    {"--match", 0, false},
+    {"--recursive", 'r', false},
+    {"--operation", 0, true},
+    {"--output", 'o', true},
+    {"--mirror", 0, true},
+    {"--tolerance", 't', true},
+    {"--no-ignore-stretch", 0, false},
+    {"--multiple", 'm', false},
+    {"--overwrite", 0, false},
+    {"--jobs", 'j', true},
+    {"--dry-run", 0, false},
+    {"--format", 0, true},
+    {"--pairs", 0, false},
+    {"--null", '0', false},
+    {"--null-input", 0, false},
+    {"--quiet", 'q', false},
+    {"--progress", 0, false},
+    {"--help", 'h', false},
+    {"--version", 0, false},
+};
+
+const OptionName* findLong(const std::string& name)
+{
+    for (const OptionName& option : kOptions) {
+        if (name == option.longName)
+            return &option;
+    }
+    return nullptr;
+}
+
+const OptionName* findShort(char name)
+{
+    for (const OptionName& option : kOptions) {
+        if (option.shortName != 0 && name == option.shortName)
+            return &option;
+    }
+    return nullptr;
 }
 
 bool readOperation(const std::string& text, OperationKind& operation)
@@ -78,65 +90,151 @@ bool readOperation(const std::string& text, OperationKind& operation)
     return false;
 }
 
-// One option (its long name) and its value, if it takes one. Empty text on success.
-std::string readOption(const std::string& option, const std::vector<std::string>& args, std::size_t& k,
-    CliArguments& out, Collecting& collecting)
+bool readFormat(const std::string& text, CliFormat& format)
 {
-    collecting = Collecting::None;
-    std::string text;
-    const auto value = [&](std::string& into) -> bool {
-        if (k + 1 >= args.size())
-            return false;
-        into = args[++k];
-        return true;
-    };
+    static const std::pair<const char*, CliFormat> kNames[]
+        = {{"report", CliFormat::Report}, {"json", CliFormat::Json}, {"csv", CliFormat::Csv}};
+    for (const auto& [name, kind] : kNames) {
+        if (text == name) {
+            format = kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+// An option that takes a value, with its value (none when the command line ended). Empty text on success.
+std::string readValue(const std::string& option, const std::optional<std::string>& value, CliArguments& out)
+{
     const auto folder = [&](std::string& into, bool& given) -> std::string {
-        if (!value(into))
+        if (!value)
             return option + " needs a folder";
-        if (into.empty())
+        if (value->empty())
             return option + " needs a folder, not an empty path";
+        into = *value;
         given = true;
         return {};
     };
-    if (option == "--source")
-        collecting = Collecting::Sources;
-    else if (option == "--match")
-        collecting = Collecting::Matches;
-    else if (option == "--recursive")
-        out.recursive = true;
-    else if (option == "--operation") {
-        if (!value(text))
-            return "--operation needs a value";
-        if (!readOperation(text, out.operation))
-            return "unknown operation '" + text + "' (report, convert, copy or delete)";
+    if (option == "--operation") {
+        if (!value)
+            return "--operation needs a value (report, convert, copy or delete)";
+        if (!readOperation(*value, out.operation))
+            return "unknown operation '" + *value + "' (report, convert, copy or delete)";
+    } else if (option == "--format") {
+        if (!value)
+            return "--format needs a value (report, json or csv)";
+        if (!readFormat(*value, out.format))
+            return "unknown format '" + *value + "' (report, json or csv)";
     } else if (option == "--output")
         return folder(out.output, out.outputGiven);
     else if (option == "--mirror")
         return folder(out.mirror, out.mirrorGiven);
     else if (option == "--tolerance") {
-        if (!value(text) || !readInt(text, 0, 128, out.tolerance))
+        if (!value || !readInt(*value, 0, 128, out.tolerance))
             return "--tolerance needs a whole number from 0 to 128";
-    } else if (option == "--no-ignore-stretch")
-        out.ignoreStretch = false;
-    else if (option == "--multiple")
-        out.multiple = true;
-    else if (option == "--overwrite")
-        out.overwrite = true;
-    else if (option == "--jobs") {
-        if (!value(text) || !readInt(text, 1, 4096, out.jobs))
+    } else if (option == "--jobs") {
+        if (!value || !readInt(*value, 1, 4096, out.jobs))
             return "--jobs needs a whole number from 1 to 4096";
-    } else if (option == "--pairs")
-        out.pairs = true;
-    else if (option == "--null")
-        out.nullSeparated = true;
-    else if (option == "--help")
-        out.help = true;
-    else if (option == "--version")
-        out.version = true;
-    else
-        return "unknown option '" + option + "'";
+    }
     return {};
 }
+
+// An option without a value; what the next paths are collected into.
+Collecting readFlag(const std::string& option, CliArguments& out)
+{
+    static const std::pair<const char*, bool CliArguments::*> kFlags[]
+        = {{"--recursive", &CliArguments::recursive}, {"--multiple", &CliArguments::multiple},
+            {"--overwrite", &CliArguments::overwrite}, {"--dry-run", &CliArguments::dryRun},
+            {"--null", &CliArguments::nullSeparated}, {"--null-input", &CliArguments::nullInput},
+            {"--quiet", &CliArguments::quiet}, {"--progress", &CliArguments::progress}, {"--help", &CliArguments::help},
+            {"--version", &CliArguments::version}};
+    if (option == "--source")
+        return Collecting::Sources;
+    if (option == "--match")
+        return Collecting::Matches;
+    if (option == "--no-ignore-stretch")
+        out.ignoreStretch = false;
+    else if (option == "--pairs")
+        out.format = CliFormat::Pairs;
+    for (const auto& [name, flag] : kFlags) {
+        if (option == name)
+            out.*flag = true;
+    }
+    return Collecting::None;
+}
+
+// Reads the option at args[k] (which begins with "-"), and its value, moving k past what it took.
+class OptionReader
+{
+public:
+    OptionReader(const std::vector<std::string>& args, CliArguments& out)
+        : m_args(args)
+        , m_out(out)
+    { }
+
+    std::string read(std::size_t& k, Collecting& collecting)
+    {
+        const std::string& arg = m_args[k];
+        if (arg.starts_with("--"))
+            return readLong(k, collecting);
+        // A group of short options: "-rm", "-j4", "-rj" "4".
+        for (std::size_t at = 1; at < arg.size(); ++at) {
+            const OptionName* option = findShort(arg[at]);
+            if (option == nullptr)
+                return "unknown option '-" + std::string(1, arg[at]) + "'";
+            if (!option->takesValue) {
+                if (std::string problem = take(*option, std::nullopt, collecting); !problem.empty())
+                    return problem;
+                continue;
+            }
+            std::optional<std::string> value;
+            if (at + 1 < arg.size())
+                value = arg.substr(at + 1);
+            else if (k + 1 < m_args.size())
+                value = m_args[++k];
+            return take(*option, value, collecting);
+        }
+        return {};
+    }
+
+private:
+    std::string readLong(std::size_t& k, Collecting& collecting)
+    {
+        const std::string& arg = m_args[k];
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionName* option = findLong(name);
+        if (option == nullptr)
+            return "unknown option '" + name + "'";
+        std::optional<std::string> value;
+        if (equals != std::string::npos) {
+            if (!option->takesValue)
+                return name + " takes no value";
+            value = arg.substr(equals + 1);
+        } else if (option->takesValue && k + 1 < m_args.size())
+            value = m_args[++k];
+        return take(*option, value, collecting);
+    }
+
+    std::string take(const OptionName& option, const std::optional<std::string>& value, Collecting& collecting)
+    {
+        const std::string name = option.longName;
+        if (std::find(given.begin(), given.end(), name) != given.end())
+            return name + " is given twice";
+        given.push_back(name);
+        collecting = Collecting::None;
+        if (option.takesValue)
+            return readValue(name, value, m_out);
+        collecting = readFlag(name, m_out);
+        return {};
+    }
+
+    const std::vector<std::string>& m_args;
+    CliArguments& m_out;
+
+public:
+    std::vector<std::string> given; // the long names of the options read so far
+};
 
 const char* cliOperationName(OperationKind operation)
 {
@@ -154,8 +252,9 @@ const char* cliOperationName(OperationKind operation)
 }
 
 // The settings panel greys out what an operation does not use; a run never silently drops an option.
-std::string checkCombination(const CliArguments& out)
+std::string checkCombination(const CliArguments& out, const std::vector<std::string>& given)
 {
+    const auto saw = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
     const OperationKind op = out.operation;
     const OperationAllows allows = operationAllows(op);
     const std::string with = std::string(" cannot be used with --operation ") + cliOperationName(op);
@@ -168,8 +267,14 @@ std::string checkCombination(const CliArguments& out)
     // The replace question is the only one the command line answers beforehand, and only Copy asks it.
     if (out.overwrite && op != OperationKind::Copy)
         return "--overwrite" + with;
-    if (out.nullSeparated && !out.pairs)
+    if (op == OperationKind::Copy && !out.outputGiven)
+        return "--operation copy needs --output DIR";
+    if (saw("--pairs") && saw("--format"))
+        return "--pairs cannot be used with --format";
+    if (out.nullSeparated && out.format != CliFormat::Pairs)
         return "--null needs --pairs";
+    if (out.quiet && out.progress)
+        return "--quiet cannot be used with --progress";
     return {};
 }
 
@@ -178,7 +283,7 @@ std::string checkCombination(const CliArguments& out)
 std::string parseCliArguments(const std::vector<std::string>& args, CliArguments& out)
 {
     Collecting collecting = Collecting::None;
-    std::vector<std::string> given;
+    OptionReader reader(args, out);
     bool optionsEnded = false;
     for (std::size_t k = 0; k < args.size(); ++k) {
         const std::string& arg = args[k];
@@ -186,12 +291,14 @@ std::string parseCliArguments(const std::vector<std::string>& args, CliArguments
             optionsEnded = true;
             continue;
         }
+#ifdef _WIN32
+        if (!optionsEnded && arg == "/?") { // the Windows console's way of asking for help
+            out.help = true;
+            continue;
+        }
+#endif
         if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-            const std::string option = longName(arg);
-            if (std::find(given.begin(), given.end(), option) != given.end())
-                return option + " is given twice";
-            given.push_back(option);
-            if (std::string problem = readOption(option, args, k, out, collecting); !problem.empty())
+            if (std::string problem = reader.read(k, collecting); !problem.empty())
                 return problem;
             continue;
         }
@@ -204,17 +311,16 @@ std::string parseCliArguments(const std::vector<std::string>& args, CliArguments
     }
     if (out.help || out.version)
         return {};
-    const bool sawSource = std::find(given.begin(), given.end(), "--source") != given.end();
-    const bool sawMatch = std::find(given.begin(), given.end(), "--match") != given.end();
-    if (!sawSource)
+    const std::vector<std::string>& given = reader.given;
+    if (std::find(given.begin(), given.end(), "--source") == given.end())
         return "--source is missing";
-    if (!sawMatch)
+    if (std::find(given.begin(), given.end(), "--match") == given.end())
         return "--match is missing";
     if (out.sources.empty())
         return "--source needs at least one path";
     if (out.matches.empty())
         return "--match needs at least one path";
-    return checkCombination(out);
+    return checkCombination(out, given);
 }
 
 RunSettings runSettingsFor(const CliArguments& arguments)

@@ -1,12 +1,10 @@
 #include "tools/quillon-match/CliPathArguments.h"
 
 #include "files/modFiles.h"
+#include "tools/quillon-match/CliListFile.h"
 #include "tools/quillon-match/CliTextureAdder.h"
 
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #ifdef _WIN32
@@ -38,28 +36,20 @@ std::string missingPathProblem(const std::string& full)
     return error ? error.message() : std::string();
 }
 
-// The whole list file; the cause of a failure otherwise.
-std::error_code readWholeFile(const std::string& file, std::string& text)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(nativePath(file), error))
-        return std::make_error_code(std::errc::is_a_directory);
-    errno = 0;
-    std::ifstream in(nativePath(file), std::ios::binary);
-    if (!in)
-        return {errno != 0 ? errno : EIO, std::generic_category()};
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad())
-        return std::make_error_code(std::errc::io_error);
-    text = whole.str();
-    return {};
-}
-
-// The list's lines without their line ends and without a leading byte-order mark.
-std::vector<std::string> listLines(const std::string& text)
+// The list's lines without their line ends and without a leading byte-order mark; or its NUL-ended names.
+std::vector<std::string> listLines(const std::string& text, bool nullSeparated)
 {
     std::vector<std::string> lines;
+    if (nullSeparated) {
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\0', at);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return lines;
+    }
     const std::size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     for (std::size_t at = bom; at < text.size();) {
         std::size_t end = text.find('\n', at);
@@ -74,23 +64,36 @@ std::vector<std::string> listLines(const std::string& text)
     return lines;
 }
 
-std::string expandListFile(
-    const std::string& argument, const std::string& workingFolder, std::vector<std::string>& paths)
+bool isStandardInput(const std::string& name)
+{
+#ifdef _WIN32
+    return name == "-";
+#else
+    return name == "-" || name == "/dev/stdin";
+#endif
+}
+
+std::string expandListFile(const std::string& argument, const std::string& workingFolder,
+    std::vector<std::string>& paths, ListReading& reading)
 {
     const std::string name = argument.substr(1);
-    const std::string listFile = absoluteFrom(name, workingFolder);
+    const bool standardInput = isStandardInput(name);
+    if (standardInput && reading.standardInputTaken)
+        return "standard input is given as a list file twice";
+    reading.standardInputTaken = reading.standardInputTaken || standardInput;
+    const std::string listFile = standardInput ? std::string() : absoluteFrom(name, workingFolder);
     std::string text;
-    if (const std::error_code error = readWholeFile(listFile, text))
-        return "cannot read the list file " + quoted(name) + ": " + error.message();
-    const std::string listFolder = modFiles::GetParentFolder(listFile);
-    const std::vector<std::string> lines = listLines(text);
+    if (const std::string why = readListFile(listFile, text); !why.empty())
+        return "cannot read the list file " + quoted(name) + ": " + why;
+    const std::string listFolder = standardInput ? workingFolder : modFiles::GetParentFolder(listFile);
+    const std::vector<std::string> lines = listLines(text, reading.nullSeparated);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].empty())
             continue;
         const std::string full = absoluteFrom(lines[k], listFolder);
         if (const std::string why = missingPathProblem(full); !why.empty())
-            return "the list file " + quoted(name) + ", line " + std::to_string(k + 1) + ": " + quoted(lines[k]) + ": "
-                + why;
+            return "the list file " + quoted(name) + (reading.nullSeparated ? ", name " : ", line ")
+                + std::to_string(k + 1) + ": " + quoted(lines[k]) + ": " + why;
         paths.push_back(full);
     }
     return {};
@@ -98,12 +101,12 @@ std::string expandListFile(
 
 } // namespace
 
-std::string expandPathArguments(
-    const std::vector<std::string>& arguments, const std::string& workingFolder, std::vector<std::string>& paths)
+std::string expandPathArguments(const std::vector<std::string>& arguments, const std::string& workingFolder,
+    std::vector<std::string>& paths, ListReading& reading)
 {
     for (const std::string& argument : arguments) {
         if (argument.size() > 1 && argument.front() == '@') {
-            if (std::string problem = expandListFile(argument, workingFolder, paths); !problem.empty())
+            if (std::string problem = expandListFile(argument, workingFolder, paths, reading); !problem.empty())
                 return problem;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "tools/quillon-match/CliRunHost.h"
 
+#include "tools/quillon-match/CliTextureAdder.h"
+
 CliRunHost::CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite)
     : m_report(report)
     , m_errors(errors)
@@ -11,6 +13,70 @@ std::atomic<bool>& CliRunHost::interruptRequested()
 {
     static std::atomic<bool> requested{false};
     return requested;
+}
+
+void CliRunHost::setRecords(
+    std::ostream* records, CliFormat format, bool nullSeparated, bool dryRun, const std::string& workingFolder)
+{
+    m_records = records;
+    m_workingFolder = workingFolder;
+    m_format = format;
+    m_nullSeparated = nullSeparated;
+    m_dryRun = dryRun;
+}
+
+bool CliRunHost::carryOutOperation(const OperationPlan& plan)
+{
+    m_last = MatchRecord{};
+    m_lastTouched = !plan.steps.empty();
+    // The steps as the files stand before the operation, only when a record tells them.
+    const bool described = m_dryRun || m_format == CliFormat::Json || m_format == CliFormat::Csv;
+    if (described) {
+        m_last.actions = planActions(plan, m_overwrite);
+        // Full paths: the output and mirror folders may have been given relative to the working folder.
+        for (PlannedAction& action : m_last.actions) {
+            for (std::string& path : action.paths)
+                path = absoluteFrom(path, m_workingFolder);
+        }
+    }
+    bool ok = true;
+    if (m_dryRun) {
+        m_last.outcome = "planned";
+        for (const PlannedAction& action : m_last.actions) {
+            if (!action.obstacle.empty()) {
+                m_last.outcome = "bound-to-fail";
+                m_last.cause = action.obstacle;
+                break;
+            }
+        }
+        m_lastTouched = false;
+    } else {
+        ok = RunHost::carryOutOperation(plan);
+        m_last.outcome = ok ? "ok" : "failed";
+        m_failedOperations += ok ? 0 : 1;
+    }
+    // The report block is on its way before the next operation starts.
+    if (m_lastTouched && m_report != nullptr)
+        m_report->flush();
+    return ok;
+}
+
+void CliRunHost::recordMatch(const std::string& source, const std::string& match, bool ok)
+{
+    if (m_records == nullptr)
+        return;
+    if (m_format == CliFormat::Pairs) {
+        const char separator = m_nullSeparated ? '\0' : '\t';
+        const char end = m_nullSeparated ? '\0' : '\n';
+        const std::string outcome = m_dryRun ? m_last.outcome : ok ? "ok" : "failed";
+        *m_records << (source + separator + match + separator + outcome + end); // one write
+    } else {
+        m_last.source = source;
+        m_last.match = match;
+        *m_records << recordText(m_last, m_format);
+    }
+    if (m_lastTouched)
+        m_records->flush();
 }
 
 void CliRunHost::processEvents()
@@ -71,6 +137,8 @@ void CliRunHost::appendReport(const std::string& text)
 
 std::string CliRunHost::explainFailure(const std::string&, const std::string& message)
 {
+    if (m_last.cause.empty())
+        m_last.cause = message;
     endProgressLine();
     m_errors << "quillon-match: " << message << '\n';
     return {};

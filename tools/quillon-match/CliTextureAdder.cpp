@@ -9,6 +9,15 @@ namespace {
 
 constexpr std::chrono::milliseconds kPoll(50);
 
+bool endsWithPng(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string end = path.substr(path.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return end == ".png";
+}
+
 } // namespace
 
 #ifdef _WIN32
@@ -200,7 +209,11 @@ DecodePool& CliTextureAdder::pool()
 
 void CliTextureAdder::note(AddNote note, const std::string& full)
 {
-    m_note(std::string(addNoteText(note)) + ": " + full);
+    std::string text = std::string(addNoteText(note)) + ": " + full;
+    // A file named on the command line that is no PNG file may be a list of paths given without its "@".
+    if (note == AddNote::InvalidPng && m_known && m_known->path == full && !endsWithPng(full))
+        text += " (a list of paths is given as @FILE)";
+    m_note(text);
 }
 
 std::optional<FolderListing> CliTextureAdder::listing(const std::string& folder, bool subfolders)

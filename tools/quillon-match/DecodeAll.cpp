@@ -22,8 +22,9 @@ int main(int argc, char** argv)
     }
     const int jobs = std::atoi(argv[1]);
     std::vector<std::string> files;
+    ListReading reading;
     const std::string problem = expandPathArguments(
-        std::vector<std::string>(argv + 2, argv + argc), std::filesystem::current_path().string(), files);
+        std::vector<std::string>(argv + 2, argv + argc), std::filesystem::current_path().string(), files, reading);
     if (!problem.empty()) {
         std::cerr << problem << '\n';
         return 2;

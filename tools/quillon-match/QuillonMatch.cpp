@@ -45,6 +45,26 @@ int exitStatusOf(const RunOutcome& outcome)
     return stoppedStatus();
 }
 
+// A refused start in the command line's words.
+std::string refusalText(const RunOutcome& outcome, const CliArguments& arguments)
+{
+    switch (outcome.refusal) {
+    case RunRefusal::NoSourceTextures:
+        return "no PNG files to match: --source names none";
+    case RunRefusal::NoMatchTextures:
+        return "no PNG files to match against: --match names none";
+    case RunRefusal::InvalidMirrorFolder:
+        return "--mirror '" + arguments.mirror + "' is not a folder";
+    case RunRefusal::InvalidOutputFolder:
+        if (!arguments.outputGiven)
+            return "--operation copy needs --output DIR";
+        return "--output '" + arguments.output + "' is not a folder";
+    case RunRefusal::None:
+        break;
+    }
+    return outcome.refusalMessage;
+}
+
 } // namespace
 
 int quillonMatchMain(const std::vector<std::string>& args, const std::string& workingFolder, std::ostream& out,
@@ -61,7 +81,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
         return withWriteCheck(0, out, err);
     }
     if (!problem.empty()) {
-        err << "quillon-match: " << problem << '\n' << cliUsage();
+        err << "quillon-match: " << problem << "\nTry 'quillon-match --help'.\n";
         return 2;
     }
 
@@ -71,11 +91,14 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     }
     std::vector<std::string> sourcePaths;
     std::vector<std::string> matchPaths;
+    ListReading reading;
+    reading.nullSeparated = arguments.nullInput;
     for (const auto& [given, paths] :
         {std::pair{&arguments.sources, &sourcePaths}, std::pair{&arguments.matches, &matchPaths}}) {
-        if (const std::string pathProblem = expandPathArguments(*given, workingFolder, *paths); !pathProblem.empty()) {
+        const std::string pathProblem = expandPathArguments(*given, workingFolder, *paths, reading);
+        if (!pathProblem.empty()) {
             err << "quillon-match: " << pathProblem << '\n';
-            return 2;
+            return stopSignalReceived() ? stoppedStatus() : 2;
         }
     }
 
@@ -102,17 +125,20 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     }
 
     const double addingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count();
-    CliRunHost host(arguments.pairs ? nullptr : &out, err, errIsTerminal, arguments.overwrite);
+    // The report, unless records of the matches (or a dry run's plans) take its place.
+    const bool reportShown = arguments.format == CliFormat::Report && !arguments.dryRun;
+    CliRunHost host(reportShown ? &out : nullptr, err, (errIsTerminal && !arguments.quiet) || arguments.progress,
+        arguments.overwrite);
+    host.setRecords(
+        reportShown ? nullptr : &out, arguments.format, arguments.nullSeparated, arguments.dryRun, workingFolder);
+    if (arguments.format == CliFormat::Csv)
+        out << csvHeader();
     FastRunOptions fastOptions;
     fastOptions.jobs = arguments.jobs;
     fastOptions.releaseMemory = !endProgram;
-    if (arguments.pairs) {
-        const char separator = arguments.nullSeparated ? '\0' : '\t';
-        const char end = arguments.nullSeparated ? '\0' : '\n';
-        fastOptions.onMatch = [&out, separator, end](const std::string& source, const std::string& match, bool ok) {
-            out << (source + separator + match + separator + (ok ? "ok" : "failed") + end); // one write per line
-        };
-    }
+    fastOptions.onMatch = [&host](const std::string& source, const std::string& match, bool ok) {
+        host.recordMatch(source, match, ok);
+    };
     if (std::getenv("QUILLON_MATCH_STATS") != nullptr) {
         // For the benchmark: where the time went.
         fastOptions.onStats = [&err, addingSeconds](const FastRunStats& stats) {
@@ -130,7 +156,12 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     const RunOutcome outcome = run.cmdStart_Click(runOptionsFor(runSettingsFor(arguments)));
     host.endProgressLine();
     if (outcome.end == RunOutcome::End::Refused)
-        err << outcome.refusalMessage << '\n';
+        err << "quillon-match: " << refusalText(outcome, arguments) << '\n';
+    else if (arguments.format == CliFormat::Json) {
+        const long long failed = host.failedOperations();
+        out << summaryJson(RunSummary{outcome.scanned, outcome.matches, failed, outcome.errors - failed,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count()});
+    }
     out.flush();
     const int status = withWriteCheck(exitStatusOf(outcome), out, err);
     if (endProgram)

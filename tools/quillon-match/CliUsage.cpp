@@ -1,0 +1,51 @@
+#include "tools/quillon-match/CliArguments.h"
+
+const char* cliUsage()
+{
+    return "usage: quillon-match [options] --source PATH... --match PATH...\n"
+           "Compares every Source texture with the Match textures, pixel by pixel within\n"
+           "the tolerance, and carries out the operation on every match.\n"
+           "  PATH                a PNG file, a folder (its PNG files) or @FILE, a list\n"
+           "                      of paths, one per line (UTF-8, LF or CR LF; relative\n"
+           "                      lines are taken from FILE's folder); @- reads the list\n"
+           "                      from standard input (relative to the working folder)\n"
+           "  -r, --recursive     also the subfolders of every folder\n"
+           "      --operation OP  report (default), convert, copy or delete\n"
+           "  -o, --output DIR    output folder (needed by copy; optional for convert)\n"
+           "      --mirror DIR    act on the files of the same name in DIR (not delete)\n"
+           "  -t, --tolerance N   0 to 128 (default 8)\n"
+           "      --no-ignore-stretch\n"
+           "                      heights must be equal\n"
+           "  -m, --multiple      a Source texture may match several Match textures\n"
+           "                      (report and convert)\n"
+           "      --overwrite     copy may replace existing files in the output folder\n"
+           "  -j, --jobs N        decoding threads (default: all cores)\n"
+           "      --dry-run       print what each match would do, and touch nothing\n"
+           "      --format FMT    report (default); json: an object per match and a\n"
+           "                      summary last; csv: a header, then a record per match\n"
+           "      --pairs         print 'source<TAB>match<TAB>ok|failed' per match\n"
+           "  -0, --null          with --pairs: end each field with NUL instead\n"
+           "      --null-input    list files hold names each ended by NUL, not lines\n"
+           "  -q, --quiet         no progress line\n"
+           "      --progress      the progress line even when standard error is not a\n"
+           "                      terminal\n"
+           "  --                  the arguments after it are paths of the list being\n"
+           "                      given, even when they begin with '-'\n"
+           "  -h, --help          this text\n"
+           "      --version       the version\n"
+           "A value follows its option as the next argument or after '=' (--tolerance=4);\n"
+           "a short option also takes it attached. Each option may be given once.\n"
+#ifdef _WIN32
+           "Output that is redirected is UTF-8; a console shows every name as it is.\n"
+           "/? is the same as --help.\n"
+           "Exit status: 0 finished without errors, 1 finished with errors or the report\n"
+           "could not be written, 2 bad arguments or a refused start; stopped: 130 by\n"
+           "Ctrl+C or Ctrl+Break, 129 by closing the console, 143 by logging off or\n"
+           "shutting down.\n";
+#else
+           "Names are written as their bytes; --format json and csv say how.\n"
+           "Exit status: 0 finished without errors, 1 finished with errors or the report\n"
+           "could not be written, 2 bad arguments or a refused start, 128+N stopped by\n"
+           "signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n";
+#endif
+}
