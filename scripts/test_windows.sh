@@ -13,8 +13,6 @@ linux=${2:+$(realpath -m "$2")}
 "$root/scripts/build.sh" "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DQUILLON_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 # The same settings as the tests' own environment (cmake/QuillonCoreGTest.cmake). Wine turns names into
 # Unix names in the locale's character set: without a UTF-8 locale no "é" or CJK name could be made.
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" LC_ALL=C.UTF-8
@@ -25,73 +23,13 @@ fail() {
     exit 1
 }
 
-# One Wine server for the whole script, a child of this shell, and the prefix made once under it. Wine's own
-# programs (explorer, services, winedevice) live as long as their server and hold the output of whoever
-# started them: started by a test program, they kept ctest waiting on that program's output until the
-# server ended, seconds later, or never under a persistent server left from an earlier run. The server
-# outlives its last program by 60 s at most, so that one left behind by a killed run ends by itself.
-server=
-start_wine() {
-    mkdir -p "$WINEPREFIX"
-    "$wineserver" -f -p60 </dev/null >/dev/null 2>&1 &
-    server=$!
-    # Its socket, in Wine's folder for this prefix (Debian names that folder in the prefix).
-    local id tmp
-    id=server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")
-    for _ in $(seq 300); do
-        kill -0 "$server" 2>/dev/null || fail "the Wine server did not start (is another one running for $WINEPREFIX?)"
-        tmp=$(cat "$WINEPREFIX/wineserver" 2>/dev/null || echo ".wine-$(id -u)")
-        [ -S "/tmp/$tmp/$id/socket" ] && return 0
-        sleep 0.1
-    done
-    # Wine's clients wait for a server that is still starting: go on, but say so.
-    echo "test_windows: no socket of the Wine server seen at /tmp/$tmp/$id within 30 s" >&2
-}
+# One Wine server for the whole script and a new prefix under it (scripts/wine_session.sh).
+# shellcheck source=wine_session.sh
+source "$root/scripts/wine_session.sh"
 
-# The Wine processes of this prefix, found by their environment and program.
-prefix_processes() {
-    local p
-    # grep fails when nothing matches and when a process ends while it reads.
-    { grep -lzxF "WINEPREFIX=$WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3 | while read -r p; do
-        case $(readlink "/proc/$p/exe" 2>/dev/null) in
-        */wine64 | */wine | */wine64-preloader | */wine-preloader | */wineserver*) echo "$p" ;;
-        esac
-    done
-}
-
-# Ends every Wine process of this prefix and waits until the last one is gone. Wine's own programs outlive
-# a server that was killed (a run killed with its process group): no server can end them, so they are ended
-# here by their ids.
-stop_wine() {
-    if [ -d "$WINEPREFIX" ]; then
-        timeout 60 "$wineserver" -k >/dev/null 2>&1 || true
-        timeout 60 "$wineserver" -w || echo "test_windows: the Wine server of $WINEPREFIX did not end within 60 s" >&2
-    fi
-    if [ -n "$server" ]; then
-        kill -KILL "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
-        server=
-    fi
-    local left
-    for _ in $(seq 50); do
-        left=$(prefix_processes | tr '\n' ' ')
-        [ -n "${left// /}" ] || return 0
-        # shellcheck disable=SC2086 # one id a word
-        kill -KILL $left 2>/dev/null || true
-        sleep 0.1
-    done
-    echo "test_windows: Wine processes of $WINEPREFIX still there: $left" >&2
-}
-
-# A run stopped half-way leaves a prefix half made or half updated: each run makes a new one.
-stop_wine
-rm -rf "$WINEPREFIX"
 work=$(mktemp -d)
 trap 'stop_wine; rm -rf "$work"' EXIT
-start_wine
-timeout 300 "$wine" wineboot --init </dev/null >"$dir/wineboot.log" 2>&1 \
-    || fail "wineboot did not make the Wine prefix within 300 s (status $?; $dir/wineboot.log)"
-[ -d "$WINEPREFIX/drive_c/windows/system32" ] || fail "wineboot left no Windows folder in $WINEPREFIX ($dir/wineboot.log)"
+make_prefix "$dir/wineboot.log"
 
 # The longest program (test_matching) takes up to 4 minutes under Wine on a loaded machine; one still running
 # after 10 minutes waits on something nobody will answer (a window, a locked file).
