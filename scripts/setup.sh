@@ -11,9 +11,33 @@ packages=(
     clang libclang-rt-14-dev  # fuzz targets
     fonts-dejavu-core
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64  # the Windows cross build, its tests under Wine
+    fonts-wine xvfb xdotool imagemagick  # the window under Wine: Windows' fonts, a display, clicks, a screenshot
     python3               # the generated corpora of the benchmarks and of the Linux/Windows comparison
     make file dpkg-dev lintian desktop-file-utils appstream man-db bash-completion  # the .deb and its checks
 )
+
+# Qt for Windows is built from Debian's own qt6-base source (scripts/build_qt_windows.sh), which apt-get source
+# fetches from the deb-src twin of the configured Debian archive. Prints the file it wrote, or nothing.
+add_deb_src() {
+    if grep -Eqs '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; then
+        return 0
+    fi
+    local file
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        file=/etc/apt/sources.list.d/quillon-deb-src.sources
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${sudo_cmd[@]}" tee "$file" >/dev/null
+    else
+        file=/etc/apt/sources.list.d/quillon-deb-src.list
+        grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | "${sudo_cmd[@]}" tee "$file" >/dev/null
+    fi
+    echo "$file"
+}
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+deb_src=$(add_deb_src)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,14 +46,14 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# The package lists again when a deb-src line is new or its lists were never fetched.
+if [ -n "$deb_src" ] || ! apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+    [ -z "$deb_src" ] || echo "Added the source packages' archive: $deb_src"
+    "${sudo_cmd[@]}" apt-get update
+elif [ ${#missing[@]} -gt 0 ]; then
+    "${sudo_cmd[@]}" apt-get update
 fi
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
