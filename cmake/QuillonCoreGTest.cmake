@@ -20,6 +20,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/data)
 # (Wine makes Unix names in the locale's character set). The trash of the tests stays in the build folder,
 # never the user's own (Wine's Recycle Bin is the freedesktop.org trash of the data folder). Elsewhere the
 # test main gives each test program a home of its own (support/TestHome.h).
+# The window's tests load Qt's DLLs and the compiler's from the Qt for Windows folder, and draw offscreen.
 function(quillon_core_test_environment out dataHome)
     set(environment "QUILLON_FIXTURES=${QUILLON_FIXTURES_DIR}")
     if(WIN32)
@@ -29,14 +30,22 @@ function(quillon_core_test_environment out dataHome)
         list(APPEND environment "WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix" "WINEDEBUG=-all"
             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=" "LC_ALL=C.UTF-8")
     endif()
+    if(CMAKE_CROSSCOMPILING AND WIN32 AND QUILLON_QT_WINDOWS)
+        list(APPEND environment "WINEPATH=Z:${QUILLON_QT_WINDOWS}/bin" "QT_QPA_PLATFORM=offscreen")
+    endif()
     set(${out} "${environment}" PARENT_SCOPE)
 endfunction()
 
 # One ctest test per program, not per case: under Wine every start of a program costs about a second.
+# WIDGETS: a widget test, with the main that makes the application object.
 function(quillon_add_core_gtest name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE quillon_gtest_main quillon_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
+    set(main quillon_gtest_main)
+    if(ARG_WIDGETS)
+        set(main quillon_gtest_main_widgets)
+    endif()
+    target_link_libraries(${name} PRIVATE ${main} quillon_testsupport ${ARG_LIBS} GTest::gtest GTest::gmock)
     quillon_warnings(${name})
     add_test(NAME ${name} COMMAND ${name})
     quillon_core_test_environment(environment ${CMAKE_BINARY_DIR}/test-home/data)

@@ -10,8 +10,10 @@
 #include <QTreeView>
 #include <QUrl>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -104,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DropCases,
         DropCase{"FileAndFolder", 0, {"tex/b.png", "tex/sub"}, {}, "b.png\nsub\n  c.png\n", "b.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Windows names are UTF-16: every name is UTF-8 there.
+#ifndef _WIN32
 TEST_F(ListActionsTest, ADroppedNameThatIsNotUtf8KeepsItsBytes)
 {
     const std::string path = native(m_dir.path()) + "/bad\xff.png";
@@ -115,6 +119,17 @@ TEST_F(ListActionsTest, ADroppedNameThatIsNotUtf8KeepsItsBytes)
     EXPECT_TRUE(dropUrls(0, {QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))}));
     ASSERT_EQ(list(0).EntryCount(), 1);
     EXPECT_EQ(list(0).EntryAt(1)->Tag(), path);
+    EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("3x5"));
+}
+#endif
+
+// A name outside every code page reaches the list whole: on Windows the local code page would lose it.
+TEST_F(ListActionsTest, ADroppedNameOutsideTheCodePageIsListedAndPreviewed)
+{
+    const QString path = m_dir.write(QStringLiteral("日本 é.png"), solidPng(3, 5, 1, 2, 3));
+    EXPECT_TRUE(dropUrls(0, {QUrl::fromLocalFile(path)}));
+    ASSERT_EQ(list(0).EntryCount(), 1);
+    EXPECT_EQ(list(0).EntryAt(1)->Tag(), native(path));
     EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("3x5"));
 }
 

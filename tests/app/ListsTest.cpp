@@ -7,8 +7,10 @@
 #include <QSlider>
 #include <QTreeView>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -106,6 +108,8 @@ TEST_F(ListsTest, FolderAddsItsTexturesAndWithShiftItsSubfolders)
     EXPECT_EQ(text(QStringLiteral("lblCount1")), QStringLiteral("6 Items"));
 }
 
+// Links and names that are no UTF-8 have no Windows form here (Wine makes no links; Windows names are UTF-16).
+#ifndef _WIN32
 TEST_F(ListsTest, ALinkBackToAnOpenFolderIsNotListedAgain)
 {
     m_dir.write(QStringLiteral("tex/a.png"), redPng(2, 2));
@@ -131,6 +135,7 @@ TEST_F(ListsTest, ANameThatIsNotUtf8IsListedAndPreviewedByItsBytes)
     EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("3x5"));
     EXPECT_TRUE(child(QStringLiteral("imgNotFound0"))->isHidden());
 }
+#endif
 
 TEST_F(ListsTest, ClosingDuringALongAdditionStopsItAndEnds)
 {
