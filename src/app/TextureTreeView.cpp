@@ -1,8 +1,9 @@
 #include "app/TextureTreeView.h"
 
+#include "dialogs/NativePath.h"
+
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -26,7 +27,7 @@ std::vector<std::string> localPaths(const QMimeData* data)
         if (!url.isLocalFile())
             continue;
 #if defined(Q_OS_WIN)
-        paths.push_back(QFile::encodeName(QDir::toNativeSeparators(QDir::cleanPath(url.toLocalFile()))).toStdString());
+        paths.push_back(toNativePath(QDir::cleanPath(url.toLocalFile())));
 #else
         std::string path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
         // A folder's URL may end in a separator; the folder entry takes its name from what comes before it.

@@ -6,6 +6,7 @@
 #include "app/PictureBoxes.h"
 #include "app/ReportPane.h"
 #include "app/TextureTreeModel.h"
+#include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
@@ -15,7 +16,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,7 +31,7 @@ namespace {
 
 QString display(const std::string& native)
 {
-    return QFile::decodeName(QByteArray::fromStdString(native));
+    return fromNativePath(native);
 }
 
 // The folder a folder entry stands for: the folder of its first texture, found at any depth (a folder entry
@@ -124,7 +124,7 @@ void frmMain::fraReport_SaveRequested()
     if (path.empty())
         return;
     // Written whole or not at all: a failed save leaves an older file as it was.
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    QSaveFile file(fromNativePath(path));
     const QByteArray bytes = fraReport->text().toUtf8();
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (saved)
@@ -137,7 +137,7 @@ void frmMain::fraReport_SaveRequested()
 void frmMain::refreshOutputLink()
 {
     // A link only while it has a folder to open; otherwise a caption like the others, disabled ones included.
-    const bool opens = lblOutput->isEnabled() && modFiles::IsFolder(QFile::encodeName(txtOutput->text()).toStdString());
+    const bool opens = lblOutput->isEnabled() && modFiles::IsFolder(toNativePath(txtOutput->text()));
     QFont font = lblOutput->font();
     font.setUnderline(opens);
     lblOutput->setFont(font);

@@ -7,6 +7,7 @@
 #include "app/StatusPanels.h"
 #include "app/TextureTreeModel.h"
 #include "app/TooltipController.h"
+#include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -379,8 +379,7 @@ void frmMain::refreshTreeTooltip(int index)
 {
     // The row under the mouse shows its whole path (the list cuts long names), above the list's own text.
     const TextureEntry* hovered = TextureTreeModel::entryAt(m_hoveredRow[index]);
-    const QString path
-        = hovered && !hovered->isFolder() ? QFile::decodeName(QByteArray::fromStdString(hovered->Tag())) : QString();
+    const QString path = hovered && !hovered->isFolder() ? fromNativePath(hovered->Tag()) : QString();
     const QString legend = QString::fromUtf8(m_lists[index]->tooltipText());
     QString text = path;
     if (!path.isEmpty() && !legend.isEmpty())

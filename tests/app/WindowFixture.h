@@ -2,6 +2,7 @@
 
 #include "app/frmMain.h"
 #include "dialogs/CommonDialogBackend.h"
+#include "dialogs/NativePath.h"
 #include "dialogs/Prompter.h"
 #include "lists/TextureList.h"
 
@@ -10,7 +11,6 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -131,7 +131,7 @@ public:
 
 inline std::string native(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return toNativePath(path);
 }
 
 // A w x h texture of one colour, with an optional different pixel at (0, 0).

@@ -1,7 +1,7 @@
+#include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST(CommonDialogs, OpenStartsInTheCurrentFolderAndCancelKeepsTheFolder)
 {
     Fixture f;
     EXPECT_EQ(f.open(), "");
-    const std::string cwd = QFile::encodeName(QDir::currentPath()).toStdString();
+    const std::string cwd = toNativePath(QDir::currentPath());
     EXPECT_EQ(f.dialogs.Folder(), cwd);
     EXPECT_FALSE(f.dialogs.CancelError()); // only save and folder report a cancel
 

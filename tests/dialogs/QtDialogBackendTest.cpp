@@ -1,11 +1,11 @@
 #include "dialogs/QtDialogBackend.h"
+#include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +24,7 @@ using namespace std::string_literals;
 
 std::string native(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return toNativePath(path);
 }
 
 // Acts on the next modal file dialog as soon as it is shown; keep the returned timer until the dialog ends.

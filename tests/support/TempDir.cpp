@@ -2,6 +2,8 @@
 
 #include "support/FixturePaths.h"
 
+#include "dialogs/NativePath.h"
+
 #include <QFile>
 
 #include <string_view>
@@ -10,12 +12,12 @@ namespace {
 
 std::string encoded(const QString& path)
 {
-    return QFile::encodeName(path).toStdString();
+    return toNativePath(path);
 }
 
 QString decoded(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return fromNativePath(path);
 }
 
 } // namespace
