@@ -173,7 +173,9 @@ INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchArguments,
         BadArguments{"PairsAndFormat", {"--pairs", "--format", "json", "--source", "a.png", "--match", "a.png"},
             "--pairs cannot be used with --format"},
         BadArguments{"QuietAndProgress", {"-q", "--progress", "--source", "a.png", "--match", "a.png"},
-            "--quiet cannot be used with --progress"}),
+            "--quiet cannot be used with --progress"},
+        BadArguments{"FollowLinksWithoutRecursive", {"--follow-links", "--source", "a.png", "--match", "a.png"},
+            "--follow-links needs --recursive"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 struct RefusedStart
@@ -555,6 +557,39 @@ TEST_F(QuillonMatchTest, ALinkBackToAnAncestorIsNotFollowedAgain)
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     // src, a.png, deep, b.png: the link leads back into src, which is being filled already.
     EXPECT_NE(outcome.out.find("\t   > Items to match: 4\r\n"), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.err.find("Folder link not followed"), std::string::npos) << outcome.err; // it stays inside
+}
+
+// "elsewhere -> ../outside" and "up -> ..": with them followed, Delete would trash outside/p.png as a match.
+TEST_F(QuillonMatchTest, FolderLinksOutOfTheNamedFoldersAreFollowedOnlyWhenAsked)
+{
+    png("src/a.png", 0xFF0000);
+    png("outside/p.png", 0x00FF00);
+    png("m/p.png", 0x00FF00);
+    std::error_code linked;
+    std::filesystem::create_directory_symlink(dir.filePath("outside"), dir.filePath("src/elsewhere"), linked);
+    if (!linked)
+        std::filesystem::create_directory_symlink(dir.path(), dir.filePath("src/up"), linked);
+#ifdef _WIN32
+    if (linked)
+        GTEST_SKIP() << "no link could be made here: " << linked.message();
+#endif
+    ASSERT_FALSE(linked) << linked.message();
+
+    const Outcome kept = run({"--pairs", "--operation", "delete", "--recursive", "--source", "src", "--match", "m"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, "");
+    EXPECT_TRUE(std::filesystem::exists(dir.filePath("outside/p.png")));
+    for (const char* link : {"src/elsewhere", "src/up"}) {
+        const std::string note
+            = "quillon-match: Folder link not followed, it leads out of the folders given: " + path(link) + "\n";
+        EXPECT_EQ(occurrences(kept.err, note), 1) << kept.err;
+    }
+
+    const Outcome followed = run({"--pairs", "--recursive", "--follow-links", "--source", "src", "--match", "m"});
+    EXPECT_EQ(followed.status, 0) << followed.err;
+    EXPECT_EQ(followed.err.find("Folder link not followed"), std::string::npos) << followed.err;
+    EXPECT_EQ(followed.out, path("src/elsewhere/p.png") + "\t" + path("m/p.png") + "\tok\n");
 }
 
 TEST_F(QuillonMatchTest, CopyReplacesOnlyWithOverwrite)

@@ -40,6 +40,7 @@ constexpr OptionName kOptions[] = {
     {"--source", 0, false},
     {"--match", 0, false},
     {"--recursive", 'r', false},
+    {"--follow-links", 0, false},
     {"--operation", 0, true},
     {"--output", 'o', true},
     {"--mirror", 0, true},
@@ -142,12 +143,12 @@ std::string readValue(const std::string& option, const std::optional<std::string
 // An option without a value; what the next paths are collected into.
 Collecting readFlag(const std::string& option, CliArguments& out)
 {
-    static const std::pair<const char*, bool CliArguments::*> kFlags[]
-        = {{"--recursive", &CliArguments::recursive}, {"--multiple", &CliArguments::multiple},
-            {"--overwrite", &CliArguments::overwrite}, {"--dry-run", &CliArguments::dryRun},
-            {"--null", &CliArguments::nullSeparated}, {"--null-input", &CliArguments::nullInput},
-            {"--quiet", &CliArguments::quiet}, {"--progress", &CliArguments::progress}, {"--help", &CliArguments::help},
-            {"--version", &CliArguments::version}};
+    static const std::pair<const char*, bool CliArguments::*> kFlags[] = {{"--recursive", &CliArguments::recursive},
+        {"--follow-links", &CliArguments::followAllLinks}, {"--multiple", &CliArguments::multiple},
+        {"--overwrite", &CliArguments::overwrite}, {"--dry-run", &CliArguments::dryRun},
+        {"--null", &CliArguments::nullSeparated}, {"--null-input", &CliArguments::nullInput},
+        {"--quiet", &CliArguments::quiet}, {"--progress", &CliArguments::progress}, {"--help", &CliArguments::help},
+        {"--version", &CliArguments::version}};
     if (option == "--source")
         return Collecting::Sources;
     if (option == "--match")
@@ -275,6 +276,8 @@ std::string checkCombination(const CliArguments& out, const std::vector<std::str
         return "--null needs --pairs";
     if (out.quiet && out.progress)
         return "--quiet cannot be used with --progress";
+    if (out.followAllLinks && !out.recursive)
+        return "--follow-links needs --recursive";
     return {};
 }
 

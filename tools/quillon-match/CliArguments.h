@@ -21,6 +21,7 @@ struct CliArguments
     std::vector<std::string> sources; // as given: files, folders, @lists
     std::vector<std::string> matches;
     bool recursive = false;
+    bool followAllLinks = false; // with recursive: also folder links that lead out of the named folders
     OperationKind operation = OperationKind::Report;
     bool outputGiven = false;
     std::string output;

@@ -66,11 +66,14 @@ bool endsInSeparator(const std::string& path)
 #endif
 
 CliTextureAdder::CliTextureAdder(
-    TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note)
+    TextureList& list, bool recursive, bool followAllLinks, int jobs, std::function<void(const std::string&)> note)
     : m_adder(list, recursive, *this)
     , m_recursive(recursive)
     , m_jobs(jobs)
     , m_note(std::move(note))
+    , m_links(followAllLinks, [this](const std::string& path) {
+        m_note("Folder link not followed, it leads out of the folders given: " + path);
+    })
 { }
 
 CliTextureAdder::~CliTextureAdder()
@@ -97,6 +100,7 @@ void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
         if (kinds[k] == Kind::Folder)
             folders.push_back(modFiles::AddBackslash(trimmed[k]));
     }
+    m_links.setNamedFolders(folders);
     listAhead(std::move(folders));
     for (std::size_t k = 0; k < trimmed.size(); ++k) {
         const std::string& path = trimmed[k];
@@ -141,6 +145,7 @@ void CliTextureAdder::listAhead(std::vector<std::string> level)
         std::vector<std::string> next;
         for (std::size_t k = 0; k < level.size(); ++k) {
             if (m_recursive && found[k]) {
+                m_links.dropLinksOut(*found[k]);
                 for (const modFiles::FoundEntry& item : *found[k]) {
                     // A folder reached a second time (through a link) is listed when the add gets there.
                     if (item.isFolder && std::find(seen.begin(), seen.end(), item.identity) == seen.end()) {
@@ -219,8 +224,12 @@ void CliTextureAdder::note(AddNote note, const std::string& full)
 std::optional<FolderListing> CliTextureAdder::listing(const std::string& folder, bool subfolders)
 {
     auto node = m_listings.extract(folder);
-    if (node.empty())
-        return listFolderForAdding(folder, subfolders, m_jobs);
+    if (node.empty()) {
+        std::optional<FolderListing> listed = listFolderForAdding(folder, subfolders, m_jobs);
+        if (listed && subfolders)
+            m_links.dropLinksOut(listed->items, &listed->png);
+        return listed;
+    }
     if (node.mapped().listing)
         awaitSignatures(node.mapped().reading);
     return std::move(node.mapped().listing);

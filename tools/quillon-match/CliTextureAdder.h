@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matching/TextureAdder.h"
+#include "tools/quillon-match/FolderLinks.h"
 
 #include <condition_variable>
 #include <functional>
@@ -24,8 +25,10 @@ class TextureList;
 class CliTextureAdder final : private TextureAdderFeedback
 {
 public:
-    // note receives what the window would show on its status bar, with the path it concerns.
-    CliTextureAdder(TextureList& list, bool recursive, int jobs, std::function<void(const std::string&)> note);
+    // note receives what the window would show on its status bar, with the path it concerns, and each folder
+    // link left out (see FolderLinks; followAllLinks follows every one).
+    CliTextureAdder(
+        TextureList& list, bool recursive, bool followAllLinks, int jobs, std::function<void(const std::string&)> note);
     ~CliTextureAdder() override;
 
     // Absolute paths of PNG files and folders, in turn (list files are read before, see expandPathArguments).
@@ -65,6 +68,7 @@ private:
     bool m_recursive;
     int m_jobs;
     std::function<void(const std::string&)> m_note;
+    FolderLinks m_links;
     std::unique_ptr<DecodePool> m_pool;
     struct ListedAhead
     {

@@ -109,8 +109,8 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     TextureList matchList(1);
     const auto addList = [&](TextureList& list, const std::vector<std::string>& paths) {
         std::vector<std::string> notes;
-        CliTextureAdder adder(
-            list, arguments.recursive, arguments.jobs, [&notes](const std::string& text) { notes.push_back(text); });
+        CliTextureAdder adder(list, arguments.recursive, arguments.followAllLinks, arguments.jobs,
+            [&notes](const std::string& text) { notes.push_back(text); });
         adder.addPaths(paths);
         return notes;
     };
