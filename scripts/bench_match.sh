@@ -7,8 +7,11 @@
 # Then the peak memory of quillon-match on all cores per tolerance (0, 8, 64, 128) and with Multiple Matches,
 # on the corpora of QUILLON_BENCH_MEMORY_SIZES (default 10000), and with the defaults (and at tolerance 0) on
 # QUILLON_BENCH_LARGE_SIZE + as many (default 100000: about 4.5 GB of files and a few minutes to make them once;
-# 0 leaves it out). Then the time against the libpng floor (bench_floor.sh), and last the decoder alone against
-# libpng on one thread (bench_png_decode) on the files of the first corpus.
+# 0 leaves it out). Then the time against the libpng floor (bench_floor.sh); the same on one-size corpora
+# whose top rows tell nothing apart (QUILLON_BENCH_ONE_SIZES + as many, default 2000 8000 32000; 64 x 64, the
+# top half transparent), at 1 job and all jobs, with how the time grows from one size to the next; the
+# real-texture benchmark (bench_real_textures.sh; QUILLON_BENCH_REAL=0 leaves it out); and last the decoder
+# alone against libpng on one thread (bench_png_decode) on the files of the first corpus.
 # Usage: scripts/bench_match.sh [SIZE...]   (default: 2000 10000; each SIZE is SIZE Source + SIZE Match)
 # Corpora are made once in bench/out/match/SIZE; the builds go to build-bench-match and build-bench-window
 # (Release).
@@ -130,6 +133,35 @@ done
 # The time goal: against the libpng floor at 1, 4, 8 and all jobs.
 echo
 "$root/scripts/bench_floor.sh" "${QUILLON_BENCH_FLOOR_SIZE:-10000}"
+
+# One-size corpora: the time should grow with the files, not with their square.
+echo
+previous=()
+for size in ${QUILLON_BENCH_ONE_SIZES:-2000 8000 32000}; do
+    corpus=$root/bench/out/one-size/$size
+    python3 "$root/scripts/bench_corpus.py" "$corpus" "$size" "$size" 1 one-size
+    floor_out=$(QUILLON_BENCH_JOBS="1 $cores" "$root/scripts/bench_floor.sh" "$corpus")
+    echo "$floor_out"
+    # The jobs rows of the table: jobs, match-s, floor-s, ratio, round-ratio.
+    mapfile -t times < <(echo "$floor_out" | awk 'NF == 5 && $1 ~ /^[0-9]+$/ { print $1, $2 }')
+    for k in "${!times[@]}"; do
+        read -r jobs now <<<"${times[$k]}"
+        if [ ${#previous[@]} -gt 0 ]; then
+            read -r _ before_size before <<<"${previous[$k]}"
+            awk -v j="$jobs" -v a="$before_size" -v b="$size" -v x="$before" -v y="$now" \
+                'BEGIN { printf "one-size %d+%d against %d+%d, %d jobs: %.2f x the time for %.2f x the files\n",
+                    b, b, a, a, j, y / x, b / a }'
+        fi
+        times[$k]="$jobs $size $now"
+    done
+    previous=("${times[@]}")
+    echo
+done
+
+# Real textures, fetched from Debian's game data packages.
+if [ "${QUILLON_BENCH_REAL:-1}" != 0 ]; then
+    "$root/scripts/bench_real_textures.sh"
+fi
 
 # The decoder goal: one thread, our decoder against libpng on the files of the first corpus.
 echo

@@ -35,9 +35,6 @@ uint64_t pairsWithin(std::vector<uint32_t> values, uint64_t reach)
     return pairs;
 }
 
-// The keys worth a closer look: at most this many, those that let the fewest pairs through on their own.
-constexpr std::size_t kFinalists = 16;
-
 } // namespace
 
 bool has(const FastDigest& digest, int k)
@@ -72,68 +69,71 @@ bool withinRows(int k, int rows)
     return FastDigest::bandStart(samplePixel(k) / FastDigest::kSampleColumns) < rows;
 }
 
-std::vector<int> choose(std::span<const FastDigest* const> pictures, int withinRowsOf, uint8_t tolerance, int most)
+std::vector<int> choose(
+    std::span<const FastDigest* const> pictures, int partnerRows, int fullRows, uint8_t tolerance, int most)
 {
     std::vector<int> chosen;
     const std::size_t n = pictures.size();
     if (n < 2 || most <= 0)
         return chosen;
     const FastDigest& first = *pictures.front();
-    const uint64_t allPairs = uint64_t{n} * (n - 1) / 2;
 
-    // Each key alone, on every other picture: a first look, for the finalists.
+    // Each key alone, on every other picture: a first key is the one that lets the fewest pairs through.
     std::vector<std::pair<uint64_t, int>> scored;
     std::vector<uint32_t> values((n + 1) / 2);
     for (int k = 0; k < kKeys; ++k) {
-        if (!has(first, k) || !withinRows(k, withinRowsOf))
+        if (!has(first, k) || !withinRows(k, fullRows))
             continue;
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = value(*pictures[2 * i], k);
         scored.emplace_back(pairsWithin(values, reach(k, first.width, tolerance)), k);
     }
     std::sort(scored.begin(), scored.end());
-    if (scored.size() > kFinalists)
-        scored.resize(kFinalists);
-    if (scored.empty())
-        return chosen;
-
-    // Then together, on every picture: each next key is the one that lets the fewest of the pairs that the
-    // keys before it let through.
-    std::vector<std::vector<uint32_t>> finalistValues(scored.size(), std::vector<uint32_t>(n));
+    std::vector<std::vector<uint32_t>> keyValues(scored.size(), std::vector<uint32_t>(n));
     std::vector<uint64_t> reaches(scored.size());
     for (std::size_t f = 0; f < scored.size(); ++f) {
         reaches[f] = reach(scored[f].second, first.width, tolerance);
         for (std::size_t i = 0; i < n; ++i)
-            finalistValues[f][i] = value(*pictures[i], scored[f].second);
+            keyValues[f][i] = value(*pictures[i], scored[f].second);
     }
-    std::vector<std::pair<uint16_t, uint16_t>> together;
+
+    // Then together, on every picture: each next key is the one that lets the fewest of the pairs that the
+    // keys before it let through; first among the keys that every partner has, then among all.
+    std::vector<std::pair<uint16_t, uint16_t>> together; // made once the first key is known
     std::vector<char> taken(scored.size(), 0);
-    std::size_t left = static_cast<std::size_t>(allPairs);
+    std::size_t left = static_cast<std::size_t>(uint64_t{n} * (n - 1) / 2);
+    bool partnersOnly = true;
     while (static_cast<int>(chosen.size()) < most && left > 0) {
-        std::size_t best = 0;
+        if (partnersOnly && static_cast<int>(chosen.size()) == most - 1 && partnerRows < fullRows)
+            partnersOnly = false; // the last key may be one that only as tall a partner has
+        std::size_t best = scored.size();
         std::size_t bestLeft = left;
-        if (chosen.empty()) {
-            best = 0;
-            bestLeft = static_cast<std::size_t>(pairsWithin(finalistValues[0], reaches[0]));
-        } else {
-            for (std::size_t f = 0; f < scored.size(); ++f) {
-                if (taken[f])
-                    continue;
-                const auto& v = finalistValues[f];
-                const auto through = static_cast<std::size_t>(std::count_if(together.begin(), together.end(),
-                    [&](const auto& pair) { return near(v[pair.first], v[pair.second], reaches[f]); }));
-                if (through < bestLeft) {
-                    best = f;
-                    bestLeft = through;
-                }
+        for (std::size_t f = 0; f < scored.size(); ++f) {
+            if (taken[f] || (partnersOnly && !withinRows(scored[f].second, partnerRows)))
+                continue;
+            const auto& v = keyValues[f];
+            if (chosen.empty()) {
+                best = f; // the best alone
+                bestLeft = static_cast<std::size_t>(pairsWithin(v, reaches[f]));
+                break;
+            }
+            const auto through = static_cast<std::size_t>(std::count_if(together.begin(), together.end(),
+                [&](const auto& pair) { return near(v[pair.first], v[pair.second], reaches[f]); }));
+            if (through < bestLeft) {
+                best = f;
+                bestLeft = through;
             }
         }
-        if (bestLeft * 10 > left * 9)
-            break;
+        if (best == scored.size() || bestLeft * 10 > left * 9) {
+            if (!partnersOnly)
+                break;
+            partnersOnly = false;
+            continue;
+        }
         taken[best] = 1;
         chosen.push_back(scored[best].second);
-        const auto& v = finalistValues[best];
-        if (together.empty() && chosen.size() == 1) {
+        const auto& v = keyValues[best];
+        if (chosen.size() == 1) {
             together.reserve(bestLeft);
             for (std::size_t i = 0; i < n; ++i) {
                 for (std::size_t j = i + 1; j < n; ++j) {

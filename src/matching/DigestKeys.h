@@ -26,10 +26,11 @@ constexpr int kKeys = kSumKeys + kSampleKeys;
 [[nodiscard]] bool withinRows(int k, int rows);
 
 // Up to most keys that together rule out the most pairs of the group's pictures (all of one size) that
-// the tolerance cannot match, chosen on the pictures given (a spread-out sample of the group), among the
-// keys that read rows above withinRows only. A key joins only while it still rules out a tenth of the pairs
-// that the keys before it let through. Empty when no key tells the pictures apart.
+// the tolerance cannot match, chosen on the pictures given (a spread-out sample of the group): first among
+// the keys that read rows above partnerRows only (which every partner height has), then among those above
+// fullRows. A key joins only while it still rules out a tenth of the pairs that the keys before it let
+// through. Empty when no key tells the pictures apart.
 [[nodiscard]] std::vector<int> choose(
-    std::span<const FastDigest* const> pictures, int withinRows, uint8_t tolerance, int most);
+    std::span<const FastDigest* const> pictures, int partnerRows, int fullRows, uint8_t tolerance, int most);
 
 } // namespace digestkeys

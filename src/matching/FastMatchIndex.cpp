@@ -33,7 +33,11 @@ void FastMatchIndex::seal()
     std::sort(m_byRows.begin(), m_byRows.end(), [](const RowEntry& a, const RowEntry& b) { return a.key() < b.key(); });
     for (auto& [width, byHeight] : m_bySize) {
         for (auto& [height, bucket] : byHeight) {
-            if (!bucket.keysChosen && bucket.items.size() >= kKeyedFrom)
+            // Chosen again on more pictures when the group has grown well past those it was chosen on: a
+            // large group needs keys that tell rarer pairs apart.
+            const std::size_t n = bucket.items.size();
+            if ((bucket.chosenOn == 0 && n >= kKeyedFrom)
+                || (bucket.chosenOn < kLargeKeySample && n >= 4 * bucket.chosenOn))
                 chooseKeys(height, bucket);
             orderByKeys(bucket);
         }
@@ -44,14 +48,15 @@ void FastMatchIndex::seal()
 void FastMatchIndex::chooseKeys(int height, Bucket& bucket) const
 {
     const auto& items = bucket.items;
-    bucket.keysChosen = true;
-    // Keys that every partner height has: the rows above the shortest partner.
+    // Keys that every partner height has lead: the rows above the shortest partner. A shorter partner's query
+    // uses the keys it has.
     const int rows = m_ignoreStretching ? smallestStretchPartner(height) : height;
     std::vector<const FastDigest*> sample;
-    const std::size_t n = std::min(items.size(), kKeySample);
+    const std::size_t n = std::min(items.size(), kLargeKeySample);
+    bucket.chosenOn = n;
     for (std::size_t k = 0; k < n; ++k)
         sample.push_back(items[k * items.size() / n].digest.get());
-    const std::vector<int> keys = digestkeys::choose(sample, rows, m_tolerance, kMostKeys);
+    const std::vector<int> keys = digestkeys::choose(sample, rows, height, m_tolerance, kMostKeys);
     const int width = items.front().digest->width;
     bucket.keyCount = static_cast<int>(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -68,15 +73,16 @@ void FastMatchIndex::orderByKeys(Bucket& bucket)
         return;
     const int last = bucket.keyCount - 1;
     for (SizedItem& item : bucket.items) {
+        item.order = {};
         for (int k = 0; k < kMostKeys; ++k) {
             item.key[k] = k <= last ? digestkeys::value(*item.digest, bucket.keys[k]) : 0;
-            if (k < kMostKeys - 1)
-                item.cell[k] = k < last ? static_cast<uint32_t>(item.key[k] / bucket.cellWidth[k]) : 0;
+            if (k < last)
+                item.order[k] = static_cast<uint32_t>(item.key[k] / bucket.cellWidth[k]);
         }
+        item.order[last] = item.key[last];
     }
-    std::sort(bucket.items.begin(), bucket.items.end(), [last](const SizedItem& a, const SizedItem& b) {
-        return std::tuple(a.cell[0], a.cell[1], a.key[last]) < std::tuple(b.cell[0], b.cell[1], b.key[last]);
-    });
+    std::sort(bucket.items.begin(), bucket.items.end(),
+        [](const SizedItem& a, const SizedItem& b) { return a.order < b.order; });
 }
 
 bool FastMatchIndex::clearSome(std::size_t textures)

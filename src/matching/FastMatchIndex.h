@@ -4,6 +4,7 @@
 #include "matching/FastDigest.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,10 +43,12 @@ public:
 
     // The keys at most, and the size of a group from which on it is keyed: a smaller one is scanned whole,
     // which costs less than keying it.
-    static constexpr int kMostKeys = 3;
+    static constexpr int kMostKeys = 4;
     static constexpr std::size_t kKeyedFrom = 64;
-    // How many pictures of a group its keys are chosen on (its first ones).
+    // A group's keys are chosen on its first pictures once it has this many, and again at the seal on up to
+    // kLargeKeySample of them, spread over it, when it has grown four times as large.
     static constexpr std::size_t kKeySample = 128;
+    static constexpr std::size_t kLargeKeySample = 512;
 
 private:
     struct Item
@@ -59,19 +62,20 @@ private:
     struct SizedItem
     {
         int id;
-        // The cells of the first keys (the value over the cell width); 0 where there is no such key.
-        uint32_t cell[kMostKeys - 1];
-        uint32_t key[kMostKeys];
+        // What the bucket is sorted by: the cells of its keys but the last (the value over the cell width),
+        // then the last key's value; 0 after them.
+        std::array<uint32_t, kMostKeys> order;
+        uint32_t key[kMostKeys]; // 0 after the bucket's keys
         std::shared_ptr<const FastDigest> digest;
     };
 
     // The textures of one size. Once sealed and keyed, sorted by the cells of all keys but the last, then by
     // the last key's value: a query visits the cells its reach touches (two at most a key, as a cell is as
-    // wide as the reach on both sides) and in each the stretch of the last key within reach.
+    // wide as the reach on both sides and one) and in each the stretch of the last key within reach.
     struct Bucket
     {
         std::vector<SizedItem> items;
-        bool keysChosen = false;
+        std::size_t chosenOn = 0; // the pictures the keys were chosen on, 0 before
         int keyCount = 0; // 0: scanned whole
         int keys[kMostKeys] = {};
         uint64_t reach[kMostKeys] = {};
@@ -110,55 +114,68 @@ private:
 template <typename Check>
 void FastMatchIndex::forEachNear(const Bucket& bucket, const FastDigest& digest, Check&& check) const
 {
+    // The leading keys that the digest has (a shorter partner may lack the last ones).
     const int keys = bucket.keyCount;
-    bool keyed = m_sealed && keys > 0;
-    for (int k = 0; keyed && k < keys; ++k)
-        keyed = digestkeys::has(digest, bucket.keys[k]);
-    if (!keyed) {
+    int usable = 0;
+    while (m_sealed && usable < keys && digestkeys::has(digest, bucket.keys[usable]))
+        ++usable;
+    if (usable == 0) {
         for (const SizedItem& item : bucket.items)
             check(item);
         return;
     }
-    uint32_t value[kMostKeys] = {};
-    uint32_t low[kMostKeys] = {};
-    uint32_t high[kMostKeys] = {};
-    for (int k = 0; k < keys; ++k) {
-        value[k] = digestkeys::value(digest, bucket.keys[k]);
-        low[k] = static_cast<uint32_t>(value[k] > bucket.reach[k] ? value[k] - bucket.reach[k] : 0);
-        high[k] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value[k]} + bucket.reach[k], UINT32_MAX));
+    std::array<uint32_t, kMostKeys> low{};
+    std::array<uint32_t, kMostKeys> high{};
+    for (int k = 0; k < usable; ++k) {
+        const uint32_t value = digestkeys::value(digest, bucket.keys[k]);
+        low[k] = static_cast<uint32_t>(value > bucket.reach[k] ? value - bucket.reach[k] : 0);
+        high[k] = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} + bucket.reach[k], UINT32_MAX));
     }
-    // Cells of the keys before the last; [0, 0] where there is no such key.
-    uint32_t firstCell[kMostKeys - 1] = {};
-    uint32_t lastCell[kMostKeys - 1] = {};
-    for (int k = 0; k + 1 < keys; ++k) {
+    // The items are ordered by the cells of the keys but the last, then by the last key's value: with every
+    // key, the cells of all but the last are probed and the last key's stretch in each; with fewer, the
+    // cells of those it has, whole.
+    const bool all = usable == keys;
+    const int cells = all ? keys - 1 : usable;
+    std::array<uint32_t, kMostKeys> firstCell{};
+    std::array<uint32_t, kMostKeys> lastCell{};
+    for (int k = 0; k < cells; ++k) {
         firstCell[k] = static_cast<uint32_t>(low[k] / bucket.cellWidth[k]);
         lastCell[k] = static_cast<uint32_t>(high[k] / bucket.cellWidth[k]);
     }
-    const int last = keys - 1;
-    const auto order = [last](const SizedItem& item) { return std::tuple(item.cell[0], item.cell[1], item.key[last]); };
-    const auto below = [&](const SizedItem& item, const std::tuple<uint32_t, uint32_t, uint32_t>& probe) {
-        return order(item) < probe;
-    };
-    const auto above = [&](const std::tuple<uint32_t, uint32_t, uint32_t>& probe, const SizedItem& item) {
-        return probe < order(item);
-    };
-    for (uint32_t a = firstCell[0]; a <= lastCell[0]; ++a) {
-        for (uint32_t b = firstCell[1]; b <= lastCell[1]; ++b) {
-            const auto first
-                = std::lower_bound(bucket.items.begin(), bucket.items.end(), std::tuple(a, b, low[last]), below);
-            const auto end = std::upper_bound(first, bucket.items.end(), std::tuple(a, b, high[last]), above);
-            for (auto it = first; it != end; ++it) {
-                bool near = true;
-                for (int k = 0; k < last && near; ++k)
-                    near = it->key[k] >= low[k] && it->key[k] <= high[k];
-                if (near)
-                    check(*it);
-            }
-            if (b == UINT32_MAX)
-                break;
+    const auto below
+        = [](const SizedItem& item, const std::array<uint32_t, kMostKeys>& probe) { return item.order < probe; };
+    const auto above
+        = [](const std::array<uint32_t, kMostKeys>& probe, const SizedItem& item) { return probe < item.order; };
+    const int checked = all ? keys - 1 : usable; // keys whose window is checked item by item
+    // Every combination of those cells, the first key's turning slowest.
+    std::array<uint32_t, kMostKeys> cell = firstCell;
+    for (;;) {
+        std::array<uint32_t, kMostKeys> from = cell;
+        std::array<uint32_t, kMostKeys> to = cell;
+        if (all) {
+            from[keys - 1] = low[keys - 1];
+            to[keys - 1] = high[keys - 1];
+        } else {
+            for (int k = cells; k < kMostKeys; ++k)
+                to[k] = UINT32_MAX;
         }
-        if (a == UINT32_MAX)
+        const auto first = std::lower_bound(bucket.items.begin(), bucket.items.end(), from, below);
+        const auto end = std::upper_bound(first, bucket.items.end(), to, above);
+        for (auto it = first; it != end; ++it) {
+            bool near = true;
+            for (int k = 0; k < checked && near; ++k)
+                near = it->key[k] >= low[k] && it->key[k] <= high[k];
+            if (near)
+                check(*it);
+        }
+        int k = cells - 1;
+        while (k >= 0 && cell[k] == lastCell[k]) {
+            cell[k] = firstCell[k];
+            --k;
+        }
+        if (k < 0)
             break;
+        ++cell[k];
     }
 }
 

@@ -444,16 +444,17 @@ TEST(DigestKeys, ChosenWhereThePicturesDiffer)
         return out;
     };
     for (const uint8_t tolerance : {0, 8, 128}) {
-        for (const int rows : {16, 13}) {
-            const std::vector<int> keys = digestkeys::choose(pointers(differing), rows, tolerance, 3);
-            EXPECT_FALSE(keys.empty()) << int{tolerance};
+        for (const int partnerRows : {16, 13}) {
+            const std::vector<int> keys = digestkeys::choose(pointers(differing), partnerRows, 16, tolerance, 3);
+            ASSERT_FALSE(keys.empty()) << int{tolerance};
             EXPECT_LE(keys.size(), 3u);
+            EXPECT_TRUE(digestkeys::withinRows(keys.front(), partnerRows)) << "the keys every partner has lead";
             for (const int k : keys) {
-                EXPECT_TRUE(digestkeys::withinRows(k, rows)) << k;
+                EXPECT_TRUE(digestkeys::withinRows(k, 16)) << k;
                 EXPECT_FALSE(digestkeys::withinRows(k, 8)) << "a key in the white rows: " << k;
             }
         }
-        EXPECT_TRUE(digestkeys::choose(pointers(same), 16, tolerance, 3).empty());
+        EXPECT_TRUE(digestkeys::choose(pointers(same), 16, 16, tolerance, 3).empty());
     }
 }
 
