@@ -9,11 +9,11 @@
 #include "app/TextureTreeModel.h"
 #include "app/TextureTreeView.h"
 #include "app/TooltipController.h"
-#include "app/WindowRunHost.h"
+#include "dialogs/NativePath.h"
 #include "dialogs/QtDialogBackend.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
-#include "matching/MatchRun.h"
+#include "window/WindowLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +34,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Quillon - 1.3  Rev. 37 (Alpha)");
-const QString kStartTag = QStringLiteral("Start Matching Textures! *fingers crossed*");
 
 QFont windowFont()
 {
@@ -80,7 +79,7 @@ frmMain::~frmMain()
 
 TextureList& frmMain::textureList(int index) const
 {
-    return *m_lists[index == 0 ? 0 : 1];
+    return m_model->textureList(index);
 }
 
 const QString& frmMain::reportText() const
@@ -90,17 +89,12 @@ const QString& frmMain::reportText() const
 
 const RunState& frmMain::runState() const
 {
-    return m_run->state();
+    return m_model->runState();
 }
 
 void frmMain::setRunClock(Clock* clock)
 {
-    m_host->setClock(clock);
-    // The fast loop lets events through by real time, which a test clock does not follow: let them through
-    // at every point instead, so that what a test does at an event point happens at a known place.
-    FastRunOptions fast;
-    fast.eventInterval = std::chrono::milliseconds(0);
-    m_run->useFastRun(fast);
+    m_model->setClock(clock);
 }
 
 PairView* frmMain::pairView() const
@@ -140,17 +134,15 @@ void frmMain::Form_Load()
     setFixedSize(kClientWidth, kClientHeight);
     setWindowIcon(Pictures::windowIcon());
 
-    m_lists[0] = std::make_unique<TextureList>(0);
-    m_lists[1] = std::make_unique<TextureList>(1);
+    m_model = std::make_unique<WindowModel>(static_cast<WindowView&>(*this));
+    m_notFoundPicture = Pictures::placeholderPicture();
+    m_turboPicture = Pictures::turboPicture();
     buildList(0);
     buildList(1);
     buildComparison();
     buildSettings();
     buildStatusBar();
-
-    m_host = std::make_unique<WindowRunHost>(*this);
-    m_run = std::make_unique<MatchRun>(*m_host, *m_lists[0], *m_lists[1], TextureDecoder);
-    m_run->useFastRun({});
+    placeFromLayout();
     m_tooltips = std::make_unique<TooltipController>();
 
     tmrAnim = named(new QTimer(this), QStringLiteral("tmrAnim"));
@@ -162,22 +154,27 @@ void frmMain::Form_Load()
     DisableHorizontalScroll(m_list[0].tvwTextures);
     DisableHorizontalScroll(m_list[1].tvwTextures);
     wireHandlers();
+    apply(m_model->state(), Changed::All);
     refreshOutputLink();
-    m_eventsClock.start();
+}
+
+void frmMain::placeFromLayout()
+{
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (const auto rect = layoutOf(control->objectName().toStdString()))
+            control->setGeometry(rect->x, rect->y, rect->width, rect->height);
+    }
 }
 
 void frmMain::buildList(int i)
 {
     ListControls& c = m_list[i];
-    const int left = i == 0 ? 4 : 682;
     c.fraTextures
         = named(new QGroupBox(i == 0 ? QStringLiteral("Source Textures") : QStringLiteral("Match Textures"), this),
             indexed("fraTextures", i));
-    c.fraTextures->setGeometry(left, 2, 226, 475);
 
     // The tree stands over the frame but is not inside it, so disabling the frame leaves it usable.
     c.tvwTextures = named(new TextureTreeView(this), indexed("tvwTextures", i));
-    c.tvwTextures->setGeometry(left + 8, 20, 210, 390);
     c.tvwTextures->setHeaderHidden(true);
     c.tvwTextures->setUniformRowHeights(true);
     c.tvwTextures->setIconSize(QSize(Pictures::kStateIconSize, Pictures::kStateIconSize));
@@ -191,16 +188,13 @@ void frmMain::buildList(int i)
     palette.setColor(
         QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Active, QPalette::HighlightedText));
     c.tvwTextures->setPalette(palette);
-    c.model = new TextureTreeModel(*m_lists[i]);
+    c.model = new TextureTreeModel(m_model->textureList(i));
     c.model->setBaseFont(font());
     c.tvwTextures->setModel(c.model);
     static_cast<TextureTreeView*>(c.tvwTextures)->setDropsAllowed([this, i]() { return listChangeable(i); });
 
-    c.lblCount = named(new QLabel(QStringLiteral("0 Items"), c.fraTextures), indexed("lblCount", i));
-    c.lblCount->setGeometry(8, 412, 100, 18);
+    c.lblCount = named(new QLabel(c.fraTextures), indexed("lblCount", i));
     c.prgTextures = named(new StateProgressBar(c.fraTextures), indexed("prgTextures", i));
-    c.prgTextures->setGeometry(112, 414, 106, 14);
-    c.prgTextures->hide();
 
     // Access keys: Alt+A, R, C on the Source list, Alt+D, E, L on the Match list.
     c.cmdAdd = named(
@@ -209,9 +203,6 @@ void frmMain::buildList(int i)
         indexed("cmdRemove", i));
     c.cmdClear = named(new QPushButton(i == 0 ? QStringLiteral("&Clear") : QStringLiteral("C&lear"), c.fraTextures),
         indexed("cmdClear", i));
-    c.cmdAdd->setGeometry(8, 436, 68, 27);
-    c.cmdRemove->setGeometry(79, 436, 68, 27);
-    c.cmdClear->setGeometry(150, 436, 68, 27);
     const QString which = i == 0 ? QStringLiteral("Source") : QStringLiteral("Match");
     c.cmdAdd->setToolTip(i == 0
             ? QStringLiteral("Add texture files or folders to the Source list.|These are the textures you wish to "
@@ -227,63 +218,45 @@ void frmMain::buildList(int i)
 void frmMain::buildComparison()
 {
     fraComparison = named(new QGroupBox(QStringLiteral("Comparison"), this), QStringLiteral("fraComparison"));
-    fraComparison->setGeometry(234, 2, 444, 268);
     const QImage background = Pictures::thumbnailBackground();
-    const QPixmap placeholder = Pictures::placeholderPicture();
     for (int i = 0; i < 2; ++i) {
         ListControls& c = m_list[i];
-        const int left = i == 0 ? 22 : 228;
         c.picThumbnail = named(new ThumbnailBox(background, fraComparison), indexed("picThumbnail", i));
-        c.picThumbnail->move(left, 20);
         c.imgNotFound = named(new QLabel(fraComparison), indexed("imgNotFound", i));
-        // Both placeholders start with the one picture.
-        c.imgNotFound->setPixmap(placeholder);
-        c.imgNotFound->setGeometry(left + 65, 85, 64, 64);
-        c.imgNotFound->hide();
+        c.imgNotFound->setPixmap(m_notFoundPicture);
         c.lblImgTitle = named(new TitleLabel(fraComparison), indexed("lblImgTitle", i));
-        c.lblImgTitle->setGeometry(left - 6, 216, 206, 15);
         c.lblImgTitle->setAlignment(Qt::AlignCenter);
         c.lblImgSize = named(new QLabel(fraComparison), indexed("lblImgSize", i));
-        c.lblImgSize->setGeometry(left - 6, 231, 206, 15);
         c.lblImgSize->setAlignment(Qt::AlignCenter);
     }
-    lblMatch = named(new QLabel(QStringLiteral("Add Textures to Compare"), fraComparison), QStringLiteral("lblMatch"));
+    lblMatch = named(new QLabel(fraComparison), QStringLiteral("lblMatch"));
     QFont big = font();
     big.setPointSizeF(11.25);
     big.setBold(true);
     lblMatch->setFont(big);
     lblMatch->setAlignment(Qt::AlignCenter);
-    lblMatch->setGeometry(8, 246, 428, 20);
     imgTurbo = named(new QLabel(fraComparison), QStringLiteral("imgTurbo"));
-    imgTurbo->setPixmap(Pictures::turboPicture());
-    imgTurbo->setGeometry(190, 85, 64, 64);
+    imgTurbo->setPixmap(m_turboPicture);
     imgTurbo->hide();
 
     fraReport = new ReportPane(this);
-    fraReport->setGeometry(fraComparison->geometry());
     fraReport->setAutoFillBackground(true); // it covers the comparison frame
     fraReport->hide();
 
     cmdReportToggle = named(new QPushButton(QStringLiteral("R"), this), QStringLiteral("cmdReportToggle"));
-    cmdReportToggle->setGeometry(650, 1, 24, 18);
     cmdReportToggle->setToolTip(QStringLiteral("Toggle Report View"));
 
     cmdPairView = named(new QPushButton(QStringLiteral("Pair &View"), this), QStringLiteral("cmdPairView"));
-    cmdPairView->setGeometry(570, 1, 76, 18);
     cmdPairView->setToolTip(QStringLiteral("Show the two previewed textures side by side, with where and how much "
                                            "they differ.|Double-clicking the comparison box does the same."));
-    cmdPairView->setEnabled(false);
     fraComparison->installEventFilter(this);
 
     picGIF = named(new AnimationBox(Pictures::animationStrip(), this), QStringLiteral("picGIF"));
-    picGIF->move(450, 444);
-    picGIF->hide();
 }
 
 void frmMain::buildSettings()
 {
     fraSettings = named(new QGroupBox(QStringLiteral("Settings"), this), QStringLiteral("fraSettings"));
-    fraSettings->setGeometry(234, 274, 444, 203);
 
     const std::array<QString, 4> captions{
         QStringLiteral("Report"), QStringLiteral("Convert"), QStringLiteral("Copy"), QStringLiteral("Delete")};
@@ -299,55 +272,39 @@ void frmMain::buildSettings()
         QStringLiteral("Delete successful matches, leaving only unsuccessfully matched textures.")};
     for (int i = 0; i < 4; ++i) {
         optOperation[i] = named(new QRadioButton(captions[i], fraSettings), indexed("optOperation", i));
-        optOperation[i]->setGeometry(12, 22 + 24 * i, 80, 20);
         optOperation[i]->setToolTip(tips[i]);
     }
-    optOperation[0]->setChecked(true);
 
     chkApplyMirror
         = named(new QCheckBox(QStringLiteral("Apply to Mirror:"), fraSettings), QStringLiteral("chkApplyMirror"));
-    chkApplyMirror->setGeometry(100, 22, 114, 20);
     chkApplyMirror->setToolTip(QStringLiteral(
         "Apply the selected operation not on the original source files, but on a separate folder with the exact "
         "same layout.|Use this option to apply the operations in your own HD texture set rather than the original "
         "textures."));
     txtMirror = named(new QLineEdit(fraSettings), QStringLiteral("txtMirror"));
-    txtMirror->setGeometry(216, 21, 184, 22);
-    txtMirror->setEnabled(false);
     cmdBrowseMirror = named(new QPushButton(QStringLiteral("..."), fraSettings), QStringLiteral("cmdBrowseMirror"));
-    cmdBrowseMirror->setGeometry(404, 21, 28, 22);
-    cmdBrowseMirror->setEnabled(false);
     cmdBrowseMirror->setToolTip(QStringLiteral("Browse for Mirror Folder"));
 
     // A link label with a tooltip of its own; it opens the output folder when one is set (refreshOutputLink).
     lblOutput = named(new QLabel(QStringLiteral("Output Folder:"), fraSettings), QStringLiteral("lblOutput"));
     lblOutput->setProperty("linkLabel", true);
-    lblOutput->setGeometry(119, 49, 95, 18);
     lblOutput->installEventFilter(this);
     lblOutput->setToolTip(QStringLiteral(
         "Output folder where successfully matched textures will be copied to, if the Copy operation is "
         "selected.|May also be optionally set for the Rename operation, whereupon files will first be copied to it "
         "with the converted name."));
-    lblOutput->setEnabled(false);
     txtOutput = named(new QLineEdit(fraSettings), QStringLiteral("txtOutput"));
-    txtOutput->setGeometry(216, 47, 184, 22);
-    txtOutput->setEnabled(false);
     lblOutput->setBuddy(txtOutput);
     cmdBrowseOutput = named(new QPushButton(QStringLiteral("..."), fraSettings), QStringLiteral("cmdBrowseOutput"));
-    cmdBrowseOutput->setGeometry(404, 47, 28, 22);
-    cmdBrowseOutput->setEnabled(false);
     cmdBrowseOutput->setToolTip(QStringLiteral("Browse for Output Folder..."));
 
     chkMultipleTextures = named(new QCheckBox(QStringLiteral("Multiple Matches per Texture"), fraSettings),
         QStringLiteral("chkMultipleTextures"));
-    chkMultipleTextures->setGeometry(100, 78, 300, 20);
     chkMultipleTextures->setToolTip(QStringLiteral(
         "Check this if you wish to allow a single Source texture to be potentially matched against multiple "
         "textures on the Match list."));
     chkIgnoreStretch
         = named(new QCheckBox(QStringLiteral("Ignore Stretching"), fraSettings), QStringLiteral("chkIgnoreStretch"));
-    chkIgnoreStretch->setGeometry(100, 102, 300, 20);
-    chkIgnoreStretch->setChecked(true);
     chkIgnoreStretch->setToolTip(QStringLiteral(
         "Dumped textures sometimes extend beyond the height of the original textures.|This option instructs the "
         "program to ignore the bottom 25% of the image.|Textures will be considered identical if the other 75% of "
@@ -355,11 +312,8 @@ void frmMain::buildSettings()
         "Convert operation is selected."));
 
     lblTolerance = named(new QLabel(QStringLiteral("Tolerance:"), fraSettings), QStringLiteral("lblTolerance"));
-    lblTolerance->setGeometry(12, 132, 70, 18);
     sldTolerance = named(new QSlider(Qt::Horizontal, fraSettings), QStringLiteral("sldTolerance"));
-    sldTolerance->setGeometry(84, 126, 348, 30);
     sldTolerance->setRange(0, 128);
-    sldTolerance->setValue(8);
     sldTolerance->setTickInterval(8);
     sldTolerance->setTickPosition(QSlider::TicksBelow);
     sldTolerance->setPageStep(8);
@@ -370,32 +324,22 @@ void frmMain::buildSettings()
 
     // Along the frame's lower edge, on the window itself: Turbo Mode stays usable while the frame is disabled.
     chkTurboMode = named(new QCheckBox(QStringLiteral("Turbo Mode"), this), QStringLiteral("chkTurboMode"));
-    chkTurboMode->setGeometry(246, 444, 120, 24);
     chkTurboMode->setToolTip(
         QStringLiteral("Skip the visual comparisons and delays, and perform the operation as fast as possible."));
-    cmdPause = named(new QPushButton(withAccessKey(QStringLiteral("Pause")), this), QStringLiteral("cmdPause"));
-    cmdPause->setGeometry(482, 441, 92, 29);
-    cmdPause->setEnabled(false);
-    cmdPause->setToolTip(QStringLiteral("Pause the operation."));
-    cmdStart = named(new QPushButton(withAccessKey(QStringLiteral("Start")), this), QStringLiteral("cmdStart"));
-    cmdStart->setGeometry(578, 441, 92, 29);
-    cmdStart->setEnabled(false);
-    cmdStart->setProperty("Tag", kStartTag);
-    cmdStart->setToolTip(kStartTag);
+    cmdPause = named(new QPushButton(this), QStringLiteral("cmdPause"));
+    cmdStart = named(new QPushButton(this), QStringLiteral("cmdStart"));
 }
 
 void frmMain::buildStatusBar()
 {
     staStatus = new StatusPanels(this);
-    staStatus->setGeometry(0, kClientHeight - StatusPanels::kHeight, kClientWidth, StatusPanels::kHeight);
     prgStatus = staStatus->progressBar();
 }
 
 void frmMain::endOnRequest()
 {
     // As a close answered Yes: nothing is asked, a run or an addition stops, and the program ends.
-    const RunState& state = m_run->state();
-    if (!state.RunInProgress && m_addingDepth == 0) {
+    if (!m_model->runState().RunInProgress && !m_model->adding()) {
         m_exitRequested = true;
         close();
         QCoreApplication::exit(0);
@@ -408,7 +352,7 @@ void frmMain::stopAndEndOnceUnwound()
 {
     m_closeWaiting = true;
     hide();
-    m_run->requestStop();
+    m_model->stopForClose();
 }
 
 void frmMain::DisableHorizontalScroll(QTreeView* tree)
@@ -421,12 +365,12 @@ void frmMain::DisableHorizontalScroll(QTreeView* tree)
 
 void frmMain::wireHandlers()
 {
+    WindowModel& model = *m_model;
     for (int i = 0; i < 2; ++i) {
         ListControls& c = m_list[i];
         connect(c.cmdAdd, &QPushButton::clicked, this, [this, i]() { cmdAdd_Click(i); });
         connect(c.cmdRemove, &QPushButton::clicked, this, [this, i]() { cmdRemove_Click(i); });
         connect(c.cmdClear, &QPushButton::clicked, this, [this, i]() { cmdClear_Click(i); });
-        connect(c.model, &TextureTreeModel::nodeClickedInList, this, &frmMain::tvwTextures_NodeClick);
         connect(c.model, &TextureTreeModel::expandRequested, c.tvwTextures, &QTreeView::expand);
         connect(c.model, &TextureTreeModel::selectionChangedInList, this,
             [this, i](const QModelIndex& selected) { syncViewSelection(i, selected); });
@@ -450,24 +394,26 @@ void frmMain::wireHandlers()
             [this, i](const QModelIndex& changed) { followCurrentSource(i, changed); });
     }
     for (int i = 0; i < 4; ++i)
-        connect(optOperation[i], &QRadioButton::clicked, this, [this, i]() { optOperation_Click(i); });
-    connect(chkApplyMirror, &QCheckBox::clicked, this, &frmMain::chkApplyMirror_Click);
-    connect(chkMultipleTextures, &QCheckBox::clicked, this, &frmMain::chkMultipleTextures_Click);
-    connect(chkIgnoreStretch, &QCheckBox::clicked, this, &frmMain::chkIgnoreStretch_Click);
-    connect(chkTurboMode, &QCheckBox::clicked, this, &frmMain::chkTurboMode_Click);
-    connect(sldTolerance, &QSlider::valueChanged, this, &frmMain::sldTolerance_Change);
-    connect(cmdBrowseMirror, &QPushButton::clicked, this, &frmMain::cmdBrowseMirror_Click);
-    connect(cmdBrowseOutput, &QPushButton::clicked, this, &frmMain::cmdBrowseOutput_Click);
-    connect(txtMirror, &QLineEdit::textEdited, this, [this]() { m_mirrorNative.clear(); });
-    connect(txtOutput, &QLineEdit::textEdited, this, [this]() { m_outputNative.clear(); });
+        connect(optOperation[i], &QRadioButton::clicked, this, [&model, i]() { model.optOperation_Click(i); });
+    connect(chkApplyMirror, &QCheckBox::clicked, this, [&model](bool on) { model.chkApplyMirror_Click(on); });
+    connect(chkMultipleTextures, &QCheckBox::clicked, this, [&model](bool on) { model.chkMultipleTextures_Click(on); });
+    connect(chkIgnoreStretch, &QCheckBox::clicked, this, [&model](bool on) { model.chkIgnoreStretch_Click(on); });
+    connect(chkTurboMode, &QCheckBox::clicked, this, [&model](bool on) { model.chkTurboMode_Click(on); });
+    connect(sldTolerance, &QSlider::valueChanged, this, [&model](int value) { model.sldTolerance_Change(value); });
+    connect(cmdBrowseMirror, &QPushButton::clicked, this, [&model]() { model.cmdBrowseMirror_Click(); });
+    connect(cmdBrowseOutput, &QPushButton::clicked, this, [&model]() { model.cmdBrowseOutput_Click(); });
+    connect(txtMirror, &QLineEdit::textEdited, this,
+        [&model](const QString& text) { model.txtMirror_Change(toNativePath(text)); });
+    connect(txtOutput, &QLineEdit::textEdited, this,
+        [&model](const QString& text) { model.txtOutput_Change(toNativePath(text)); });
     connect(txtOutput, &QLineEdit::textChanged, this, &frmMain::refreshOutputLink);
     connect(fraReport, &ReportPane::saveRequested, this, &frmMain::fraReport_SaveRequested);
-    connect(cmdPairView, &QPushButton::clicked, this, &frmMain::cmdPairView_Click);
+    connect(cmdPairView, &QPushButton::clicked, this, [&model]() { model.cmdPairView_Click(); });
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
-    connect(cmdPause, &QPushButton::clicked, this, &frmMain::cmdPause_Click);
-    connect(cmdReportToggle, &QPushButton::clicked, this, &frmMain::cmdReportToggle_Click);
-    connect(tmrAnim, &QTimer::timeout, this, &frmMain::tmrAnim_Timer);
-    connect(tmrTooltip, &QTimer::timeout, this, &frmMain::tmrTooltip_Timer);
+    connect(cmdPause, &QPushButton::clicked, this, [&model]() { model.cmdPause_Click(); });
+    connect(cmdReportToggle, &QPushButton::clicked, this, [&model]() { model.cmdReportToggle_Click(); });
+    connect(tmrAnim, &QTimer::timeout, this, [&model]() { model.tmrAnim_Timer(); });
+    connect(tmrTooltip, &QTimer::timeout, this, [this]() { m_tooltips->UpdateTooltipAtCursor(); });
 }
 
 void frmMain::showEvent(QShowEvent* event)
@@ -492,7 +438,7 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::Form_Unload(QCloseEvent* event)
 {
-    const RunState& state = m_run->state();
+    const RunState& state = m_model->runState();
     if (state.RunActive) {
         const PromptAnswer answer
             = ask(QStringLiteral("An operation is currently in progress.\r\n\r\nAre you sure you wish to exit?"),
@@ -502,7 +448,7 @@ void frmMain::Form_Unload(QCloseEvent* event)
             return;
         }
     }
-    if (state.RunInProgress || m_addingDepth > 0) {
+    if (state.RunInProgress || m_model->adding()) {
         // The run or the addition is on the stack below this handler: stop it, and end once it has unwound.
         event->ignore();
         stopAndEndOnceUnwound();
@@ -512,9 +458,15 @@ void frmMain::Form_Unload(QCloseEvent* event)
     event->accept();
 }
 
+void frmMain::cmdStart_Click()
+{
+    (void)m_model->cmdStart_Click();
+    endIfCloseWaiting();
+}
+
 void frmMain::endIfCloseWaiting()
 {
-    if (!m_closeWaiting || m_addingDepth > 0 || m_run->state().RunInProgress)
+    if (!m_closeWaiting || m_model->adding() || m_model->runState().RunInProgress)
         return;
     m_closeWaiting = false;
     m_exitRequested = true;
@@ -533,7 +485,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     if (watched == fraComparison && event->type() == QEvent::MouseButtonDblClick) {
-        cmdPairView_Click();
+        m_model->cmdPairView_Click();
         return true;
     }
     for (int i = 0; i < 2; ++i) {

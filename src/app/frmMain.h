@@ -4,14 +4,14 @@
 #include "dialogs/Prompter.h"
 #include "matching/ComparisonSurfaces.h"
 #include "matching/RunOptions.h"
-#include "matching/RunOutcome.h"
 #include "matching/RunState.h"
-#include "png/cPNG.h"
-#include "window/RunSettings.h"
+#include "window/WindowLayout.h"
+#include "window/WindowModel.h"
+#include "window/WindowView.h"
 
-#include <QElapsedTimer>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +23,6 @@
 
 class AnimationBox;
 class Clock;
-class MatchRun;
 class PairView;
 class QCheckBox;
 class QGroupBox;
@@ -42,23 +41,20 @@ class TextureList;
 class TextureTreeModel;
 class ThumbnailBox;
 class TooltipController;
-class WindowRunHost;
 class clsInterface_CommonDialogs;
-struct WindowAddFeedback;
 
-// The main window. Controls carry their design names as object names; a control array element has its
-// index appended (cmdAdd(1) is "cmdAdd1", optOperation(2) is "optOperation2"). Handlers keep their design
-// names and hand the work to the lists, the run and the presenters.
-class frmMain final : public QWidget
+// The main window: the view of a WindowModel. Controls carry their design names as object names; a control
+// array element has its index appended (cmdAdd(1) is "cmdAdd1", optOperation(2) is "optOperation2"), and
+// stand where the layout table puts them. Events go to the model's commands under their design names; the
+// model's state comes back through apply.
+class frmMain final : public QWidget, private WindowView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(frmMain)
 
 public:
-    static constexpr int kClientWidth = 912;
-    static constexpr int kClientHeight = 502;
-    // The system button-text colour, as stored.
-    static constexpr uint32_t kButtonTextColour = 0x80000012u;
+    static constexpr int kClientWidth = kWindowRect.width;
+    static constexpr int kClientHeight = kWindowRect.height;
 
     // The caption with its access key marked ("Start" becomes "&Start"); other captions come back as they are.
     [[nodiscard]] static QString withAccessKey(const QString& caption);
@@ -73,12 +69,13 @@ public:
     [[nodiscard]] const QString& reportText() const;
     [[nodiscard]] const RunState& runState() const;
     [[nodiscard]] TooltipController& tooltips() const { return *m_tooltips; }
-    [[nodiscard]] const ComparisonSurfaces& compareSurfaces() const { return picCompare; }
-    [[nodiscard]] int animTick() const { return AnimTick; }
-    [[nodiscard]] bool animStarted() const { return AnimStarted; }
+    [[nodiscard]] const ComparisonSurfaces& compareSurfaces() const { return m_model->compareSurfaces(); }
+    [[nodiscard]] int animTick() const { return m_model->animTick(); }
+    [[nodiscard]] bool animStarted() const { return m_model->animStarted(); }
     [[nodiscard]] int imgAnimTop() const;
     [[nodiscard]] bool searchSubfolders() const { return SearchSubfolders; }
-    [[nodiscard]] OperationKind operation() const { return Operation; }
+    [[nodiscard]] OperationKind operation() const { return m_model->state().operation; }
+    [[nodiscard]] const WindowModel& model() const { return *m_model; }
     // The program is to end (the window closed, or a close waited for a run or an addition to unwind).
     [[nodiscard]] bool exitRequested() const { return m_exitRequested; }
     // The picture each placeholder shows now (the turbo picture during a run).
@@ -100,15 +97,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class WindowRunHost;
-    friend struct WindowAddFeedback;
-
-    // One name to add, as the open dialog gives it: a folder and a name in it (empty: the folder itself).
-    struct AddItem
-    {
-        std::string folder;
-        std::string name;
-    };
+    using AddItem = WindowModel::AddItem;
 
     struct ListControls
     {
@@ -133,32 +122,36 @@ private:
     void buildComparison();
     void buildSettings();
     void buildStatusBar();
+    void placeFromLayout();
     void wireHandlers();
     void DisableHorizontalScroll(QTreeView* tree);
     void Form_Activate();
     void Form_Unload(QCloseEvent* event);
 
-    // Handlers (frmMainHandlers.cpp).
+    // The view of the model (frmMainView.cpp).
+    void apply(const WindowState& state, Changed changed) override;
+    void applySettings(const WindowState& state);
+    void applyComparison(const WindowState& state);
+    void applyStatus(const WindowState& state, Changed changed);
+    void showThumbnail(int side, const cPNG* texture) override;
+    void appendReport(const std::string& text) override;
+    void processEvents() override;
+    [[nodiscard]] bool askYesNo(const std::string& text, const std::string& title) override;
+    void tell(const std::string& text, const std::string& title) override;
+    [[nodiscard]] std::string chooseFolder(const std::string& title) override;
+    void openPairView(const ComparisonSurfaces& surfaces, int tolerance) override;
+    void flash() override;
+    void setBusyPointer(bool busy) override;
+    void focus(FocusTarget target) override;
+    [[nodiscard]] NumberFormat numberFormat() override;
+
+    // List handlers (frmMainLists.cpp).
     void cmdAdd_Click(int Index);
     void cmdAdd_MouseDown(int Index, Qt::KeyboardModifiers Shift);
     void cmdAdd_MouseUp(int Index);
     void cmdRemove_Click(int Index);
     void cmdClear_Click(int Index);
-    void tvwTextures_NodeClick(int Index, TextureEntry* Node);
-    void optOperation_Click(int Index);
-    void chkApplyMirror_Click();
-    void chkMultipleTextures_Click();
-    void chkIgnoreStretch_Click();
-    void chkTurboMode_Click();
-    void sldTolerance_Change();
-    void cmdBrowseMirror_Click();
-    void cmdBrowseOutput_Click();
     void cmdStart_Click();
-    void cmdPause_Click();
-    void showRunErrors(const RunOutcome& outcome);
-    void cmdReportToggle_Click();
-    void tmrAnim_Timer();
-    void tmrTooltip_Timer();
 
     // Keys, menus, drops, the output link and the pair view (frmMainActions.cpp).
     void tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders);
@@ -168,27 +161,15 @@ private:
     void fraReport_SaveRequested();
     void lblOutput_Click();
     void refreshOutputLink();
-    void cmdPairView_Click();
-    void refreshPairViewButton();
     void openFolder(const QString& folder);
     void followCurrentSource(int index, const QModelIndex& changed);
     [[nodiscard]] bool listChangeable(int index) const;
 
-    // Window methods (frmMainLists.cpp and frmMainHandlers.cpp).
+    // Window methods (frmMainLists.cpp).
     void addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders);
     void refreshTreeTooltip(int index);
-    void RefreshReadyState();
-    void RefreshTurboState();
-    void RefreshFlagsPanel();
-    [[nodiscard]] bool LoadTextureFile(int ListIndex, TextureEntry& Entry, bool ShowThumbnail);
-    void ClearPreview(int ListIndex);
-    void CompareLoadedTextures();
-    void showThumbnail(int listIndex, const cPNG& texture, const QString& entryText);
-    void setMatchLabel(const QString& text, uint32_t colour);
-    void setStatusText(const QString& text);
-    void appendReport(const QString& text);
+    void appendReportText(const QString& text);
     [[nodiscard]] QString reportLine(const QString& literalAndMessage) const;
-    [[nodiscard]] RunSettings readSettings() const;
     void syncViewSelection(int index, const QModelIndex& selected);
     void listPropertiesChanged(int index);
     void viewCurrentChanged(int index, const QModelIndex& current);
@@ -200,13 +181,12 @@ private:
 
     // Fields created at load and owned for the window's life.
     std::unique_ptr<clsInterface_CommonDialogs> Dialogs;
-    cPNG TextureDecoder;
     std::unique_ptr<Prompter> m_prompter;
-    std::array<std::unique_ptr<TextureList>, 2> m_lists;
-    ComparisonSurfaces picCompare;
-    std::unique_ptr<WindowRunHost> m_host;
-    std::unique_ptr<MatchRun> m_run;
+    std::unique_ptr<WindowModel> m_model;
     std::unique_ptr<TooltipController> m_tooltips;
+    // The two pictures the placeholders and imgTurbo show.
+    QPixmap m_notFoundPicture;
+    QPixmap m_turboPicture;
 
     // Controls.
     std::array<ListControls, 2> m_list{};
@@ -237,13 +217,9 @@ private:
     QTimer* tmrAnim = nullptr;
     QTimer* tmrTooltip = nullptr;
 
-    // Window state.
-    OperationKind Operation = OperationKind::Report;
+    // What only the toolkit's side knows.
     bool SearchSubfolders = false;
-    int32_t AnimTick = 0;
-    bool AnimStarted = false;
     bool m_activated = false;
-    int m_addingDepth = 0;
     bool m_closeWaiting = false; // a close waits for a run or an addition to unwind
     bool m_exitRequested = false;
     bool m_syncingSelection = false;
@@ -251,8 +227,4 @@ private:
     std::array<QPersistentModelIndex, 2> m_hoveredRow;
     std::function<bool(const QString&)> m_openFolder;
     QPointer<QWidget> m_pairView;
-    // Folder paths exactly as the browser gave them, kept while the text box still shows them.
-    std::string m_mirrorNative;
-    std::string m_outputNative;
-    QElapsedTimer m_eventsClock;
 };

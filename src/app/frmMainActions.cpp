@@ -10,7 +10,6 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
-#include "matching/MatchRun.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,6 +23,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
+#include <QTime>
 #include <QTreeView>
 #include <QUrl>
 
@@ -59,7 +59,7 @@ std::string pathOf(const TextureEntry& entry)
 
 bool frmMain::listChangeable(int index) const
 {
-    return m_list[index].fraTextures->isEnabled() && !m_closeWaiting && !m_run->state().RunInProgress;
+    return m_list[index].fraTextures->isEnabled() && !m_closeWaiting && !m_model->runState().RunInProgress;
 }
 
 void frmMain::tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders)
@@ -113,7 +113,7 @@ void frmMain::openFolder(const QString& folder)
 {
     const bool opened = m_openFolder ? m_openFolder(folder) : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
     if (!opened)
-        appendReport(QStringLiteral("[!] Error: Can't open the folder '") + folder + QStringLiteral("'!\r\n"));
+        appendReportText(QStringLiteral("[!] Error: Can't open the folder '") + folder + QStringLiteral("'!\r\n"));
 }
 
 void frmMain::fraReport_SaveRequested()
@@ -128,9 +128,9 @@ void frmMain::fraReport_SaveRequested()
     const QByteArray bytes = fraReport->text().toUtf8();
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (saved)
-        appendReport(reportLine(QStringLiteral("] Report saved to '") + display(path) + QStringLiteral("'.")));
+        appendReportText(reportLine(QStringLiteral("] Report saved to '") + display(path) + QStringLiteral("'.")));
     else
-        appendReport(QStringLiteral("[!] Error: Can't save the report to '") + display(path) + QStringLiteral("': ")
+        appendReportText(QStringLiteral("[!] Error: Can't save the report to '") + display(path) + QStringLiteral("': ")
             + file.errorString() + QStringLiteral("\r\n"));
 }
 
@@ -158,31 +158,28 @@ void frmMain::lblOutput_Click()
         openFolder(txtOutput->text());
 }
 
-void frmMain::refreshPairViewButton()
-{
-    cmdPairView->setEnabled(picCompare.tag(0) == "OK" && picCompare.tag(1) == "OK");
-}
-
-void frmMain::cmdPairView_Click()
-{
-    if (picCompare.tag(0) != "OK" || picCompare.tag(1) != "OK")
-        return;
-    if (m_pairView)
-        m_pairView->close();
-    const PairView::Side source{picCompare.surface(0), m_list[0].lblImgTitle->toolTip()};
-    const PairView::Side match{picCompare.surface(1), m_list[1].lblImgTitle->toolTip()};
-    m_pairView = new PairView(source, match, sldTolerance->value(), this);
-    m_pairView->setWindowFlag(Qt::Window);
-    m_pairView->show();
-}
-
 void frmMain::followCurrentSource(int index, const QModelIndex& changed)
 {
     // During a paced run the Source list keeps the entry whose turn it is in view.
     const TextureEntry* entry = TextureTreeModel::entryAt(changed);
-    if (index != 0 || !entry || entry->ImageKey() != StateKey::Next || !m_run->state().RunInProgress
-        || chkTurboMode->isChecked())
+    const RunState& run = m_model->runState();
+    if (index != 0 || !entry || entry->ImageKey() != StateKey::Next || !run.RunInProgress || m_model->state().turboMode)
         return;
-    if (m_run->state().CurrentSourceEntry == entry->Index())
+    if (run.CurrentSourceEntry == entry->Index())
         m_list[0].tvwTextures->scrollTo(changed);
+}
+
+void frmMain::appendReportText(const QString& text)
+{
+    fraReport->Append(text);
+}
+
+QString frmMain::reportLine(const QString& literalAndMessage) const
+{
+    return ReportPane::reportLine(QTime::currentTime(), literalAndMessage);
+}
+
+PromptAnswer frmMain::ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons)
+{
+    return m_prompter->ask(this, text, title, icon, buttons);
 }

@@ -1,5 +1,4 @@
 #include "app/Pictures.h"
-#include "app/ProgressEstimate.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
 #include "app/modMain.h"
@@ -78,49 +77,6 @@ TEST(StatusPanels, FitTheirTextsAndTheStatusPanelSprings)
     EXPECT_EQ(panels.panel(StatusPanel::Matches)->width(), 90); // its minimum
     const QRect bar = panels.progressBar()->geometry();
     EXPECT_TRUE(panels.panel(StatusPanel::Progress)->geometry().contains(bar));
-}
-
-struct EstimateCase
-{
-    int64_t seconds;
-    const char* text;
-};
-
-class EstimateTexts : public ::testing::TestWithParam<EstimateCase>
-{ };
-
-TEST_P(EstimateTexts, RoundToWhatIsWorthSaying)
-{
-    EXPECT_EQ(
-        ProgressEstimate::textFor(std::chrono::seconds(GetParam().seconds)), QString::fromLatin1(GetParam().text));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, EstimateTexts,
-    ::testing::Values(EstimateCase{0, "A few seconds left"}, EstimateCase{9, "A few seconds left"},
-        EstimateCase{10, "About 10 seconds left"}, EstimateCase{43, "About 45 seconds left"},
-        EstimateCase{89, "About 90 seconds left"}, EstimateCase{90, "About 2 minutes left"},
-        EstimateCase{3569, "About 59 minutes left"}, EstimateCase{3600, "About 1 hour left"},
-        EstimateCase{5430, "About 1 hour 31 minutes left"}, EstimateCase{7200, "About 2 hours left"}));
-
-// The pace is the time the run went, pauses left out, per item done.
-TEST(ProgressEstimate, LeavesPausesOutAndStartsOverAfterAReset)
-{
-    using std::chrono::seconds;
-    const ProgressEstimate::TimePoint t0{std::chrono::hours(5)};
-    ProgressEstimate estimate;
-    EXPECT_EQ(estimate.remainingText(t0, 10, 100), QString()); // not started
-    estimate.resume(t0);
-    EXPECT_EQ(estimate.remainingText(t0 + seconds(20), 0, 100), QString()); // nothing done yet
-    EXPECT_EQ(estimate.remainingText(t0 + seconds(20), 10, 100), QStringLiteral("About 3 minutes left"));
-    estimate.pause(t0 + seconds(20));
-    EXPECT_EQ(estimate.remainingText(t0 + seconds(500), 10, 100), QStringLiteral("About 3 minutes left"));
-    estimate.resume(t0 + seconds(500));
-    estimate.resume(t0 + seconds(510)); // a second resume changes nothing
-    EXPECT_EQ(estimate.remainingText(t0 + seconds(520), 40, 100), QStringLiteral("About 60 seconds left"));
-    EXPECT_EQ(estimate.remainingText(t0 + seconds(520), 100, 100), QString()); // done
-    estimate.reset();
-    estimate.resume(t0 + seconds(1000));
-    EXPECT_EQ(estimate.remainingText(t0 + seconds(1010), 50, 100), QStringLiteral("About 10 seconds left"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The run's texts are UTF-8 and its time stamps standard times; the window converts them at its edge. These
 // cases hold the run's own conversions to what the window's toolkit gives, so the window shows what it did
 // when the run built its texts with the toolkit.
-#include "app/WindowRunHost.h"
+#include "app/LocaleNumberFormat.h"
 #include "matching/DisplayText.h"
 #include "matching/ProgressText.h"
 #include "matching/ReportLine.h"

@@ -5,120 +5,33 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include <cctype>
-
 namespace {
-
-struct OperationCase
-{
-    int index;
-    const char* opText;
-    bool mirrorEnabled;
-    bool multipleEnabled;
-    bool outputEnabled;
-};
-
-void PrintTo(const OperationCase& c, std::ostream* out)
-{
-    *out << c.opText;
-}
-
-class OperationRules : public WindowTest, public ::testing::WithParamInterface<OperationCase>
-{ };
-
-TEST_P(OperationRules, ChoosingAnOperationEnablesItsControls)
-{
-    const OperationCase& c = GetParam();
-    // Start from the opposite operation, so each rule has something to change.
-    clickBox(QStringLiteral("optOperation") + QString::number(3 - c.index));
-    clickBox(QStringLiteral("optOperation") + QString::number(c.index));
-    EXPECT_EQ(static_cast<int>(m_window->operation()), c.index);
-    EXPECT_EQ(panel("OP"), QString::fromLatin1(c.opText));
-    EXPECT_EQ(child(QStringLiteral("chkApplyMirror"))->isEnabled(), c.mirrorEnabled);
-    EXPECT_EQ(child(QStringLiteral("chkMultipleTextures"))->isEnabled(), c.multipleEnabled);
-    for (const char* name : {"lblOutput", "txtOutput", "cmdBrowseOutput"})
-        EXPECT_EQ(child(QString::fromLatin1(name))->isEnabled(), c.outputEnabled) << name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, OperationRules,
-    ::testing::Values(OperationCase{0, "Operation: Report", true, true, false},
-        OperationCase{1, "Operation: Convert", true, true, true},
-        OperationCase{2, "Operation: Copy", true, false, true},
-        OperationCase{3, "Operation: Delete", false, false, false}),
-    [](const auto& info) { return std::string(info.param.opText + 11); });
 
 using SettingsTest = WindowTest;
 
-TEST_F(SettingsTest, DisablingABoxKeepsItsValueAndTheMirrorBox)
+// The rules are the model's (tests/window); here, that clicks reach its commands and its state the widgets.
+TEST_F(SettingsTest, ClicksReachTheModelAndItsStateTheWidgets)
 {
-    auto* multiple = child<QCheckBox>(QStringLiteral("chkMultipleTextures"));
-    auto* mirror = child<QCheckBox>(QStringLiteral("chkApplyMirror"));
     clickBox(QStringLiteral("chkMultipleTextures"));
     clickBox(QStringLiteral("chkApplyMirror"));
     EXPECT_TRUE(child(QStringLiteral("txtMirror"))->isEnabled());
     EXPECT_TRUE(child(QStringLiteral("cmdBrowseMirror"))->isEnabled());
-
-    clickBox(QStringLiteral("optOperation2")); // Copy
-    EXPECT_TRUE(multiple->isChecked());
-    EXPECT_FALSE(multiple->isEnabled());
-
-    clickBox(QStringLiteral("optOperation3")); // Delete
-    EXPECT_TRUE(mirror->isChecked());
-    EXPECT_FALSE(mirror->isEnabled());
-    EXPECT_TRUE(child(QStringLiteral("txtMirror"))->isEnabled());
-    // The flags panel is not refreshed by the operation.
     EXPECT_EQ(panel("FLAGS"), QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"));
 
-    clickBox(QStringLiteral("optOperation0"));
-    EXPECT_TRUE(mirror->isEnabled());
-    clickBox(QStringLiteral("chkApplyMirror"));
-    EXPECT_FALSE(child(QStringLiteral("txtMirror"))->isEnabled());
-    EXPECT_FALSE(child(QStringLiteral("cmdBrowseMirror"))->isEnabled());
+    clickBox(QStringLiteral("optOperation3")); // Delete
+    EXPECT_EQ(m_window->operation(), OperationKind::Delete);
+    EXPECT_EQ(panel("OP"), QStringLiteral("Operation: Delete"));
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkApplyMirror"))->isChecked());
+    for (const char* name : {"chkApplyMirror", "chkMultipleTextures", "lblOutput", "txtOutput", "cmdBrowseOutput"})
+        EXPECT_FALSE(child(QString::fromLatin1(name))->isEnabled()) << name;
+
+    clickBox(QStringLiteral("optOperation1")); // Convert
+    for (const char* name : {"chkApplyMirror", "chkMultipleTextures", "lblOutput", "txtOutput", "cmdBrowseOutput"})
+        EXPECT_TRUE(child(QString::fromLatin1(name))->isEnabled()) << name;
+    clickBox(QStringLiteral("chkIgnoreStretch"));
+    EXPECT_EQ(panel("FLAGS"), QStringLiteral("Flags: MULTIPLE + MIRROR"));
+    EXPECT_EQ(m_window->model().settings().ignoreStretch, false);
 }
-
-struct FlagsCase
-{
-    bool multiple;
-    bool ignore;
-    bool mirror;
-    const char* text;
-};
-
-void PrintTo(const FlagsCase& c, std::ostream* out)
-{
-    *out << c.text;
-}
-
-class FlagsPanel : public WindowTest, public ::testing::WithParamInterface<FlagsCase>
-{ };
-
-TEST_P(FlagsPanel, ShowsTheCheckedOptions)
-{
-    const FlagsCase& c = GetParam();
-    const auto set = [this](const char* name, bool on) {
-        if (child<QCheckBox>(QString::fromLatin1(name))->isChecked() != on)
-            clickBox(QString::fromLatin1(name));
-    };
-    set("chkMultipleTextures", c.multiple);
-    set("chkApplyMirror", c.mirror);
-    set("chkIgnoreStretch", c.ignore);
-    // Every click refreshes the panel from all three boxes; without any click it shows the start text.
-    EXPECT_EQ(panel("FLAGS"), QString::fromLatin1(c.text));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, FlagsPanel,
-    ::testing::Values(FlagsCase{false, false, false, "Flags: NONE"}, FlagsCase{false, true, false, "Flags: IGNORE"},
-        FlagsCase{false, false, true, "Flags: MIRROR"}, FlagsCase{true, false, true, "Flags: MULTIPLE + MIRROR"},
-        FlagsCase{true, true, true, "Flags: MULTIPLE + IGNORE + MIRROR"},
-        FlagsCase{true, false, false, "Flags: MULTIPLE"}, FlagsCase{false, true, true, "Flags: IGNORE + MIRROR"}),
-    [](const auto& info) {
-        std::string name;
-        for (const char* c = info.param.text + 7; *c; ++c) {
-            if (std::isalpha(static_cast<unsigned char>(*c)))
-                name += *c;
-        }
-        return name;
-    });
 
 TEST_F(SettingsTest, TurboModeCaptionIsBoldExactlyWhileChecked)
 {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 // How long a run still needs, from the time it has been running (pauses left out) and the share done, on the
 // assumption that what is left goes at the pace so far.
@@ -19,10 +18,10 @@ public:
     void reset();
 
     // "About 3 minutes left" and the like; empty until something is done and a second has passed.
-    [[nodiscard]] QString remainingText(TimePoint now, int64_t done, int64_t total) const;
+    [[nodiscard]] std::string remainingText(TimePoint now, int64_t done, int64_t total) const;
 
     // The text for a time still needed.
-    [[nodiscard]] static QString textFor(std::chrono::seconds remaining);
+    [[nodiscard]] static std::string textFor(std::chrono::seconds remaining);
 
 private:
     [[nodiscard]] std::chrono::nanoseconds active(TimePoint now) const;

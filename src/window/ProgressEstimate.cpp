@@ -1,4 +1,4 @@
-#include "app/ProgressEstimate.h"
+#include "window/ProgressEstimate.h"
 
 void ProgressEstimate::resume(TimePoint now)
 {
@@ -27,7 +27,7 @@ std::chrono::nanoseconds ProgressEstimate::active(TimePoint now) const
     return m_activeBefore + (m_going ? now - m_since : std::chrono::nanoseconds(0));
 }
 
-QString ProgressEstimate::remainingText(TimePoint now, int64_t done, int64_t total) const
+std::string ProgressEstimate::remainingText(TimePoint now, int64_t done, int64_t total) const
 {
     const std::chrono::nanoseconds spent = active(now);
     if (done <= 0 || total <= done || spent < std::chrono::seconds(1))
@@ -37,20 +37,20 @@ QString ProgressEstimate::remainingText(TimePoint now, int64_t done, int64_t tot
     return textFor(std::chrono::seconds(static_cast<int64_t>(left + 0.5)));
 }
 
-QString ProgressEstimate::textFor(std::chrono::seconds remaining)
+std::string ProgressEstimate::textFor(std::chrono::seconds remaining)
 {
     const int64_t s = remaining.count();
     if (s < 10)
-        return QStringLiteral("A few seconds left");
+        return "A few seconds left";
     if (s < 90)
-        return QStringLiteral("About %1 seconds left").arg((s + 2) / 5 * 5);
+        return "About " + std::to_string((s + 2) / 5 * 5) + " seconds left";
     const int64_t minutes = (s + 30) / 60;
     if (minutes < 60)
-        return QStringLiteral("About %1 minutes left").arg(minutes);
+        return "About " + std::to_string(minutes) + " minutes left";
     const int64_t hours = minutes / 60;
     const int64_t rest = minutes % 60;
-    const QString h = hours == 1 ? QStringLiteral("1 hour") : QStringLiteral("%1 hours").arg(hours);
+    const std::string h = hours == 1 ? std::string("1 hour") : std::to_string(hours) + " hours";
     if (rest == 0)
-        return QStringLiteral("About %1 left").arg(h);
-    return QStringLiteral("About %1 %2 minutes left").arg(h).arg(rest);
+        return "About " + h + " left";
+    return "About " + h + " " + std::to_string(rest) + " minutes left";
 }

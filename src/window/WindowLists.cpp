@@ -1,0 +1,164 @@
+// Additions to the lists, and what a list that lost entries shows.
+#include "window/WindowModel.h"
+
+#include "matching/TextureAdder.h"
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+const std::string kDir = "DIR";
+
+// Selects (and so previews) the first texture entry of the list, if it has one.
+void selectFirstTexture(TextureList& list)
+{
+    for (int32_t p = 1; p <= list.EntryCount(); ++p) {
+        TextureEntry* entry = list.EntryAt(p);
+        if (entry->Tag() != kDir) {
+            entry->setSelected(true);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+// What an addition shows: status panel, counter, the list's progress bar, and pending events let through at
+// most every few milliseconds so that long additions stay quick and the window responsive.
+struct ModelAddFeedback final : TextureAdderFeedback
+{
+    static constexpr auto kEventInterval = std::chrono::milliseconds(15);
+
+    ModelAddFeedback(WindowModel& model, int index)
+        : m_model(model)
+        , m_index(index)
+        , m_lastEvents(std::chrono::steady_clock::now())
+    { }
+    void note(AddNote note, const std::string&) override
+    {
+        // Notes say why a pick adds nothing; the last one is shown again once the pick is done.
+        m_failure = "Status: " + std::string(addNoteText(note)) + ".";
+        m_model.setStatusText(m_failure);
+    }
+    void textureAdded(int32_t entryCount) override
+    {
+        m_model.m_state.lists[m_index].countCaption = std::to_string(entryCount) + " Items";
+        m_model.changed(Changed::Lists);
+        letEventsRun();
+    }
+    void addProgressMaximum(int items) override
+    {
+        ListState& list = m_model.m_state.lists[m_index];
+        list.progressMaximum = static_cast<int>(std::min<int64_t>(INT32_MAX, int64_t{list.progressMaximum} + items));
+        m_model.changed(Changed::Lists);
+    }
+    void advanceProgress() override
+    {
+        ++m_model.m_state.lists[m_index].progressValue;
+        m_model.changed(Changed::Lists);
+    }
+    bool shouldStop() override { return m_model.m_stopAdding; }
+    std::optional<FolderListing> listing(const std::string& folder, bool subfolders) override
+    {
+        // A folder of many thousand files takes longer to list than the window may stand still.
+        const auto list = [&folder, subfolders] { return listFolderForAdding(folder, subfolders, 0); };
+        std::future<std::optional<FolderListing>> done;
+        try {
+            done = std::async(std::launch::async, list);
+        } catch (...) {
+            // No thread to be had: list here and now.
+            try {
+                return list();
+            } catch (...) {
+                return std::nullopt;
+            }
+        }
+        while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            letEventsRun();
+        try {
+            return done.get();
+        } catch (...) {
+            // A listing that failed (out of memory) lists nothing; the addition goes on.
+            return std::nullopt;
+        }
+    }
+
+    void letEventsRun()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastEvents < kEventInterval)
+            return;
+        m_model.m_view.processEvents();
+        m_lastEvents = std::chrono::steady_clock::now();
+    }
+
+    WindowModel& m_model;
+    int m_index;
+    std::chrono::steady_clock::time_point m_lastEvents;
+    std::string m_failure;
+};
+
+void WindowModel::addTextures(int index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders)
+{
+    index = index == 0 ? 0 : 1;
+    TextureList& list = m_lists[index];
+    ListState& shown = m_state.lists[index];
+    const int32_t countBefore = list.EntryCount();
+    list.setEnabled(false);
+    m_state.listFramesEnabled[index] = false;
+    changed(Changed::Frames);
+    setStatusText("Status: Adding Textures...");
+    shown.progressValue = 0;
+    shown.progressVisible = true;
+    changed(Changed::Lists);
+    m_state.progressState = ProgressState::Indeterminate;
+    // Outside a run the bar is hidden; it shows its busy state for the time of the addition.
+    const bool showBusy = !m_state.progressVisible;
+    m_state.progressVisible = true;
+    changed(Changed::Progress);
+
+    // The mode is taken once: a nested click elsewhere cannot switch it in the middle of this addition.
+    ModelAddFeedback feedback(*this, index);
+    TextureAdder adder(list, subfolders, feedback);
+    ++m_addingDepth;
+    if (selectionOfNames) {
+        shown.progressValue = static_cast<int>(items.size());
+        changed(Changed::Lists);
+    }
+    for (const AddItem& item : items)
+        adder.AddTexturesFromPath(item.folder, item.name, 0);
+    --m_addingDepth;
+
+    list.setEnabled(true);
+    m_state.listFramesEnabled[index] = true;
+    changed(Changed::Frames);
+    shown.progressVisible = false;
+    changed(Changed::Lists);
+    RefreshReadyState();
+    // A pick that added nothing says why until the status changes again.
+    if (list.EntryCount() == countBefore && !feedback.m_failure.empty())
+        setStatusText(feedback.m_failure);
+    selectFirstTexture(list);
+    m_state.progressState = ProgressState::None;
+    if (showBusy)
+        m_state.progressVisible = false;
+    changed(Changed::Progress);
+    list.setTooltipText(std::string(kStylingGuidelines));
+}
+
+void WindowModel::listShrank(int index, bool previewGone)
+{
+    index = index == 0 ? 0 : 1;
+    TextureList& list = m_lists[index];
+    m_state.lists[index].countCaption = std::to_string(list.EntryCount()) + " Files";
+    changed(Changed::Lists);
+    if (list.EntryCount() == 0)
+        list.setTooltipText(std::string());
+    if (!previewGone)
+        return;
+    ClearPreview(index);
+    // The placeholder stood for an entry that is gone.
+    setPlaceholderVisible(index, false);
+    RefreshReadyState();
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "lists/TextureList.h"
+#include "lists/TextureListObserver.h"
+#include "matching/ComparisonSurfaces.h"
+#include "matching/RunHost.h"
+#include "matching/RunOutcome.h"
+#include "matching/RunState.h"
+#include "matching/TimeOfDay.h"
+#include "png/cPNG.h"
+#include "window/ProgressEstimate.h"
+#include "window/RunSettings.h"
+#include "window/WindowState.h"
+#include "window/WindowView.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Clock;
+class MatchRun;
+class TextureEntry;
+
+// The main window without its toolkit: the lists, the run and the state of every control, changed by the
+// design's handlers (the commands below) and by the run, which the model hosts. After every change it hands
+// the state to its view.
+class WindowModel final : public RunHost, private TextureListObserver
+{
+public:
+    // One name to add, as the open dialog gives it: a folder and a name in it (empty: the folder itself).
+    struct AddItem
+    {
+        std::string folder;
+        std::string name;
+    };
+
+    explicit WindowModel(WindowView& view);
+    ~WindowModel() override;
+    WindowModel(const WindowModel&) = delete;
+    WindowModel& operator=(const WindowModel&) = delete;
+
+    [[nodiscard]] const WindowState& state() const { return m_state; }
+    [[nodiscard]] TextureList& textureList(int index) { return m_lists[index == 0 ? 0 : 1]; }
+    [[nodiscard]] const RunState& runState() const;
+    [[nodiscard]] const ComparisonSurfaces& compareSurfaces() const { return m_compare; }
+    [[nodiscard]] int animTick() const { return m_animTick; }
+    [[nodiscard]] bool animStarted() const { return m_animStarted; }
+    [[nodiscard]] bool adding() const { return m_addingDepth > 0; }
+    // The settings as a Start click would hand them to the run.
+    [[nodiscard]] RunSettings settings() const;
+    // Test-only: the run paces itself on this clock instead of the real one, and its fast loop lets events
+    // through at every point.
+    void setClock(Clock* clock);
+
+    // The design's handlers.
+    void optOperation_Click(int index);
+    void chkApplyMirror_Click(bool checked);
+    void chkMultipleTextures_Click(bool checked);
+    void chkIgnoreStretch_Click(bool checked);
+    void chkTurboMode_Click(bool checked);
+    void sldTolerance_Change(int value);
+    // The user typed in the box: its text, as native bytes.
+    void txtMirror_Change(std::string folder);
+    void txtOutput_Change(std::string folder);
+    void cmdBrowseMirror_Click();
+    void cmdBrowseOutput_Click();
+    RunOutcome cmdStart_Click();
+    void cmdPause_Click();
+    void cmdReportToggle_Click();
+    void cmdPairView_Click();
+    void tmrAnim_Timer();
+    // An entry of a list was clicked or selected: its preview (the lists raise it themselves).
+    void tvwTextures_NodeClick(int index, TextureEntry* node);
+    // Adds the items to list index (Add, a drop); subfolders: Shift was held.
+    void addTextures(int index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders);
+    // The list lost entries (Remove, Clear): its count caption, and when nothing stays selected the preview
+    // and its placeholder go.
+    void listShrank(int index, bool previewGone);
+    // A stop that asks nothing (a confirmed close); an addition under way ends early.
+    void stopForClose();
+
+    // RunHost.
+    void processEvents() override;
+    void sleepMilliseconds(int ms) override;
+    [[nodiscard]] std::chrono::steady_clock::time_point steadyNow() override;
+    [[nodiscard]] std::chrono::seconds timeOfDay() override;
+    [[nodiscard]] NumberFormat numberFormat() override { return m_view.numberFormat(); }
+    [[nodiscard]] bool turboMode() override { return m_state.turboMode; }
+    void setPanelText(StatusPanel panel, const std::string& text) override;
+    void appendReport(const std::string& text) override;
+    [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
+    void showProgress(const RunProgress& progress) override;
+    [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
+    void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;
+    void showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText) override;
+    void setMatchLabel(const std::string& text, uint32_t colour) override;
+    void showRunStarting(int progressMaximum) override;
+    void showRunStarted() override;
+    void showPaused(bool paused) override;
+    void showRunEnding() override;
+    void flashWindow() override;
+    void showRunEnded() override;
+    void setBusyPointer(bool busy) override;
+
+private:
+    friend struct ModelAddFeedback;
+
+    void nodeClicked(int listIndex, TextureEntry& entry) override { tvwTextures_NodeClick(listIndex, &entry); }
+    void changed(Changed parts) { m_view.apply(m_state, parts); }
+    void setStatusText(const std::string& text) { setPanelText(StatusPanel::Status, text); }
+    void RefreshReadyState();
+    void RefreshTurboState();
+    void RefreshFlagsPanel();
+    // The folder dialog fills folder, unless cancelled.
+    void browseInto(std::string& folder, const std::string& title);
+    void showRunErrors(const RunOutcome& outcome);
+    [[nodiscard]] bool LoadTextureFile(int listIndex, TextureEntry& entry, bool showThumbnailToo);
+    void ClearPreview(int side);
+    void CompareLoadedTextures();
+    void setPlaceholderVisible(int side, bool visible);
+    void setFramesEnabled(bool enabled);
+    void exchangeTurboPictures();
+
+    WindowView& m_view;
+    std::array<TextureList, 2> m_lists{TextureList(0), TextureList(1)};
+    cPNG m_decoder;
+    ComparisonSurfaces m_compare;
+    std::unique_ptr<MatchRun> m_run;
+    WindowState m_state;
+    ProgressEstimate m_estimate;
+    TimeOfDay m_timeOfDay;
+    Clock* m_clock = nullptr;
+    int m_animTick = 0;
+    bool m_animStarted = false;
+    bool m_flashInverted = false;
+    bool m_busy = false;
+    int m_addingDepth = 0;
+    bool m_stopAdding = false;
+};

@@ -1,0 +1,373 @@
+// The window's rules on the model alone: no toolkit, a view that records what it is told.
+#include "window/WindowModel.h"
+
+#include "window/WindowLayout.h"
+
+#include "matching/RunState.h"
+#include "support/FakeClock.h"
+#include "support/PngBuilder.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the model shows and asks; answers questions from a script and runs one action per event point
+// once its condition holds.
+class RecordingView final : public WindowView
+{
+public:
+    void apply(const WindowState&, Changed) override { ++applied; }
+    void showThumbnail(int side, const cPNG* texture) override { thumbnails[side] = texture != nullptr; }
+    void appendReport(const std::string& text) override { report += text; }
+    void processEvents() override
+    {
+        // Taken off first: a step may run events itself (a Stop's question, the run's ending).
+        if (steps.empty())
+            return;
+        std::function<bool()> step = std::move(steps.front());
+        steps.pop_front();
+        if (step())
+            ++stepsDone;
+        else
+            steps.push_front(std::move(step));
+    }
+    bool askYesNo(const std::string& text, const std::string& title) override
+    {
+        asked.push_back(title + "|" + text);
+        return yes;
+    }
+    void tell(const std::string& text, const std::string& title) override { told.push_back(title + "|" + text); }
+    std::string chooseFolder(const std::string& title) override
+    {
+        folderTitles.push_back(title);
+        return chosenFolder;
+    }
+    void openPairView(const ComparisonSurfaces&, int tolerance) override { pairViewTolerance = tolerance; }
+    void flash() override { ++flashes; }
+    void setBusyPointer(bool) override { }
+    void focus(FocusTarget target) override { focused.push_back(target); }
+    NumberFormat numberFormat() override { return {}; }
+
+    int applied = 0;
+    bool thumbnails[2] = {false, false};
+    std::string report;
+    std::deque<std::function<bool()>> steps;
+    int stepsDone = 0;
+    bool yes = true;
+    std::vector<std::string> asked;
+    std::vector<std::string> told;
+    std::string chosenFolder;
+    std::vector<std::string> folderTitles;
+    int pairViewTolerance = -1;
+    int flashes = 0;
+    std::vector<FocusTarget> focused;
+};
+
+class WindowModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { model.setClock(&clock); }
+
+    std::string png(const std::string& relative, uint8_t red)
+    {
+        std::vector<uint8_t> rgb(4 * 4 * 3, 0);
+        for (std::size_t k = 0; k < rgb.size(); k += 3)
+            rgb[k] = red;
+        const std::vector<uint8_t> bytes = makeRgb8Png(4, 4, rgb);
+        return dir.write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+    // Adds the folder as the open dialog's "<Entire Folder>" does.
+    void addFolder(int list, const std::string& relative)
+    {
+        model.addTextures(list, {{dir.filePath(relative), ""}}, false, false);
+    }
+    const WindowState& state() const { return model.state(); }
+    const std::string& panel(StatusPanel key) const { return state().panel(key).text; }
+
+    TempFolder dir;
+    FakeClock clock;
+    RecordingView view;
+    WindowModel model{view};
+};
+
+struct OperationCase
+{
+    int index;
+    const char* opText;
+    bool mirrorEnabled;
+    bool multipleEnabled;
+    bool outputEnabled;
+};
+
+class OperationRules : public WindowModelTest, public ::testing::WithParamInterface<OperationCase>
+{ };
+
+TEST_P(OperationRules, ChoosingAnOperationEnablesItsControls)
+{
+    const OperationCase& c = GetParam();
+    // Start from the opposite operation, so each rule has something to change.
+    model.optOperation_Click(3 - c.index);
+    model.optOperation_Click(c.index);
+    EXPECT_EQ(static_cast<int>(state().operation), c.index);
+    EXPECT_EQ(panel(StatusPanel::Op), c.opText);
+    EXPECT_EQ(state().applyMirror.enabled, c.mirrorEnabled);
+    EXPECT_EQ(state().multipleMatches.enabled, c.multipleEnabled);
+    EXPECT_EQ(state().outputEnabled, c.outputEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OperationRules,
+    ::testing::Values(OperationCase{0, "Operation: Report", true, true, false},
+        OperationCase{1, "Operation: Convert", true, true, true},
+        OperationCase{2, "Operation: Copy", true, false, true},
+        OperationCase{3, "Operation: Delete", false, false, false}),
+    [](const auto& info) { return std::string(info.param.opText + 11); });
+
+TEST_F(WindowModelTest, DisablingABoxKeepsItsValueAndTheMirrorBox)
+{
+    model.chkMultipleTextures_Click(true);
+    model.chkApplyMirror_Click(true);
+    EXPECT_TRUE(state().mirrorEnabled);
+
+    model.optOperation_Click(2); // Copy
+    EXPECT_TRUE(state().multipleMatches.checked);
+    EXPECT_FALSE(state().multipleMatches.enabled);
+
+    model.optOperation_Click(3); // Delete
+    EXPECT_TRUE(state().applyMirror.checked);
+    EXPECT_FALSE(state().applyMirror.enabled);
+    EXPECT_TRUE(state().mirrorEnabled);
+    // The flags panel is not refreshed by the operation.
+    EXPECT_EQ(panel(StatusPanel::Flags), "Flags: MULTIPLE + IGNORE + MIRROR");
+
+    model.optOperation_Click(0);
+    EXPECT_TRUE(state().applyMirror.enabled);
+    model.chkApplyMirror_Click(false);
+    EXPECT_FALSE(state().mirrorEnabled);
+    EXPECT_EQ(panel(StatusPanel::Flags), "Flags: MULTIPLE + IGNORE");
+    model.chkIgnoreStretch_Click(false);
+    model.chkMultipleTextures_Click(false);
+    EXPECT_EQ(panel(StatusPanel::Flags), "Flags: NONE");
+}
+
+TEST_F(WindowModelTest, BrowsersFillTheirFolderAndACancelChangesNothing)
+{
+    view.chosenFolder = "/m\xff";
+    model.cmdBrowseMirror_Click();
+    view.chosenFolder.clear();
+    model.cmdBrowseOutput_Click();
+    EXPECT_EQ(state().mirrorFolder, "/m\xff");
+    EXPECT_EQ(state().outputFolder, "");
+    EXPECT_EQ(view.folderTitles,
+        (std::vector<std::string>{
+            "Select the Mirrored Textures folder", "Select the Output folder for the Copy operation"}));
+    // What the user types replaces what the browser gave.
+    model.txtMirror_Change("/typed");
+    EXPECT_EQ(model.settings().mirrorFolder, "/typed");
+}
+
+TEST_F(WindowModelTest, AnEmptyListRefusesTheRunAndPutsTheFocusOnItsAddButton)
+{
+    const RunOutcome outcome = model.cmdStart_Click();
+    EXPECT_EQ(outcome.refusal, RunRefusal::NoSourceTextures);
+    EXPECT_EQ(view.told, std::vector<std::string>{"Textures missing|Please add textures to attempt matching"});
+    EXPECT_EQ(view.focused, std::vector<FocusTarget>{FocusTarget::SourceAdd});
+    EXPECT_EQ(state().start.caption, "Start");
+}
+
+TEST_F(WindowModelTest, FilledListsMakeTheWindowReadyAndAClearTakesItBack)
+{
+    png("s/a.png", 200);
+    png("m/x.png", 200);
+    EXPECT_FALSE(state().start.enabled);
+    addFolder(0, "s");
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Waiting for Textures.");
+    EXPECT_EQ(state().lists[0].countCaption, "2 Items"); // the folder entry and its texture
+    addFolder(1, "m");
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Ready.");
+    EXPECT_TRUE(state().start.enabled);
+    EXPECT_FALSE(state().progressVisible); // the busy bar went with the addition
+    EXPECT_EQ(state().progressState, ProgressState::None);
+    // Both lists preview their first texture, and the two are compared.
+    EXPECT_EQ(state().sides[0].title, "a.png");
+    EXPECT_EQ(state().sides[1].sizeText, "4x4");
+    EXPECT_TRUE(state().pairViewEnabled);
+    EXPECT_EQ(state().matchText, "MATCH");
+
+    model.textureList(1).Clear();
+    model.listShrank(1, true);
+    EXPECT_EQ(state().lists[1].countCaption, "0 Files");
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Waiting for Textures.");
+    EXPECT_EQ(state().matchText, "Add Textures to Compare");
+    EXPECT_EQ(state().sides[1].title, "");
+    EXPECT_FALSE(state().pairViewEnabled);
+    EXPECT_FALSE(state().start.enabled);
+}
+
+TEST_F(WindowModelTest, APreviewThatCannotBeOpenedShowsThePlaceholderAndSaysSo)
+{
+    png("s/a.png", 200);
+    dir.write("m/bad.png", "\x89PNG\r\n\x1a\nbroken");
+    addFolder(0, "s");
+    addFolder(1, "m");
+    view.report.clear();
+    TextureEntry* bad = model.textureList(1).EntryAt(2);
+    model.tvwTextures_NodeClick(1, bad);
+    EXPECT_TRUE(state().sides[1].placeholderVisible);
+    EXPECT_FALSE(state().pairViewEnabled);
+    EXPECT_NE(view.report.find("Error loading file'bad.png'!"), std::string::npos);
+    EXPECT_NE(view.report.find("[!] Error: Can't open file '" + dir.filePath("m/bad.png") + "'!"), std::string::npos);
+}
+
+TEST_F(WindowModelTest, APacedRunCountsDownPausesAndGivesTheWindowBack)
+{
+    png("s/a.png", 200);
+    png("m/x.png", 10);
+    png("m/y.png", 200);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    std::vector<std::string> countdown;
+    view.steps = {
+        [&]() {
+            if (!model.runState().RunActive)
+                return false;
+            EXPECT_EQ(state().start.caption, "Stop");
+            EXPECT_EQ(state().start.tooltip, "Abort the operation");
+            EXPECT_TRUE(state().pause.enabled);
+            EXPECT_FALSE(state().listFramesEnabled[0]);
+            EXPECT_FALSE(state().settingsEnabled);
+            EXPECT_TRUE(state().animationRunning);
+            // The turbo picture went to the placeholders.
+            EXPECT_EQ(state().sides[0].placeholderPicture, Picture::Turbo);
+            EXPECT_EQ(state().turboPicture, Picture::NotFound);
+            for (int tick = 1; tick <= 12; ++tick) {
+                model.tmrAnim_Timer();
+                countdown.push_back(state().matchText);
+            }
+            EXPECT_TRUE(state().animationVisible);
+            EXPECT_EQ(state().animationTop, -24);
+            model.cmdPause_Click();
+            return true;
+        },
+        [&]() {
+            EXPECT_EQ(state().pause.caption, "Resume");
+            EXPECT_EQ(state().pause.tooltip, "Resume the operation.");
+            EXPECT_EQ(state().progressState, ProgressState::Paused);
+            const int top = state().animationTop;
+            model.tmrAnim_Timer();
+            EXPECT_EQ(state().animationTop, top); // the animation stands still
+            model.cmdPause_Click();
+            EXPECT_EQ(state().progressState, ProgressState::Normal);
+            return true;
+        },
+        [&]() {
+            if (model.runState().ScannedCount < 1)
+                return false;
+            // Stopped while paused: the window given back reads Pause again.
+            model.cmdPause_Click();
+            (void)model.cmdStart_Click(); // Stop, answered Yes
+            return true;
+        },
+    };
+    const RunOutcome outcome = model.cmdStart_Click();
+
+    EXPECT_EQ(view.stepsDone, 3);
+    EXPECT_EQ(outcome.end, RunOutcome::End::Aborted);
+    ASSERT_EQ(countdown.size(), 12u);
+    EXPECT_EQ(countdown[1], "READY");
+    EXPECT_EQ(countdown[6], "SET");
+    EXPECT_EQ(countdown[11], "GO!");
+    EXPECT_EQ(view.asked, std::vector<std::string>{"Abort?|Are you sure you wish to abort the process?"});
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Aborted!");
+    EXPECT_EQ(state().start.caption, "Start");
+    EXPECT_EQ(state().start.tooltip, "Start Matching Textures! *fingers crossed*");
+    EXPECT_EQ(state().pause.caption, "Pause");
+    EXPECT_FALSE(state().pause.enabled);
+    EXPECT_TRUE(state().listFramesEnabled[1]);
+    EXPECT_TRUE(state().settingsEnabled);
+    EXPECT_FALSE(state().animationRunning);
+    EXPECT_FALSE(state().animationVisible);
+    EXPECT_FALSE(state().progressVisible);
+    EXPECT_EQ(state().sides[0].placeholderPicture, Picture::NotFound);
+    EXPECT_EQ(state().turboPicture, Picture::Turbo);
+    EXPECT_EQ(view.flashes, 1); // one inverted-and-back pair
+}
+
+TEST_F(WindowModelTest, ATurboRunShowsTurboAndFinishesWithItsErrorsInRed)
+{
+    png("s/a.png", 200);
+    dir.write("m/0.png", "\x89PNG\r\n\x1a\nbroken");
+    png("m/y.png", 200);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    model.chkTurboMode_Click(true);
+    bool sawTurbo = false;
+    view.steps = {[&]() {
+        if (!model.runState().RunActive)
+            return false;
+        sawTurbo = state().matchText == "-=TURBO=-" && state().animationInterval == 30
+            && state().sides[0].placeholderVisible && state().sides[0].title.empty();
+        return true;
+    }};
+    const RunOutcome outcome = model.cmdStart_Click();
+    EXPECT_TRUE(sawTurbo);
+    EXPECT_EQ(outcome.end, RunOutcome::End::Finished);
+    EXPECT_EQ(state().matchText, "FINISHED WITH ERRORS!");
+    EXPECT_EQ(state().matchColour, RunColours::kRed);
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Process finished with 1 error! See the report.");
+    EXPECT_TRUE(state().panel(StatusPanel::Status).alert);
+    EXPECT_FALSE(state().sides[0].placeholderVisible);
+}
+
+TEST_F(WindowModelTest, AStopForACloseAsksNothing)
+{
+    png("s/a.png", 200);
+    png("m/x.png", 10);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    view.steps = {[&]() {
+        if (!model.runState().RunActive)
+            return false;
+        model.stopForClose();
+        return true;
+    }};
+    const RunOutcome outcome = model.cmdStart_Click();
+    EXPECT_EQ(outcome.end, RunOutcome::End::Aborted);
+    EXPECT_TRUE(view.asked.empty());
+}
+
+TEST_F(WindowModelTest, TheProgressTooltipGivesATimeEstimateOnceASecondHasGone)
+{
+    for (int k = 0; k < 4; ++k)
+        png("m/" + std::to_string(k) + ".png", static_cast<uint8_t>(10 + k));
+    png("s/a.png", 200);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    std::vector<std::string> tooltips;
+    view.steps = {[&]() {
+        if (model.runState().ScannedCount < 2)
+            return false;
+        tooltips.push_back(state().progressTooltip);
+        return true;
+    }};
+    (void)model.cmdStart_Click();
+    ASSERT_EQ(tooltips.size(), 1u);
+    // Two of five pairs done in the run's paced 400 ms and more: the rest is a few seconds away.
+    EXPECT_NE(tooltips[0].find("|A few seconds left"), std::string::npos) << tooltips[0];
+}
+
+TEST(WindowLayout, PlacesEveryDesignControlAndNothingElse)
+{
+    EXPECT_EQ(layoutOf("cmdStart")->x, 578);
+    EXPECT_EQ(layoutOf("cmdAdd1")->y, 436);
+    EXPECT_EQ(layoutOf("staStatus")->y + layoutOf("staStatus")->height, kWindowRect.height);
+    EXPECT_FALSE(layoutOf("cmdAdd2").has_value());
+    EXPECT_FALSE(layoutOf("").has_value());
+}
+
+} // namespace
