@@ -11,7 +11,8 @@ packages=(
     clang libclang-rt-14-dev  # fuzz targets
     fonts-dejavu-core
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64  # the Windows cross build, its tests under Wine
-    fonts-wine xvfb xdotool imagemagick  # the window under Wine: Windows' fonts, a display, clicks, a screenshot
+    fonts-wine xvfb xauth xdotool imagemagick  # the window under Wine: Windows' fonts, a display, clicks, a screenshot
+    nsis zip              # the Windows download: its installer and zip
     python3               # the generated corpora of the benchmarks and of the Linux/Windows comparison
     make file dpkg-dev lintian desktop-file-utils appstream man-db bash-completion  # the .deb and its checks
 )

@@ -2,8 +2,10 @@
 # Installs what is missing, builds Quillon and runs every test: once in an optimised build, once without Qt
 # (the widget-free libraries and quillon-match), once under AddressSanitizer + UndefinedBehaviorSanitizer, then
 # the tests of the fast run's threads under ThreadSanitizer, then once in Release with each of GCC and Clang;
-# then the Windows build's tests under Wine (scripts/test_windows.sh); then builds, installs, tries and removes
-# the .deb (scripts/package_check.sh). Warnings are errors throughout. Exits non-zero on any failure.
+# then the Windows build's tests under Wine (scripts/test_windows.sh); then the Windows download, installed,
+# started and uninstalled under Wine (scripts/package_windows.sh, scripts/check_windows_install.sh); then
+# builds, installs, tries and removes the .deb (scripts/package_check.sh). Warnings are errors throughout.
+# Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -48,5 +50,8 @@ run_tests --test-dir "$root/build-release-clang" --output-on-failure --parallel 
 
 # The widget-free libraries cross-built for Windows, their tests under Wine, quillon-decode against Linux's.
 "$root/scripts/test_windows.sh" "$root/build-windows" "$root/build"
+# The Windows download: the zip and the installer, installed, started and uninstalled under Wine.
+"$root/scripts/package_windows.sh" "$root/build-windows-window"
+"$root/scripts/check_windows_install.sh" "$root/build-windows-window"
 
 "$root/scripts/package_check.sh" "$root/build-package"
