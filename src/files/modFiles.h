@@ -158,6 +158,20 @@ enum class FileOperation
 // permission); hidden and system have nothing to clear. Fails when nothing exists at the path.
 [[nodiscard]] FileResult RemoveAttributes(const std::string& path, std::uint32_t mask);
 
+// --- Taking a run's changes back ---------------------------------------------------------------------------
+
+// The user's data folder, created when missing: $XDG_DATA_HOME when absolute, else ~/.local/share (as the
+// trash finds it); on Windows %LOCALAPPDATA%. Empty with why set when there is none.
+[[nodiscard]] std::string UserDataFolder(std::string& why);
+// Puts back at path the file that a delete or a replacing copy moved from there to the trash, found by what
+// it was when it went (its stamp: the move keeps device, inode, size and time); its trash record goes too.
+// Never replaces a file at path. Fails, touching nothing, when the trash holds no such file; on Windows the
+// Recycle Bin is not searched, and the failure says to restore the file from there.
+[[nodiscard]] FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp);
+// Removes the half-written copies that a killed copy left in folder (what the next copy into it would
+// remove); Windows leaves them.
+void RemoveCopyLeftovers(const std::string& folder);
+
 // True when the path is a regular file whose first four bytes are 0x89 'P' 'N' 'G'; false on every failure.
 [[nodiscard]] bool IsPngFile(const std::string& path);
 

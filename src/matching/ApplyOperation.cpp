@@ -4,6 +4,10 @@
 #include "files/modFiles.h"
 #include "matching/ReportLine.h"
 #include "matching/RunHost.h"
+#include "runs/RunJournal.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -50,6 +54,33 @@ modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step)
     return {};
 }
 
+// The step as the journal records it, or nothing for a copy with nowhere to go (it touches nothing).
+std::optional<std::pair<runs::StepKind, std::string>> journalled(const PlannedStep& step)
+{
+    switch (step.kind) {
+    case PlannedStep::Kind::Copy:
+        if (step.destination.empty())
+            return std::nullopt;
+        return std::pair{runs::StepKind::Copy, step.destination + modFiles::GetFileName(step.path)};
+    case PlannedStep::Kind::Rename:
+        return std::pair{runs::StepKind::Rename, step.destination};
+    case PlannedStep::Kind::Trash:
+        return std::pair{runs::StepKind::Trash, std::string()};
+    }
+    return std::nullopt;
+}
+
+// Carries out the step, with its records before and after it when there is a journal.
+modFiles::FileResult carryOutRecorded(RunHost& host, const PlannedStep& step, runs::RunJournal* journal)
+{
+    const auto recorded = journal != nullptr ? journalled(step) : std::nullopt;
+    const int number = recorded ? journal->begin(recorded->first, step.path, recorded->second) : 0;
+    modFiles::FileResult result = carryOut(host, step);
+    if (recorded)
+        journal->end(number, result.ok);
+    return result;
+}
+
 // The failure of a check, as its report line; empty when the file may be acted on.
 std::string failedCheck(const FileCheck& check, std::string& why)
 {
@@ -91,7 +122,7 @@ std::string refusal(RunHost& host, const OperationPlan& plan)
 
 } // namespace
 
-bool ApplyOperation(RunHost& host, const OperationPlan& plan)
+bool ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* journal)
 {
     std::string block = ReportLine(host.timeOfDay(), plan.matchedMessage);
     // Nothing has been touched yet: the files are looked at as they stand, just before the first step.
@@ -102,7 +133,7 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan)
     }
     bool ok = true;
     for (const PlannedStep& step : plan.steps) {
-        const modFiles::FileResult result = carryOut(host, step);
+        const modFiles::FileResult result = carryOutRecorded(host, step, journal);
         ok = result.ok;
         block += ok ? step.doneLine : step.failedLine;
         if (!ok) {
@@ -111,6 +142,8 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan)
             break;
         }
     }
+    if (const std::string problem = journal != nullptr ? journal->takeProblem() : std::string(); !problem.empty())
+        block += "[!] The run's journal cannot be written (" + problem + "): the run cannot be undone." + kCrLf;
     block += kCrLf;
     host.appendReport(block);
     return ok;

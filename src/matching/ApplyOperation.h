@@ -3,10 +3,13 @@
 #include "matching/OperationPlan.h"
 
 class RunHost;
+namespace runs {
+class RunJournal;
+}
 
 // ApplyOperation: carries out a plan and appends its report block (first line time-stamped, then one line per
 // step tried, then a blank line). Before the first step it runs the plan's checks and makes sure that a rename
 // can succeed; when either fails, nothing is touched and the block says why in one line. The replace question
 // of a Copy goes to the host as a Yes/No box. Returns true when every step succeeded (a plan without steps,
-// Report's, always does).
-[[nodiscard]] bool ApplyOperation(RunHost& host, const OperationPlan& plan);
+// Report's, always does). With a journal, each step is recorded in it before and after it is carried out.
+[[nodiscard]] bool ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* journal = nullptr);

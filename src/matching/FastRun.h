@@ -28,6 +28,10 @@ struct FastRunStats
     double walkSeconds = 0;
 };
 
+namespace runs {
+class RunJournal;
+}
+
 struct FastRunOptions
 {
     // Decode workers; < 1 means one per core.
@@ -45,6 +49,8 @@ struct FastRunOptions
     // Whether the run gives its workers' buffers and its tables back as it goes. A program that ends right
     // after the run leaves that to the system, which takes it all back at once.
     bool releaseMemory = true;
+    // The run's journal, which the operations' steps are recorded in (none: not recorded).
+    runs::RunJournal* journal = nullptr;
 };
 
 // The match loop for Turbo Mode, with the same outcome as the loop that compares every pair in turn: the

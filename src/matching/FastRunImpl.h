@@ -221,7 +221,9 @@ public:
         , effects(host, sourceList, matchList, state)
         , store(options.pixelBudget, options.decodingBytes)
         , classes(state.Tolerance, state.IgnoreStretch)
-    { }
+    {
+        effects.useJournal(options.journal);
+    }
 
     ~Impl() { awaitDiscarding(); }
     Impl(const Impl&) = delete;

@@ -12,6 +12,7 @@
 #include "matching/TextureLoader.h"
 #include "matching/modCompareImage.h"
 #include "png/cPNG.h"
+#include "runs/RunJournal.h"
 
 #include <chrono>
 #include <string>
@@ -208,6 +209,23 @@ void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
     m_state.ScannedCount = 0;
     m_state.CurrentSourceEntry = 0;
     m_effects.forgetTurn();
+    startJournal(options.operation);
+}
+
+void MatchRun::startJournal(OperationKind operation)
+{
+    static constexpr const char* kNames[] = {"report", "convert", "copy", "delete"};
+    m_effects.useJournal(nullptr);
+    m_journal.reset();
+    if (operation == OperationKind::Report)
+        return;
+    m_journal = std::make_unique<runs::RunJournal>(std::string(), kNames[static_cast<int>(operation)]);
+    m_effects.useJournal(m_journal.get());
+}
+
+std::string MatchRun::journalPath() const
+{
+    return m_journal ? m_journal->path() : std::string();
 }
 
 void MatchRun::prepareWindow()
@@ -236,7 +254,9 @@ void MatchRun::prepareWindow()
 MatchRun::LoopEnd MatchRun::runLoop()
 {
     if (m_fastOptions) {
-        auto fast = std::make_unique<FastRun>(m_host, m_sourceList, m_matchList, m_state, *m_fastOptions);
+        FastRunOptions fastOptions = *m_fastOptions;
+        fastOptions.journal = m_journal.get();
+        auto fast = std::make_unique<FastRun>(m_host, m_sourceList, m_matchList, m_state, fastOptions);
         const bool finished = fast->run([this](int32_t i) { return sourceTurn(i); });
         if (!m_fastOptions->releaseMemory)
             m_keptFastRun = std::move(fast); // goes with this run, or with the program
@@ -393,6 +413,8 @@ void MatchRun::stopConfirmed()
 void MatchRun::commonEnding()
 {
     m_ending = true;
+    if (m_journal)
+        m_journal->close();
 
     m_host.appendReport("\t   > Textures Scanned: " + std::to_string(m_state.ScannedCount) + kCrLf
         + "\t   > Textures Matched: " + std::to_string(m_state.MatchCount) + kCrLf

@@ -16,6 +16,9 @@
 class TextureList;
 class cPNG;
 class RunTimer;
+namespace runs {
+class RunJournal;
+}
 
 // The match run over the Source and Match lists: the Start button's dispatch, the checks and preparation,
 // the loop, the finish, the abort and the common ending. It talks to its window only through RunHost and
@@ -50,6 +53,8 @@ public:
     void useFastRun(const FastRunOptions& options) { m_fastOptions = options; }
 
     [[nodiscard]] const RunState& state() const { return m_state; }
+    // The journal of the last run that changed files (for its undo), empty when there is none.
+    [[nodiscard]] std::string journalPath() const;
 
 private:
     enum class LoopEnd
@@ -65,6 +70,9 @@ private:
     [[nodiscard]] bool validateFolder(const std::string& path, const std::string& caption, RunRefusal refusal);
     // Every check passed: the running state.
     void enterRun(const RunOptions& options, OperationFolders folders);
+    // A run that changes files keeps a journal of its steps (made at its first step) in the runs folder, so
+    // that it can be undone.
+    void startJournal(OperationKind operation);
     void refuse(RunRefusal refusal, const std::string& text, const std::string& title);
     void prepareWindow();
 
@@ -97,6 +105,7 @@ private:
     cPNG& m_decoder;
     std::unique_ptr<RunTimer> m_timer;
     std::optional<FastRunOptions> m_fastOptions;
+    std::unique_ptr<runs::RunJournal> m_journal;
     std::unique_ptr<FastRun> m_keptFastRun;
 
     RunState m_state;

@@ -47,7 +47,7 @@ OperationPlan RunEffects::planFor(int32_t i, int32_t j, const ComparedFiles& com
 bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)
 {
     // A Copy's replace question is a message box, which lets events through.
-    const bool ok = m_host.carryOutOperation(plan);
+    const bool ok = m_host.carryOutOperation(plan, m_journal);
     TextureEntry* source = m_sourceList.EntryAt(i);
     if (!ok) {
         if (source != nullptr)

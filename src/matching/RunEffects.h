@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class RunHost;
+namespace runs {
+class RunJournal;
+}
 class TextureEntry;
 class TextureList;
 struct RunState;
@@ -16,6 +19,9 @@ class RunEffects final
 {
 public:
     RunEffects(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state);
+
+    // The journal the operations' steps are recorded in (none: not recorded); it must outlive their calls.
+    void useJournal(runs::RunJournal* journal) { m_journal = journal; }
 
     // Matches recorded in the current Source turn.
     [[nodiscard]] int32_t turnMatches() const { return m_turnMatches; }
@@ -45,6 +51,7 @@ private:
     TextureList& m_sourceList;
     TextureList& m_matchList;
     RunState& m_state;
+    runs::RunJournal* m_journal = nullptr;
     int32_t m_turnMatches = 0;
     bool m_turnStopped = false;
 };

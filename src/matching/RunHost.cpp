@@ -2,9 +2,9 @@
 
 #include "matching/ApplyOperation.h"
 
-bool RunHost::carryOutOperation(const OperationPlan& plan)
+bool RunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
 {
-    return ApplyOperation(*this, plan);
+    return ApplyOperation(*this, plan, journal);
 }
 
 const char* statusPanelKey(StatusPanel panel)

@@ -10,6 +10,9 @@
 #include <utility>
 
 class cPNG;
+namespace runs {
+class RunJournal;
+}
 struct OperationPlan;
 
 // Status bar panels, by their keys "STATUS", "OP", "FLAGS", "MATCHES", "SCANNED", "PROGRESS".
@@ -90,9 +93,10 @@ public:
         (void)message;
         return {};
     }
-    // Carries out the operation of a match as planned and appends its report block (ApplyOperation); true
-    // when it succeeded. A host may do more around it, or only show the plan (a dry run).
-    [[nodiscard]] virtual bool carryOutOperation(const OperationPlan& plan);
+    // Carries out the operation of a match as planned and appends its report block (ApplyOperation), its
+    // steps recorded in journal when there is one; true when it succeeded. A host may do more around it, or
+    // only show the plan (a dry run).
+    [[nodiscard]] virtual bool carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal);
     // The progress after a Match step.
     virtual void showProgress(const RunProgress& progress) = 0;
     // A modal Yes/No box with a question icon; true for Yes (No when the box is closed otherwise).

@@ -421,7 +421,8 @@ struct World
         std::vector<std::string> lines;
         for (const auto& item : std::filesystem::recursive_directory_iterator(dir.path())) {
             const std::string path = item.path().string();
-            if (!item.is_regular_file() || contains(path, "/info/")) // trash records hold the deletion time
+            // Trash records hold the deletion time, run journals the files' stamps and the start time.
+            if (!item.is_regular_file() || contains(path, "/info/") || contains(path, "/quillon/runs/"))
                 continue;
             lines.push_back(std::filesystem::relative(item.path(), dir.path()).string() + "  "
                 + std::to_string(std::hash<std::string>()(readFileBytes(path))));

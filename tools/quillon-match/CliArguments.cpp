@@ -34,6 +34,7 @@ struct OptionName
     const char* longName;
     char shortName; // 0: none
     bool takesValue;
+    bool valueOptional = false; // the next argument is its value unless it begins with "-"
 };
 
 constexpr OptionName kOptions[] = {
@@ -56,6 +57,9 @@ constexpr OptionName kOptions[] = {
     {"--null-input", 0, false},
     {"--quiet", 'q', false},
     {"--progress", 0, false},
+    {"--undo", 0, false, true},
+    {"--list-runs", 0, false},
+    {"--forget-run", 0, true},
     {"--help", 'h', false},
     {"--version", 0, false},
 };
@@ -136,6 +140,11 @@ std::string readValue(const std::string& option, const std::optional<std::string
     } else if (option == "--jobs") {
         if (!value || !readInt(*value, 1, 4096, out.jobs))
             return "--jobs needs a whole number from 1 to 4096";
+    } else if (option == "--undo" || option == "--forget-run") {
+        out.runsCommand = option == "--undo" ? RunsCommand::Undo : RunsCommand::ForgetRun;
+        if ((!value && option == "--forget-run") || (value && value->empty()))
+            return option + " needs a journal";
+        out.journal = value.value_or(std::string());
     }
     return {};
 }
@@ -157,6 +166,8 @@ Collecting readFlag(const std::string& option, CliArguments& out)
         out.ignoreStretch = false;
     else if (option == "--pairs")
         out.format = CliFormat::Pairs;
+    else if (option == "--list-runs")
+        out.runsCommand = RunsCommand::ListRuns;
     for (const auto& [name, flag] : kFlags) {
         if (option == name)
             out.*flag = true;
@@ -209,10 +220,12 @@ private:
             return "unknown option '" + name + "'";
         std::optional<std::string> value;
         if (equals != std::string::npos) {
-            if (!option->takesValue)
+            if (!option->takesValue && !option->valueOptional)
                 return name + " takes no value";
             value = arg.substr(equals + 1);
         } else if (option->takesValue && k + 1 < m_args.size())
+            value = m_args[++k];
+        else if (option->valueOptional && k + 1 < m_args.size() && !m_args[k + 1].starts_with("-"))
             value = m_args[++k];
         return take(*option, value, collecting);
     }
@@ -224,7 +237,7 @@ private:
             return name + " is given twice";
         given.push_back(name);
         collecting = Collecting::None;
-        if (option.takesValue)
+        if (option.takesValue || option.valueOptional)
             return readValue(name, value, m_out);
         collecting = readFlag(name, m_out);
         return {};
@@ -315,6 +328,12 @@ std::string parseCliArguments(const std::vector<std::string>& args, CliArguments
     if (out.help || out.version)
         return {};
     const std::vector<std::string>& given = reader.given;
+    if (out.runsCommand != RunsCommand::None) {
+        // One of the three, and nothing of a run.
+        if (given.size() > 1)
+            return given.front() + " cannot be used with " + given[1];
+        return {};
+    }
     if (std::find(given.begin(), given.end(), "--source") == given.end())
         return "--source is missing";
     if (std::find(given.begin(), given.end(), "--match") == given.end())

@@ -15,6 +15,15 @@ enum class CliFormat
     Csv, // one RFC 4180 record per match, after a header record
 };
 
+// What quillon-match does with the journals of earlier runs instead of a run.
+enum class RunsCommand
+{
+    None,
+    Undo, // --undo [JOURNAL]
+    ListRuns, // --list-runs
+    ForgetRun, // --forget-run JOURNAL
+};
+
 // The command line of quillon-match, read but not yet checked against the file system.
 struct CliArguments
 {
@@ -38,6 +47,8 @@ struct CliArguments
     bool dryRun = false;
     bool quiet = false; // no progress line
     bool progress = false; // a progress line even when standard error is no terminal
+    RunsCommand runsCommand = RunsCommand::None;
+    std::string journal; // of --undo (empty: the last run not undone) and --forget-run
     bool help = false;
     bool version = false;
 };

@@ -25,7 +25,7 @@ void CliRunHost::setRecords(
     m_dryRun = dryRun;
 }
 
-bool CliRunHost::carryOutOperation(const OperationPlan& plan)
+bool CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
 {
     m_last = MatchRecord{};
     m_lastTouched = !plan.steps.empty();
@@ -51,7 +51,7 @@ bool CliRunHost::carryOutOperation(const OperationPlan& plan)
         }
         m_lastTouched = false;
     } else {
-        ok = RunHost::carryOutOperation(plan);
+        ok = RunHost::carryOutOperation(plan, journal);
         m_last.outcome = ok ? "ok" : "failed";
         m_failedOperations += ok ? 0 : 1;
     }

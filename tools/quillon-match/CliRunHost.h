@@ -42,7 +42,7 @@ public:
     void appendReport(const std::string& text) override;
     // Standard error gets the whole message; the report stays the design's.
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
-    [[nodiscard]] bool carryOutOperation(const OperationPlan& plan) override;
+    [[nodiscard]] bool carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
 

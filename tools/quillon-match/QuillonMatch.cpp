@@ -11,6 +11,7 @@
 #include "tools/quillon-match/CliArguments.h"
 #include "tools/quillon-match/CliPathArguments.h"
 #include "tools/quillon-match/CliRunHost.h"
+#include "tools/quillon-match/CliRuns.h"
 #include "tools/quillon-match/CliTextureAdder.h"
 #include "tools/quillon-match/FdOutputBuffer.h"
 #include "tools/quillon-match/StopSignals.h"
@@ -83,6 +84,11 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     if (!problem.empty()) {
         err << "quillon-match: " << problem << "\nTry 'quillon-match --help'.\n";
         return 2;
+    }
+    if (arguments.runsCommand != RunsCommand::None) {
+        const int status = runRunsCommand(arguments, out, err);
+        out.flush();
+        return withWriteCheck(status, out, err);
     }
 
     if (const std::string failure = writeFailure(out); !failure.empty()) {
