@@ -99,6 +99,9 @@ diff -u <(LC_ALL=C sort "$dir/install-expected.files") "$dir/install-got.files" 
 while read -r file; do
     [ "$file" = ./Uninstall.exe ] || cmp -s "$stage/$file" "$installed/$file" || fail "$file differs from the zip's"
 done <"$dir/install-got.files"
+# The explorer's Details of quillon.exe name its copyright and licence, as LICENSE does.
+strings -el "$installed/quillon.exe" | grep -qxF "$(sed -n 's/^\(Copyright (c) .*\)$/\1/p' "$root/LICENSE"). MIT License." \
+    || fail "quillon.exe's version resource names no copyright and MIT License"
 shortcut=$(find "$drive_c/users" -path '*/Start Menu/Programs/Quillon.lnk' -print -quit)
 [ -n "$shortcut" ] || fail "no Quillon.lnk in the Start menu"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
