@@ -191,7 +191,7 @@ void frmMain::buildList(int i)
     c.model = new TextureTreeModel(m_model->textureList(i));
     c.model->setBaseFont(font());
     c.tvwTextures->setModel(c.model);
-    static_cast<TextureTreeView*>(c.tvwTextures)->setDropsAllowed([this, i]() { return listChangeable(i); });
+    static_cast<TextureTreeView*>(c.tvwTextures)->setDropsAllowed([this, i]() { return m_model->listChangeable(i); });
 
     c.lblCount = named(new QLabel(c.fraTextures), indexed("lblCount", i));
     c.prgTextures = named(new StateProgressBar(c.fraTextures), indexed("prgTextures", i));
@@ -338,8 +338,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::endOnRequest()
 {
-    // As a close answered Yes: nothing is asked, a run or an addition stops, and the program ends.
-    if (!m_model->runState().RunInProgress && !m_model->adding()) {
+    if (m_model->endOnRequest() == WindowModel::CloseAnswer::Close) {
         m_exitRequested = true;
         close();
         QCoreApplication::exit(0);
@@ -350,7 +349,6 @@ void frmMain::endOnRequest()
 
 void frmMain::stopAndEndOnceUnwound()
 {
-    m_closeWaiting = true;
     hide();
     m_model->stopForClose();
 }
@@ -369,8 +367,8 @@ void frmMain::wireHandlers()
     for (int i = 0; i < 2; ++i) {
         ListControls& c = m_list[i];
         connect(c.cmdAdd, &QPushButton::clicked, this, [this, i]() { cmdAdd_Click(i); });
-        connect(c.cmdRemove, &QPushButton::clicked, this, [this, i]() { cmdRemove_Click(i); });
-        connect(c.cmdClear, &QPushButton::clicked, this, [this, i]() { cmdClear_Click(i); });
+        connect(c.cmdRemove, &QPushButton::clicked, this, [&model, i]() { model.cmdRemove_Click(i); });
+        connect(c.cmdClear, &QPushButton::clicked, this, [&model, i]() { model.cmdClear_Click(i); });
         connect(c.model, &TextureTreeModel::expandRequested, c.tvwTextures, &QTreeView::expand);
         connect(c.model, &TextureTreeModel::selectionChangedInList, this,
             [this, i](const QModelIndex& selected) { syncViewSelection(i, selected); });
@@ -385,7 +383,7 @@ void frmMain::wireHandlers()
             [this, i](const std::vector<std::string>& paths, bool subfolders) {
                 tvwTextures_PathsDropped(i, paths, subfolders);
             });
-        connect(tree, &TextureTreeView::deleteRequested, this, [this, i]() { tvwTextures_DeleteKey(i); });
+        connect(tree, &TextureTreeView::deleteRequested, this, [&model, i]() { model.tvwTextures_DeleteKey(i); });
         connect(tree, &QWidget::customContextMenuRequested, this,
             [this, i](const QPoint& at) { tvwTextures_ContextMenu(i, at); });
         connect(tree, &TextureTreeView::hoveredRowChanged, this,
@@ -438,21 +436,16 @@ void frmMain::closeEvent(QCloseEvent* event)
 
 void frmMain::Form_Unload(QCloseEvent* event)
 {
-    const RunState& state = m_model->runState();
-    if (state.RunActive) {
-        const PromptAnswer answer
-            = ask(QStringLiteral("An operation is currently in progress.\r\n\r\nAre you sure you wish to exit?"),
-                QStringLiteral("Confirm exit?"), PromptIcon::Question, PromptButtons::YesNo);
-        if (answer != PromptAnswer::Yes) {
-            event->ignore();
-            return;
-        }
-    }
-    if (state.RunInProgress || m_model->adding()) {
-        // The run or the addition is on the stack below this handler: stop it, and end once it has unwound.
+    switch (m_model->Form_Unload()) {
+    case WindowModel::CloseAnswer::Stay:
+        event->ignore();
+        return;
+    case WindowModel::CloseAnswer::Wait:
         event->ignore();
         stopAndEndOnceUnwound();
         return;
+    case WindowModel::CloseAnswer::Close:
+        break;
     }
     m_exitRequested = true;
     event->accept();
@@ -466,9 +459,8 @@ void frmMain::cmdStart_Click()
 
 void frmMain::endIfCloseWaiting()
 {
-    if (!m_closeWaiting || m_model->adding() || m_model->runState().RunInProgress)
+    if (!m_model->closeFinishes())
         return;
-    m_closeWaiting = false;
     m_exitRequested = true;
     close();
     QCoreApplication::exit(0);
@@ -492,12 +484,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_list[i].cmdAdd)
             continue;
         if (event->type() == QEvent::MouseButtonPress) {
-            cmdAdd_MouseDown(i, static_cast<QMouseEvent*>(event)->modifiers());
+            const Qt::KeyboardModifiers keys = static_cast<QMouseEvent*>(event)->modifiers();
+            m_model->cmdAdd_MouseDown(
+                keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier), keys.testFlag(Qt::AltModifier));
         } else if (event->type() == QEvent::MouseButtonRelease) {
             // The click comes with the release, before the mouse-up: let the button handle the release
             // (and so run the click) first.
             const bool handled = watched->event(event);
-            cmdAdd_MouseUp(i);
+            m_model->cmdAdd_MouseUp();
             return handled;
         }
     }

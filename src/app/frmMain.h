@@ -73,7 +73,7 @@ public:
     [[nodiscard]] int animTick() const { return m_model->animTick(); }
     [[nodiscard]] bool animStarted() const { return m_model->animStarted(); }
     [[nodiscard]] int imgAnimTop() const;
-    [[nodiscard]] bool searchSubfolders() const { return SearchSubfolders; }
+    [[nodiscard]] bool searchSubfolders() const { return m_model->searchSubfolders(); }
     [[nodiscard]] OperationKind operation() const { return m_model->state().operation; }
     [[nodiscard]] const WindowModel& model() const { return *m_model; }
     // The program is to end (the window closed, or a close waited for a run or an addition to unwind).
@@ -97,8 +97,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using AddItem = WindowModel::AddItem;
-
     struct ListControls
     {
         QGroupBox* fraTextures = nullptr;
@@ -133,6 +131,7 @@ private:
     void applySettings(const WindowState& state);
     void applyComparison(const WindowState& state);
     void applyStatus(const WindowState& state, Changed changed);
+    void clearListSelection(int index) override;
     void showThumbnail(int side, const cPNG* texture) override;
     void appendReport(const std::string& text) override;
     void processEvents() override;
@@ -145,17 +144,12 @@ private:
     void focus(FocusTarget target) override;
     [[nodiscard]] NumberFormat numberFormat() override;
 
-    // List handlers (frmMainLists.cpp).
+    // Handlers that need the toolkit first (frmMainLists.cpp, frmMain.cpp).
     void cmdAdd_Click(int Index);
-    void cmdAdd_MouseDown(int Index, Qt::KeyboardModifiers Shift);
-    void cmdAdd_MouseUp(int Index);
-    void cmdRemove_Click(int Index);
-    void cmdClear_Click(int Index);
     void cmdStart_Click();
 
     // Keys, menus, drops, the output link and the pair view (frmMainActions.cpp).
     void tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders);
-    void tvwTextures_DeleteKey(int Index);
     void tvwTextures_ContextMenu(int Index, const QPoint& at);
     void tvwTextures_HoveredRow(int Index, const QModelIndex& row);
     void fraReport_SaveRequested();
@@ -163,10 +157,8 @@ private:
     void refreshOutputLink();
     void openFolder(const QString& folder);
     void followCurrentSource(int index, const QModelIndex& changed);
-    [[nodiscard]] bool listChangeable(int index) const;
 
     // Window methods (frmMainLists.cpp).
-    void addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders);
     void refreshTreeTooltip(int index);
     void appendReportText(const QString& text);
     [[nodiscard]] QString reportLine(const QString& literalAndMessage) const;
@@ -218,9 +210,7 @@ private:
     QTimer* tmrTooltip = nullptr;
 
     // What only the toolkit's side knows.
-    bool SearchSubfolders = false;
     bool m_activated = false;
-    bool m_closeWaiting = false; // a close waits for a run or an addition to unwind
     bool m_exitRequested = false;
     bool m_syncingSelection = false;
     std::array<QModelIndex, 2> m_pressedCurrent;

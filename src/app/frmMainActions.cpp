@@ -57,33 +57,10 @@ std::string pathOf(const TextureEntry& entry)
 
 } // namespace
 
-bool frmMain::listChangeable(int index) const
-{
-    return m_list[index].fraTextures->isEnabled() && !m_closeWaiting && !m_model->runState().RunInProgress;
-}
-
 void frmMain::tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders)
 {
-    if (!listChangeable(Index))
-        return;
-    std::vector<AddItem> items;
-    for (const std::string& native : paths) {
-        // A folder is added as the open dialog's "<Entire Folder>" adds the folder it shows.
-        if (modFiles::IsFolder(native))
-            items.push_back({native, std::string()});
-        else
-            items.push_back({modFiles::GetParentFolder(native), modFiles::GetFileName(native)});
-    }
-    if (items.empty())
-        return;
-    const bool oneFolder = items.size() == 1 && items.front().name.empty();
-    addTextures(Index, items, !oneFolder, subfolders);
-}
-
-void frmMain::tvwTextures_DeleteKey(int Index)
-{
-    if (listChangeable(Index))
-        cmdRemove_Click(Index);
+    m_model->tvwTextures_PathsDropped(Index, paths, subfolders);
+    endIfCloseWaiting();
 }
 
 void frmMain::tvwTextures_ContextMenu(int Index, const QPoint& at)
@@ -160,13 +137,9 @@ void frmMain::lblOutput_Click()
 
 void frmMain::followCurrentSource(int index, const QModelIndex& changed)
 {
-    // During a paced run the Source list keeps the entry whose turn it is in view.
     const TextureEntry* entry = TextureTreeModel::entryAt(changed);
-    const RunState& run = m_model->runState();
-    if (index != 0 || !entry || entry->ImageKey() != StateKey::Next || !run.RunInProgress || m_model->state().turboMode)
-        return;
-    if (run.CurrentSourceEntry == entry->Index())
-        m_list[0].tvwTextures->scrollTo(changed);
+    if (entry && m_model->followsEntry(index, *entry))
+        m_list[index].tvwTextures->scrollTo(changed);
 }
 
 void frmMain::appendReportText(const QString& text)

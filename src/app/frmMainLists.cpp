@@ -13,14 +13,6 @@
 
 namespace {
 
-const std::string kDir = "DIR";
-
-// A texture entry, the kind that a removal may select.
-bool qualifies(const TextureEntry* entry)
-{
-    return entry && entry->Tag() != kDir && !entry->Text().empty();
-}
-
 // The names of a multiple selection, in the dialog's order.
 std::vector<std::string> splitAtNul(const std::string& joined)
 {
@@ -36,18 +28,6 @@ std::vector<std::string> splitAtNul(const std::string& joined)
 
 } // namespace
 
-void frmMain::cmdAdd_MouseDown(int, Qt::KeyboardModifiers Shift)
-{
-    const Qt::KeyboardModifiers relevant = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (relevant == Qt::ShiftModifier)
-        SearchSubfolders = true;
-}
-
-void frmMain::cmdAdd_MouseUp(int)
-{
-    SearchSubfolders = false;
-}
-
 void frmMain::cmdAdd_Click(int Index)
 {
     const std::string chosen
@@ -55,61 +35,9 @@ void frmMain::cmdAdd_Click(int Index)
             QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
     if (chosen.empty())
         return;
-    const std::string folder = Dialogs->Folder();
-    std::vector<AddItem> items;
     const bool names = chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString();
-    if (names) {
-        for (std::string& name : splitAtNul(chosen))
-            items.push_back({folder, std::move(name)});
-    } else {
-        items.push_back({folder, std::string()});
-    }
-    addTextures(Index, items, names, SearchSubfolders);
-}
-
-void frmMain::addTextures(int Index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders)
-{
-    m_model->addTextures(Index, items, selectionOfNames, subfolders);
-    SearchSubfolders = false;
+    m_model->cmdAdd_Chosen(Index, Dialogs->Folder(), names ? splitAtNul(chosen) : std::vector<std::string>());
     endIfCloseWaiting();
-}
-
-void frmMain::cmdRemove_Click(int Index)
-{
-    TextureList& list = m_model->textureList(Index);
-    if (list.EntryCount() == 0 || !list.SelectedEntry())
-        return;
-    TextureEntry* selected = list.SelectedEntry();
-    const int32_t p = selected->Index();
-    list.RemoveEntry(selected);
-    list.RemoveEmptyFolders();
-    const int32_t count = list.EntryCount();
-    if (count > 0) {
-        TextureEntry* taken = p <= count ? list.EntryAt(p) : nullptr;
-        if (qualifies(taken)) {
-            m_model->listShrank(Index, false);
-            taken->setSelected(true);
-            return;
-        }
-        const int32_t q = taken ? taken->Index() : p;
-        if (q >= 2) {
-            TextureEntry* before = list.EntryAt(q - 1);
-            if (qualifies(before)) {
-                m_model->listShrank(Index, false);
-                before->setSelected(true);
-                return;
-            }
-        }
-    }
-    // The view may have moved its highlight to a neighbour that the list did not select.
-    syncViewSelection(Index, QModelIndex());
-    m_model->listShrank(Index, true);
-}
-
-void frmMain::cmdClear_Click(int Index)
-{
-    m_model->textureList(Index).Clear();
-    m_model->listShrank(Index, true);
 }
 
 void frmMain::syncViewSelection(int index, const QModelIndex& selected)

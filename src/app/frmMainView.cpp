@@ -187,6 +187,11 @@ void frmMain::applyStatus(const WindowState& state, Changed changed)
     }
 }
 
+void frmMain::clearListSelection(int index)
+{
+    syncViewSelection(index, QModelIndex());
+}
+
 void frmMain::showThumbnail(int side, const cPNG* texture)
 {
     ThumbnailBox* box = m_list[side == 0 ? 0 : 1].picThumbnail;

@@ -164,12 +164,6 @@ void WindowModel::cmdPause_Click()
     }
 }
 
-void WindowModel::stopForClose()
-{
-    m_stopAdding = true;
-    m_run->requestStop();
-}
-
 void WindowModel::cmdReportToggle_Click()
 {
     m_state.reportVisible = !m_state.reportVisible;

@@ -1,6 +1,8 @@
 // Additions to the lists, and what a list that lost entries shows.
 #include "window/WindowModel.h"
 
+#include "files/modFiles.h"
+#include "matching/MatchRun.h"
 #include "matching/TextureAdder.h"
 
 #include <chrono>
@@ -9,6 +11,12 @@
 namespace {
 
 const std::string kDir = "DIR";
+
+// A texture entry, the kind that a removal may select.
+bool qualifies(const TextureEntry* entry)
+{
+    return entry && entry->Tag() != kDir && !entry->Text().empty();
+}
 
 // Selects (and so previews) the first texture entry of the list, if it has one.
 void selectFirstTexture(TextureList& list)
@@ -58,7 +66,7 @@ struct ModelAddFeedback final : TextureAdderFeedback
         ++m_model.m_state.lists[m_index].progressValue;
         m_model.changed(Changed::Lists);
     }
-    bool shouldStop() override { return m_model.m_stopAdding; }
+    bool shouldStop() override { return m_model.m_closeWaiting; }
     std::optional<FolderListing> listing(const std::string& folder, bool subfolders) override
     {
         // A folder of many thousand files takes longer to list than the window may stand still.
@@ -135,6 +143,7 @@ void WindowModel::addTextures(int index, const std::vector<AddItem>& items, bool
     changed(Changed::Frames);
     shown.progressVisible = false;
     changed(Changed::Lists);
+    m_searchSubfolders = false;
     RefreshReadyState();
     // A pick that added nothing says why until the status changes again.
     if (list.EntryCount() == countBefore && !feedback.m_failure.empty())
@@ -161,4 +170,94 @@ void WindowModel::listShrank(int index, bool previewGone)
     // The placeholder stood for an entry that is gone.
     setPlaceholderVisible(index, false);
     RefreshReadyState();
+}
+
+bool WindowModel::listChangeable(int index) const
+{
+    return m_state.listFramesEnabled[index == 0 ? 0 : 1] && !m_closeWaiting && !m_run->state().RunInProgress;
+}
+
+void WindowModel::cmdAdd_MouseDown(bool shift, bool control, bool alt)
+{
+    if (shift && !control && !alt)
+        m_searchSubfolders = true;
+}
+
+void WindowModel::cmdAdd_MouseUp()
+{
+    m_searchSubfolders = false;
+}
+
+void WindowModel::cmdAdd_Chosen(int index, const std::string& folder, const std::vector<std::string>& names)
+{
+    std::vector<AddItem> items;
+    for (const std::string& name : names)
+        items.push_back({folder, name});
+    if (names.empty())
+        items.push_back({folder, std::string()});
+    addTextures(index, items, !names.empty(), m_searchSubfolders);
+}
+
+void WindowModel::tvwTextures_PathsDropped(int index, const std::vector<std::string>& paths, bool subfolders)
+{
+    if (!listChangeable(index))
+        return;
+    std::vector<AddItem> items;
+    for (const std::string& native : paths) {
+        // A folder is added as the open dialog's "<Entire Folder>" adds the folder it shows.
+        if (modFiles::IsFolder(native))
+            items.push_back({native, std::string()});
+        else
+            items.push_back({modFiles::GetParentFolder(native), modFiles::GetFileName(native)});
+    }
+    if (items.empty())
+        return;
+    const bool oneFolder = items.size() == 1 && items.front().name.empty();
+    addTextures(index, items, !oneFolder, subfolders);
+}
+
+void WindowModel::tvwTextures_DeleteKey(int index)
+{
+    if (listChangeable(index))
+        cmdRemove_Click(index);
+}
+
+void WindowModel::cmdRemove_Click(int index)
+{
+    index = index == 0 ? 0 : 1;
+    TextureList& list = m_lists[index];
+    if (list.EntryCount() == 0 || !list.SelectedEntry())
+        return;
+    TextureEntry* selected = list.SelectedEntry();
+    const int32_t p = selected->Index();
+    list.RemoveEntry(selected);
+    list.RemoveEmptyFolders();
+    const int32_t count = list.EntryCount();
+    if (count > 0) {
+        // The entry that took the removed one's place, else the one before it, if it is a texture.
+        TextureEntry* taken = p <= count ? list.EntryAt(p) : nullptr;
+        const int32_t q = taken ? taken->Index() : p;
+        TextureEntry* next = qualifies(taken) ? taken : (q >= 2 ? list.EntryAt(q - 1) : nullptr);
+        if (qualifies(next)) {
+            listShrank(index, false);
+            next->setSelected(true);
+            return;
+        }
+    }
+    m_view.clearListSelection(index);
+    listShrank(index, true);
+}
+
+void WindowModel::cmdClear_Click(int index)
+{
+    m_lists[index == 0 ? 0 : 1].Clear();
+    listShrank(index, true);
+}
+
+bool WindowModel::followsEntry(int index, const TextureEntry& entry) const
+{
+    // During a paced run the Source list keeps the entry whose turn it is in view.
+    const RunState& run = m_run->state();
+    return index == 0 && entry.ImageKey() == StateKey::Next && run.RunInProgress && !m_state.turboMode
+        && run.CurrentSourceEntry == entry.Index();
 }

@@ -47,6 +47,12 @@ public:
     [[nodiscard]] int animTick() const { return m_animTick; }
     [[nodiscard]] bool animStarted() const { return m_animStarted; }
     [[nodiscard]] bool adding() const { return m_addingDepth > 0; }
+    // Shift alone was held when the Add button was pressed: the addition searches subfolders.
+    [[nodiscard]] bool searchSubfolders() const { return m_searchSubfolders; }
+    // Whether list index takes additions and removals now (drops, the Delete key).
+    [[nodiscard]] bool listChangeable(int index) const;
+    // A close waits for a run or an addition to unwind.
+    [[nodiscard]] bool closeWaiting() const { return m_closeWaiting; }
     // The settings as a Start click would hand them to the run.
     [[nodiscard]] RunSettings settings() const;
     // Test-only: the run paces itself on this clock instead of the real one, and its fast loop lets events
@@ -72,12 +78,35 @@ public:
     void tmrAnim_Timer();
     // An entry of a list was clicked or selected: its preview (the lists raise it themselves).
     void tvwTextures_NodeClick(int index, TextureEntry* node);
+    // The mouse went down on an Add button with these keys held, or up again.
+    void cmdAdd_MouseDown(bool shift, bool control, bool alt);
+    void cmdAdd_MouseUp();
+    // Adds what the open dialog gave: names of folder, or the folder itself when names is empty.
+    void cmdAdd_Chosen(int index, const std::string& folder, const std::vector<std::string>& names);
     // Adds the items to list index (Add, a drop); subfolders: Shift was held.
     void addTextures(int index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders);
-    // The list lost entries (Remove, Clear): its count caption, and when nothing stays selected the preview
-    // and its placeholder go.
-    void listShrank(int index, bool previewGone);
-    // A stop that asks nothing (a confirmed close); an addition under way ends early.
+    // Native paths dropped on list index: folders as "<Entire Folder>", files by name.
+    void tvwTextures_PathsDropped(int index, const std::vector<std::string>& paths, bool subfolders);
+    void cmdRemove_Click(int index);
+    void tvwTextures_DeleteKey(int index);
+    void cmdClear_Click(int index);
+    // Whether list index keeps entry, which the run has just marked, in view (a paced run's current Source).
+    [[nodiscard]] bool followsEntry(int index, const TextureEntry& entry) const;
+
+    // Closing. What a close of the window does: Close now, Stay open (the user said No), or Wait for the run
+    // or the addition under way to unwind (the view hides, calls stopForClose, and ends once closeFinishes()).
+    enum class CloseAnswer
+    {
+        Close,
+        Stay,
+        Wait,
+    };
+    [[nodiscard]] CloseAnswer Form_Unload();
+    // A close that asks nothing (a stop signal): Close when nothing is under way, else Wait.
+    [[nodiscard]] CloseAnswer endOnRequest();
+    // A waiting close may end now; true once (the view ends the program then).
+    [[nodiscard]] bool closeFinishes();
+    // Stops the run or the addition under way, asking nothing, for a close that waits.
     void stopForClose();
 
     // RunHost.
@@ -119,6 +148,9 @@ private:
     void ClearPreview(int side);
     void CompareLoadedTextures();
     void setPlaceholderVisible(int side, bool visible);
+    // The list lost entries (Remove, Clear): its count caption, and when nothing stays selected the preview
+    // and its placeholder go.
+    void listShrank(int index, bool previewGone);
     void setFramesEnabled(bool enabled);
     void exchangeTurboPictures();
 
@@ -136,5 +168,6 @@ private:
     bool m_flashInverted = false;
     bool m_busy = false;
     int m_addingDepth = 0;
-    bool m_stopAdding = false;
+    bool m_searchSubfolders = false;
+    bool m_closeWaiting = false;
 };

@@ -26,6 +26,8 @@ public:
 
     // Shows the parts of state that changed.
     virtual void apply(const WindowState& state, Changed changed) = 0;
+    // The tree of list index highlights nothing (its toolkit may have moved the highlight on a removal).
+    virtual void clearListSelection(int index) = 0;
     // Draws the texture into the thumbnail of side 0 or 1; null clears it.
     virtual void showThumbnail(int side, const cPNG* texture) = 0;
     // Adds text at the end of the report pane, as given (line ends included).

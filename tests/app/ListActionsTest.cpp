@@ -133,14 +133,9 @@ TEST_F(ListActionsTest, ADroppedNameOutsideTheCodePageIsListedAndPreviewed)
     EXPECT_EQ(text(QStringLiteral("lblImgSize0")), QStringLiteral("3x5"));
 }
 
-TEST_F(ListActionsTest, ADropIsRefusedWhileTheListCannotChange)
+// When a list may change is the model's rule (tests/window); the view refuses what is not a local file.
+TEST_F(ListActionsTest, ADropOfSomethingNotALocalFileIsRefused)
 {
-    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
-    child(QStringLiteral("fraTextures0"))->setEnabled(false); // as during a run or an addition
-    EXPECT_FALSE(drop(0, {m_dir.filePath(QStringLiteral("a.png"))}));
-    EXPECT_EQ(list(0).EntryCount(), 0);
-    // Something that is not a local file is refused too.
-    child(QStringLiteral("fraTextures0"))->setEnabled(true);
     QMimeData data;
     data.setText(QStringLiteral("a.png"));
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -159,10 +154,6 @@ TEST_F(ListActionsTest, DeleteRemovesTheSelectedEntryAsRemoveDoes)
     EXPECT_EQ(outline(1), "a.png\nc.png\n");
     EXPECT_EQ(list(1).SelectedEntry()->Text(), "c.png");
     EXPECT_EQ(text(QStringLiteral("lblCount1")), QStringLiteral("2 Files"));
-    // Not while the list cannot change.
-    child(QStringLiteral("fraTextures1"))->setEnabled(false);
-    QTest::keyClick(tree(1), Qt::Key_Delete);
-    EXPECT_EQ(outline(1), "a.png\nc.png\n");
 }
 
 TEST_F(ListActionsTest, EntryMenuCopiesThePathAndOpensTheFolder)

@@ -23,6 +23,7 @@ class RecordingView final : public WindowView
 {
 public:
     void apply(const WindowState&, Changed) override { ++applied; }
+    void clearListSelection(int index) override { ++selectionsCleared[index]; }
     void showThumbnail(int side, const cPNG* texture) override { thumbnails[side] = texture != nullptr; }
     void appendReport(const std::string& text) override { report += text; }
     void processEvents() override
@@ -55,6 +56,7 @@ public:
     NumberFormat numberFormat() override { return {}; }
 
     int applied = 0;
+    int selectionsCleared[2] = {0, 0};
     bool thumbnails[2] = {false, false};
     std::string report;
     std::deque<std::function<bool()>> steps;
@@ -199,8 +201,7 @@ TEST_F(WindowModelTest, FilledListsMakeTheWindowReadyAndAClearTakesItBack)
     EXPECT_TRUE(state().pairViewEnabled);
     EXPECT_EQ(state().matchText, "MATCH");
 
-    model.textureList(1).Clear();
-    model.listShrank(1, true);
+    model.cmdClear_Click(1);
     EXPECT_EQ(state().lists[1].countCaption, "0 Files");
     EXPECT_EQ(panel(StatusPanel::Status), "Status: Waiting for Textures.");
     EXPECT_EQ(state().matchText, "Add Textures to Compare");
@@ -359,6 +360,99 @@ TEST_F(WindowModelTest, TheProgressTooltipGivesATimeEstimateOnceASecondHasGone)
     ASSERT_EQ(tooltips.size(), 1u);
     // Two of five pairs done in the run's paced 400 ms and more: the rest is a few seconds away.
     EXPECT_NE(tooltips[0].find("|A few seconds left"), std::string::npos) << tooltips[0];
+}
+
+// Remove selects the texture that took the removed one's place, else the one before it; with none left to
+// select, the preview goes and the tree highlights nothing.
+TEST_F(WindowModelTest, RemoveSelectsANeighbourOrTakesThePreviewAway)
+{
+    png("m/a.png", 10);
+    png("m/b.png", 20);
+    png("m/c.png", 30);
+    png("s/x.png", 10);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    TextureList& list = model.textureList(1);
+    list.EntryAt(3)->setSelected(true); // b.png
+    model.cmdRemove_Click(1);
+    EXPECT_EQ(list.SelectedEntry()->Text(), "c.png");
+    EXPECT_EQ(state().sides[1].title, "c.png");
+    model.cmdRemove_Click(1);
+    EXPECT_EQ(list.SelectedEntry()->Text(), "a.png");
+    EXPECT_EQ(state().lists[1].countCaption, "2 Files");
+    EXPECT_EQ(view.selectionsCleared[1], 0);
+    model.cmdRemove_Click(1); // the last texture; its empty folder goes with it
+    EXPECT_EQ(list.EntryCount(), 0);
+    EXPECT_EQ(view.selectionsCleared[1], 1);
+    EXPECT_EQ(state().sides[1].title, "");
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Waiting for Textures.");
+}
+
+// Shift alone on the Add button searches subfolders for that addition only; a drop adds folders whole and
+// files by name, and only while the list may change.
+TEST_F(WindowModelTest, ShiftAndDropsChooseWhatIsAdded)
+{
+    png("s/top.png", 10);
+    png("s/sub/deep.png", 20);
+    model.cmdAdd_MouseDown(true, true, false); // Shift+Ctrl: no subfolders
+    EXPECT_FALSE(model.searchSubfolders());
+    model.cmdAdd_MouseDown(true, false, false);
+    EXPECT_TRUE(model.searchSubfolders());
+    model.cmdAdd_Chosen(0, dir.filePath("s"), {});
+    EXPECT_FALSE(model.searchSubfolders()); // the addition took it
+    EXPECT_EQ(model.textureList(0).EntryCount(), 4); // s, top.png, sub, deep.png
+
+    model.tvwTextures_PathsDropped(1, {dir.filePath("s/sub/deep.png"), dir.filePath("s/top.png")}, false);
+    EXPECT_EQ(model.textureList(1).EntryCount(), 2);
+    model.chkTurboMode_Click(true);
+    view.steps = {[&]() {
+        if (!model.runState().RunInProgress)
+            return false;
+        EXPECT_FALSE(model.listChangeable(1));
+        model.tvwTextures_PathsDropped(1, {dir.filePath("s")}, false);
+        model.tvwTextures_DeleteKey(1);
+        return true;
+    }};
+    (void)model.cmdStart_Click();
+    EXPECT_EQ(view.stepsDone, 1);
+    EXPECT_EQ(model.textureList(1).EntryCount(), 2);
+    EXPECT_TRUE(model.listChangeable(1));
+}
+
+// A close while idle closes; during a run it asks, and Yes waits for the run to unwind after a stop that
+// asks nothing more.
+TEST_F(WindowModelTest, CloseAsksDuringARunAndWaitsForItToUnwind)
+{
+    EXPECT_EQ(model.Form_Unload(), WindowModel::CloseAnswer::Close);
+    EXPECT_TRUE(view.asked.empty());
+    png("s/a.png", 200);
+    png("m/x.png", 10);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    std::vector<WindowModel::CloseAnswer> answers;
+    bool finishedEarly = true;
+    view.steps = {[&]() {
+        if (!model.runState().RunActive)
+            return false;
+        view.yes = false;
+        answers.push_back(model.Form_Unload());
+        view.yes = true;
+        answers.push_back(model.Form_Unload());
+        model.stopForClose();
+        finishedEarly = model.closeFinishes();
+        return true;
+    }};
+    const RunOutcome outcome = model.cmdStart_Click();
+    EXPECT_EQ(answers,
+        (std::vector<WindowModel::CloseAnswer>{WindowModel::CloseAnswer::Stay, WindowModel::CloseAnswer::Wait}));
+    EXPECT_EQ(view.asked,
+        std::vector<std::string>(
+            2, "Confirm exit?|An operation is currently in progress.\r\n\r\nAre you sure you wish to exit?"));
+    EXPECT_EQ(outcome.end, RunOutcome::End::Aborted);
+    EXPECT_FALSE(finishedEarly);
+    EXPECT_TRUE(model.closeFinishes());
+    EXPECT_FALSE(model.closeFinishes()); // once
+    EXPECT_EQ(model.endOnRequest(), WindowModel::CloseAnswer::Close);
 }
 
 TEST(WindowLayout, PlacesEveryDesignControlAndNothingElse)
