@@ -8,6 +8,8 @@ bool FastRun::Impl::letEventsRun()
 {
     lastEvents = Clock::now();
     effects.showProgress();
+    if (options.onDecoding && filesToDecode > 0)
+        options.onDecoding(filesDecoded.load(std::memory_order_relaxed), filesToDecode);
     host.processEvents();
     if (!state.RunActive && !state.AbortRequested)
         PauseWait(host, state);

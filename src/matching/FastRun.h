@@ -44,6 +44,9 @@ struct FastRunOptions
     std::chrono::milliseconds eventInterval{25};
     // Told of every match once its operation has run, with the operation's result.
     std::function<void(const std::string& sourcePath, const std::string& matchPath, bool ok)> onMatch;
+    // Told, at each pass of the window's events while both lists are decoded and once when that is done, how
+    // many of the files to decode are done.
+    std::function<void(std::size_t decoded, std::size_t total)> onDecoding;
     // Told of the run's work figures when it ends.
     std::function<void(const FastRunStats&)> onStats;
     // Whether the run gives its workers' buffers and its tables back as it goes. A program that ends right

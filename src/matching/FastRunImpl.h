@@ -248,6 +248,9 @@ public:
     fastrun::Turn turn;
     fastrun::Figures figures;
     Clock::time_point lastEvents = Clock::now();
+    // While both lists are decoded: the files to decode, and those done (counted by the workers).
+    std::size_t filesToDecode = 0;
+    std::atomic<std::size_t> filesDecoded{0};
     std::thread discarding; // drives the workers' discarding of their buffers
 
     cPNG& runDecoder() { return *workers.decoders.back(); }

@@ -140,6 +140,7 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
             lookUpDeferred(worker);
         }
         letGoOfLargeSurfaces(worker);
+        filesDecoded.fetch_add(1, std::memory_order_relaxed);
     };
     const auto poll = [this] { return pollPhase(); };
     const auto fileSome = [&] {
@@ -362,7 +363,13 @@ bool FastRun::Impl::prepare()
         = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
     figures.decodeStart = Clock::now();
     Lookups found;
-    if (!decodeLists(sourceIds, matchIds, found) || !fileTheRest())
+    filesToDecode = sourceIds.size() + matchIds.size();
+    filesDecoded = 0;
+    const bool decoded = decodeLists(sourceIds, matchIds, found);
+    if (options.onDecoding && filesToDecode > 0)
+        options.onDecoding(filesDecoded.load(), filesToDecode);
+    filesToDecode = 0;
+    if (!decoded || !fileTheRest())
         return false;
     // Sealing a large index takes a while in one piece: the events come just before it.
     if (!letEventsRun())

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -343,6 +344,117 @@ TEST_F(QuillonMatchProcessTest, AKilledRunLeavesTheRecordOfEveryOperationDone)
     EXPECT_LT(renamed, static_cast<std::size_t>(kFiles)) << "the run ended before the kill";
     EXPECT_TRUE(reported == renamed || reported + 1 == renamed) << reported << " of " << renamed;
     ::close(child.err);
+}
+
+// What a terminal shows of text: carriage returns go back to the start of the line and overwrite it.
+std::vector<std::string> screenLines(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (const char c : text) {
+        if (c == '\r')
+            column = 0;
+        else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else {
+            std::string& line = lines.back();
+            if (column < line.size())
+                line[column] = c;
+            else
+                line += c;
+            ++column;
+        }
+    }
+    return lines;
+}
+
+struct OnTerminal
+{
+    int status = -1;
+    std::string shown; // all that reached the terminal
+};
+
+// Runs quillon-match with standard error, and standard output too when outputToo, on a pseudo-terminal.
+OnTerminal runOnTerminal(const std::vector<std::string>& args, bool outputToo)
+{
+    OnTerminal result;
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        return result;
+    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::vector<std::string> copies{QUILLON_MATCH_PROGRAM};
+    copies.insert(copies.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : copies)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(outputToo ? slave : devNull, STDOUT_FILENO);
+        ::dup2(slave, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    ::close(devNull);
+    // The master reads until the last holder of the terminal closes it (EIO).
+    result.shown = readFrom(master);
+    result.status = waitFor(pid);
+    ::close(master);
+    return result;
+}
+
+bool isProgress(const std::string& line)
+{
+    for (const char* phase : {"Listing:", "Preparing", "Decoding:", "Matching:"}) {
+        if (line.find(phase) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// On a terminal the progress line tells the phase, and is erased before each line of the report on the same
+// terminal and at the end: nothing of it stays, and no report line is glued to it.
+TEST_F(QuillonMatchProcessTest, TheProgressLineOnATerminalIsErasedBeforeOtherLinesAndAtTheEnd)
+{
+    for (const bool outputToo : {false, true}) {
+        const OnTerminal run = runOnTerminal({"--source", path("src"), "--match", path("m")}, outputToo);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.shown.find("\rListing: "), std::string::npos) << run.shown.substr(0, 400);
+        const std::vector<std::string> lines = screenLines(run.shown);
+        for (const std::string& line : lines)
+            EXPECT_FALSE(isProgress(line)) << "left on the screen: " << line;
+        EXPECT_EQ(lines.back().find_first_not_of(' '), std::string::npos) << lines.back();
+        if (outputToo) {
+            const auto starts = std::count_if(lines.begin(), lines.end(),
+                [](const std::string& line) { return line.find("] >> Starting operation: Report") == 9; });
+            EXPECT_EQ(starts, 1);
+        }
+    }
+}
+
+TEST_F(QuillonMatchProcessTest, TheProgressLineIsWrittenOnlyToATerminalUnlessAskedFor)
+{
+    const std::vector<std::string> args{"--pairs", "--source", path("src/s0001.png"), "--match", path("m")};
+    for (const bool forced : {false, true}) {
+        std::vector<std::string> with = args;
+        if (forced)
+            with.insert(with.begin(), "--progress");
+        const Child child = start(with);
+        (void)readFrom(child.out);
+        const std::string err = readFrom(child.err);
+        EXPECT_EQ(waitFor(child.pid), 0) << err;
+        EXPECT_EQ(err.find("Listing: ") != std::string::npos, forced) << err;
+        ::close(child.out);
+        ::close(child.err);
+    }
+    std::vector<std::string> quiet = args;
+    quiet.insert(quiet.begin(), "--quiet");
+    const OnTerminal run = runOnTerminal(quiet, false);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.shown, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchUnwritable,

@@ -66,7 +66,7 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome;
-        outcome.status = quillonMatchMain(args, dir.path(), out, err, false, endProgram);
+        outcome.status = quillonMatchMain(args, dir.path(), out, err, {}, endProgram);
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;
@@ -313,7 +313,7 @@ TEST_F(QuillonMatchTest, EndProgramIsToldTheStatusOnceEverythingIsWritten)
         std::vector<std::string> args{"--source", "src", "--match", "m"};
         if (pairs)
             args.insert(args.begin(), "--pairs");
-        const int status = quillonMatchMain(args, dir.path(), out, err, false, [&](int endStatus) {
+        const int status = quillonMatchMain(args, dir.path(), out, err, {}, [&](int endStatus) {
             told.push_back(endStatus);
             if (pairs)
                 EXPECT_EQ(out.str(), path("src/a.png") + "\t" + path("m/a.png") + "\tok\n");

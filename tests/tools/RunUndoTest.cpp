@@ -66,7 +66,7 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         Outcome outcome;
-        outcome.status = quillonMatchMain(args, dir.path(), out, err, false);
+        outcome.status = quillonMatchMain(args, dir.path(), out, err, {});
         outcome.out = out.str();
         outcome.err = err.str();
         return outcome;

@@ -2,10 +2,12 @@
 
 #include "tools/quillon-match/CliTextureAdder.h"
 
-CliRunHost::CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite)
+CliRunHost::CliRunHost(
+    std::ostream* report, std::ostream& errors, CliProgressLine& progress, bool outputOnIt, bool overwrite)
     : m_report(report)
     , m_errors(errors)
-    , m_progressLine(progressLine)
+    , m_progress(progress)
+    , m_outputOnProgressTerminal(outputOnIt)
     , m_overwrite(overwrite)
 { }
 
@@ -63,8 +65,11 @@ bool CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* 
 
 void CliRunHost::recordMatch(const std::string& source, const std::string& match, bool ok)
 {
+    ++m_matches;
     if (m_records == nullptr)
         return;
+    if (m_outputOnProgressTerminal)
+        m_progress.erase();
     if (m_format == CliFormat::Pairs) {
         const char separator = m_nullSeparated ? '\0' : '\t';
         const char end = m_nullSeparated ? '\0' : '\n';
@@ -84,22 +89,32 @@ void CliRunHost::processEvents()
     if (interruptRequested().exchange(false))
         stopRun();
 
-    if (!m_progressLine)
+    if (!m_progress.shown())
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastProgress < std::chrono::milliseconds(200))
-        return;
-    m_lastProgress = now;
-    m_errors << '\r' << panelText(StatusPanel::Scanned) << "  " << panelText(StatusPanel::Matches) << "   "
-             << std::flush;
-    m_progressShown = true;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_phaseStart).count();
+    if (m_toDecode == 0)
+        m_progress.show("Preparing the run");
+    else if (m_decoded < m_toDecode)
+        m_progress.show(decodingProgressText(m_decoded, m_toDecode, seconds));
+    else {
+        const double fraction = m_progressMaximum > 0 ? static_cast<double>(m_progressValue) / m_progressMaximum : 0.0;
+        m_progress.show(matchingProgressText(fraction, m_matches, seconds));
+    }
+}
+
+void CliRunHost::showDecoding(std::size_t done, std::size_t total)
+{
+    if (m_toDecode == 0)
+        m_phaseStart = std::chrono::steady_clock::now();
+    m_decoded = done;
+    m_toDecode = total;
+    if (done >= total) // the matching begins
+        m_phaseStart = std::chrono::steady_clock::now();
 }
 
 void CliRunHost::endProgressLine()
 {
-    if (m_progressShown)
-        m_errors << '\n' << std::flush;
-    m_progressShown = false;
+    m_progress.erase();
 }
 
 void CliRunHost::sleepMilliseconds(int ms)
@@ -131,21 +146,25 @@ std::string CliRunHost::panelText(StatusPanel panel) const
 
 void CliRunHost::appendReport(const std::string& text)
 {
-    if (m_report != nullptr)
-        *m_report << text;
+    if (m_report == nullptr)
+        return;
+    if (m_outputOnProgressTerminal)
+        m_progress.erase();
+    *m_report << text;
 }
 
 std::string CliRunHost::explainFailure(const std::string&, const std::string& message)
 {
     if (m_last.cause.empty())
         m_last.cause = message;
-    endProgressLine();
+    m_progress.erase();
     m_errors << "quillon-match: " << message << '\n';
     return {};
 }
 
 void CliRunHost::showProgress(const RunProgress& progress)
 {
+    m_progressValue = progress.value;
     m_panels[StatusPanel::Matches] = progress.matchesText;
     m_panels[StatusPanel::Scanned] = progress.scannedText;
 }

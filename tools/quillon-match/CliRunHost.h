@@ -3,6 +3,7 @@
 #include "matching/RunHost.h"
 #include "matching/TimeOfDay.h"
 #include "tools/quillon-match/CliMatchRecords.h"
+#include "tools/quillon-match/CliProgressLine.h"
 
 #include <atomic>
 #include <functional>
@@ -16,7 +17,9 @@
 class CliRunHost final : public RunHost
 {
 public:
-    CliRunHost(std::ostream* report, std::ostream& errors, bool progressLine, bool overwrite);
+    // progress: the line on standard error's terminal; outputOnIt: standard output (report and records)
+    // shows on that terminal too.
+    CliRunHost(std::ostream* report, std::ostream& errors, CliProgressLine& progress, bool outputOnIt, bool overwrite);
 
     // Where a record of every match goes (see recordMatch), in which format; with dryRun the operations are
     // only planned and recorded, and succeed.
@@ -48,15 +51,25 @@ public:
 
     // Ends the progress line, if one is showing.
     void endProgressLine();
+    // The count of files decoded, while the files are decoded.
+    void showDecoding(std::size_t done, std::size_t total);
+    void showRunStarting(int progressMaximum) override { m_progressMaximum = progressMaximum; }
 
 private:
     [[nodiscard]] std::string panelText(StatusPanel panel) const;
 
     std::ostream* m_report;
     std::ostream& m_errors;
-    bool m_progressLine;
+    CliProgressLine& m_progress;
+    bool m_outputOnProgressTerminal;
     bool m_overwrite;
-    bool m_progressShown = false;
+    // What the progress line tells.
+    std::size_t m_decoded = 0;
+    std::size_t m_toDecode = 0;
+    std::chrono::steady_clock::time_point m_phaseStart = std::chrono::steady_clock::now();
+    int m_progressMaximum = 0;
+    int m_progressValue = 0;
+    long long m_matches = 0;
     std::ostream* m_records = nullptr;
     CliFormat m_format = CliFormat::Report;
     bool m_nullSeparated = false;
@@ -68,6 +81,5 @@ private:
     MatchRecord m_last;
     std::map<StatusPanel, std::string> m_panels;
     std::chrono::milliseconds m_skipped{0};
-    std::chrono::steady_clock::time_point m_lastProgress;
     TimeOfDay m_timeOfDay;
 };

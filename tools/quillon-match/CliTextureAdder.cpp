@@ -191,6 +191,8 @@ void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
             const auto [n, k] = files[i];
             FolderListing& listing = *listed[n];
             listing.png[k] = modFiles::IsPngFile(listing.items[k].path) ? 1 : 0;
+            if (m_filesLookedAt != nullptr)
+                m_filesLookedAt->fetch_add(1, std::memory_order_relaxed);
             std::lock_guard lock(m_signaturesMutex);
             if (--m_signaturesLeft[n] == 0)
                 m_folderRead.notify_all();

@@ -3,6 +3,7 @@
 #include "matching/TextureAdder.h"
 #include "tools/quillon-match/FolderLinks.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -30,6 +31,9 @@ public:
     CliTextureAdder(
         TextureList& list, bool recursive, bool followAllLinks, int jobs, std::function<void(const std::string&)> note);
     ~CliTextureAdder() override;
+
+    // Counts every file looked at into counter (read from another thread, for a progress line).
+    void countFilesInto(std::atomic<std::size_t>* counter) { m_filesLookedAt = counter; }
 
     // Absolute paths of PNG files and folders, in turn (list files are read before, see expandPathArguments).
     void addPaths(const std::vector<std::string>& paths);
@@ -69,6 +73,7 @@ private:
     int m_jobs;
     std::function<void(const std::string&)> m_note;
     FolderLinks m_links;
+    std::atomic<std::size_t>* m_filesLookedAt = nullptr;
     std::unique_ptr<DecodePool> m_pool;
     struct ListedAhead
     {

@@ -10,6 +10,7 @@
 #include "png/cPNG.h"
 #include "tools/quillon-match/CliArguments.h"
 #include "tools/quillon-match/CliPathArguments.h"
+#include "tools/quillon-match/CliProgressLine.h"
 #include "tools/quillon-match/CliRunHost.h"
 #include "tools/quillon-match/CliRuns.h"
 #include "tools/quillon-match/CliTextureAdder.h"
@@ -69,7 +70,7 @@ std::string refusalText(const RunOutcome& outcome, const CliArguments& arguments
 } // namespace
 
 int quillonMatchMain(const std::vector<std::string>& args, const std::string& workingFolder, std::ostream& out,
-    std::ostream& err, bool errIsTerminal, const std::function<void(int)>& endProgram)
+    std::ostream& err, const CliTerminal& terminal, const std::function<void(int)>& endProgram)
 {
     CliArguments arguments;
     const std::string problem = parseCliArguments(args, arguments);
@@ -111,21 +112,28 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     // Both lists are filled at once (listing folders and reading signatures is mostly waiting on the file
     // system); what each has to say is written out in the order of a one-by-one add.
     const auto addingStart = std::chrono::steady_clock::now();
+    CliProgressLine progress(err, (terminal.errIsTerminal && !arguments.quiet) || arguments.progress, terminal.columns);
+    std::atomic<std::size_t> filesListed{0};
     TextureList sourceList(0);
     TextureList matchList(1);
     const auto addList = [&](TextureList& list, const std::vector<std::string>& paths) {
         std::vector<std::string> notes;
         CliTextureAdder adder(list, arguments.recursive, arguments.followAllLinks, arguments.jobs,
             [&notes](const std::string& text) { notes.push_back(text); });
+        adder.countFilesInto(&filesListed);
         adder.addPaths(paths);
         return notes;
     };
     std::vector<std::string> matchNotes;
-    std::thread matchAdding([&] { matchNotes = addList(matchList, matchPaths); });
-    const std::vector<std::string> sourceNotes = addList(sourceList, sourcePaths);
-    matchAdding.join();
-    for (const std::vector<std::string>* notes :
-        {&sourceNotes, static_cast<const std::vector<std::string>*>(&matchNotes)}) {
+    std::vector<std::string> sourceNotes;
+    {
+        const CliListingTicker ticker(progress, filesListed);
+        std::thread matchAdding([&] { matchNotes = addList(matchList, matchPaths); });
+        sourceNotes = addList(sourceList, sourcePaths);
+        matchAdding.join();
+    }
+    progress.erase();
+    for (const std::vector<std::string>* notes : {&sourceNotes, &matchNotes}) {
         for (const std::string& text : *notes)
             err << "quillon-match: " << text << '\n';
     }
@@ -133,8 +141,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     const double addingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - addingStart).count();
     // The report, unless records of the matches (or a dry run's plans) take its place.
     const bool reportShown = arguments.format == CliFormat::Report && !arguments.dryRun;
-    CliRunHost host(reportShown ? &out : nullptr, err, (errIsTerminal && !arguments.quiet) || arguments.progress,
-        arguments.overwrite);
+    CliRunHost host(reportShown ? &out : nullptr, err, progress, terminal.outIsTheSameTerminal, arguments.overwrite);
     host.setRecords(
         reportShown ? nullptr : &out, arguments.format, arguments.nullSeparated, arguments.dryRun, workingFolder);
     if (arguments.format == CliFormat::Csv)
@@ -142,6 +149,7 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     FastRunOptions fastOptions;
     fastOptions.jobs = arguments.jobs;
     fastOptions.releaseMemory = !endProgram;
+    fastOptions.onDecoding = [&host](std::size_t done, std::size_t total) { host.showDecoding(done, total); };
     fastOptions.onMatch = [&host](const std::string& source, const std::string& match, bool ok) {
         host.recordMatch(source, match, ok);
     };

@@ -17,6 +17,8 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -51,6 +53,18 @@ bool isTerminal(int fd)
     DWORD mode = 0;
     return ::GetConsoleMode(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &mode) != 0;
 }
+
+// A process has one console: two descriptors on a console show on the same one.
+CliTerminal terminal()
+{
+    CliTerminal found;
+    found.errIsTerminal = isTerminal(kError);
+    found.outIsTheSameTerminal = found.errIsTerminal && isTerminal(kOutput);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(::_get_osfhandle(kError)), &info))
+        found.columns = info.srWindow.Right - info.srWindow.Left + 1;
+    return found;
+}
 #else
 constexpr int kOutput = STDOUT_FILENO;
 constexpr int kError = STDERR_FILENO;
@@ -84,6 +98,22 @@ bool isTerminal(int fd)
 {
     return isatty(fd) != 0;
 }
+
+CliTerminal terminal()
+{
+    CliTerminal found;
+    found.errIsTerminal = isTerminal(kError);
+    struct stat out
+    { };
+    struct stat err
+    { };
+    found.outIsTheSameTerminal = found.errIsTerminal && isTerminal(kOutput) && ::fstat(kOutput, &out) == 0
+        && ::fstat(kError, &err) == 0 && out.st_rdev == err.st_rdev;
+    winsize size{};
+    if (::ioctl(kError, TIOCGWINSZ, &size) == 0)
+        found.columns = size.ws_col;
+    return found;
+}
 #endif
 
 } // namespace
@@ -114,7 +144,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = platform::programArguments(argc, argv);
 #ifdef QUILLON_SANITIZED_BUILD
     // The run takes everything apart and the program returns, so that the leak check at exit sees what was lost.
-    const int status = quillonMatchMain(args, workingFolder(), out, err, isTerminal(kError));
+    const int status = quillonMatchMain(args, workingFolder(), out, err, terminal());
     out.flush();
     err.flush();
     return status;
@@ -126,6 +156,6 @@ int main(int argc, char** argv)
         err.flush();
         std::_Exit(status);
     };
-    endProgram(quillonMatchMain(args, workingFolder(), out, err, isTerminal(kError), endProgram));
+    endProgram(quillonMatchMain(args, workingFolder(), out, err, terminal(), endProgram));
 #endif
 }
