@@ -13,9 +13,14 @@
 # real-texture benchmark (bench_real_textures.sh; QUILLON_BENCH_REAL=0 leaves it out); and last the decoder
 # alone against libpng on one thread (bench_png_decode) on the files of the first corpus.
 # Usage: scripts/bench_match.sh [SIZE...]   (default: 2000 10000; each SIZE is SIZE Source + SIZE Match)
+# The sizes, as variables: QUILLON_BENCH_MEMORY_SIZES (the corpora of the memory table, "10000"),
+# QUILLON_BENCH_LARGE_SIZE (the large run, 100000; 0 leaves it out), QUILLON_BENCH_FLOOR_SIZE (the corpus
+# of bench_floor.sh, 10000); QUILLON_BENCH_REPEAT the runs each figure is the median of (3).
 # Corpora are made once in bench/out/match/SIZE; the builds go to build-bench-match and build-bench-window
 # (Release).
 set -euo pipefail
+# The peak memory comes from GNU time (the Debian package time, which scripts/setup.sh installs).
+[ -x /usr/bin/time ] || { echo "bench_match: /usr/bin/time is missing: install the package time (scripts/setup.sh)" >&2; exit 1; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILLON_BENCH_BUILD:-$root/build-bench-match}
 sizes=("$@")
@@ -35,15 +40,24 @@ window=$window_build/window_match
 repeat=${QUILLON_BENCH_REPEAT:-3}
 
 # Wall seconds (the median of $repeat runs) and peak resident KiB (the largest) of a command, as
-# "SECONDS KIB".
+# "SECONDS KIB". A run that fails (a status other than 0 or 1, the statuses of a finished match) or gives no
+# memory figure ends the whole script with its message: a figure made of it would be bogus.
 measure() {
-    local log start end k
+    local log start end k status kib
     log=$(mktemp)
     for ((k = 0; k < repeat; ++k)); do
         start=$(date +%s%N)
-        /usr/bin/time -f "%M" -o "$log.kib" "$@" >/dev/null 2>"$log.err" || true
+        status=0
+        /usr/bin/time -f "%M" -o "$log.kib" "$@" >/dev/null 2>"$log.err" || status=$?
         end=$(date +%s%N)
-        echo "$(( (end - start) / 1000 )) $(cat "$log.kib")" >>"$log"
+        kib=$(tail -n 1 "$log.kib" 2>/dev/null || true)
+        if [ "$status" -gt 1 ] || ! [[ $kib =~ ^[0-9]+$ ]]; then
+            echo "bench_match: $* failed (status $status, peak memory '$kib'):" >&2
+            cat "$log.err" >&2
+            kill -TERM "$$" # measure runs in a subshell: end the script itself
+            exit 1
+        fi
+        echo "$(( (end - start) / 1000 )) $kib" >>"$log"
     done
     sort -n "$log" | awk '{ s[NR] = $1; if ($2 > k) k = $2 } END { printf "%.4f %d\n", s[int((NR + 1) / 2)] / 1e6, k }'
     rm -f "$log" "$log.kib" "$log.err"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillon and starts it.
+# Installs what building and running Quillon needs and is missing, builds the two programs (no tests, no
+# benchmarks) in build-run and starts the window. scripts/test.sh installs and builds everything.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-exec "$root/build/src/app/quillon" "$@"
+"$root/scripts/setup.sh" --run
+cmake -S "$root" -B "$root/build-run" -G "${CMAKE_GENERATOR:-Ninja}" -DQUILLON_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF -DQUILLON_BUILD_BENCH=OFF
+cmake --build "$root/build-run" --parallel "$(nproc)" --target quillon quillon-match
+exec "$root/build-run/src/app/quillon" "$@"

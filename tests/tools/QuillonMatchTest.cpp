@@ -478,6 +478,9 @@ TEST_P(QuillonMatchDryRun, PlansEveryStepAndTouchesNothing)
         std::string text = said;
         for (std::size_t k = text.find('@'); k != std::string::npos; k = text.find('@', k + 1))
             text.replace(k, 1, dir.path() + "/");
+#ifdef _WIN32
+        std::replace(text.begin(), text.end(), '/', '\\'); // the run's own separator
+#endif
         const std::size_t found = outcome.out.find(text, at);
         EXPECT_NE(found, std::string::npos) << text << "\n" << outcome.out;
         at = found == std::string::npos ? at : found;
