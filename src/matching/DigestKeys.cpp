@@ -35,6 +35,12 @@ uint64_t pairsWithin(std::vector<uint32_t> values, uint64_t reach)
     return pairs;
 }
 
+// The choice looks closer only at the keys that let the fewest pairs through on their own, and counts what
+// a key lets through on at most this many of the pairs still together (spread over them): enough to tell
+// keys apart, and a bound on the work when the tolerance lets most pairs through.
+constexpr std::size_t kFinalists = 24;
+constexpr std::size_t kCountedPairs = 512;
+
 } // namespace
 
 bool has(const FastDigest& digest, int k)
@@ -89,6 +95,12 @@ std::vector<int> choose(
         scored.emplace_back(pairsWithin(values, reach(k, first.width, tolerance)), k);
     }
     std::sort(scored.begin(), scored.end());
+    if (scored.size() > kFinalists) {
+        // Among them, the best of those that every partner has, so that they are not all crowded out.
+        const auto partners = std::stable_partition(scored.begin() + kFinalists, scored.end(),
+            [&](const auto& key) { return withinRows(key.second, partnerRows); });
+        scored.erase(std::min(partners, scored.begin() + 2 * kFinalists), scored.end());
+    }
     std::vector<std::vector<uint32_t>> keyValues(scored.size(), std::vector<uint32_t>(n));
     std::vector<uint64_t> reaches(scored.size());
     for (std::size_t f = 0; f < scored.size(); ++f) {
@@ -117,8 +129,10 @@ std::vector<int> choose(
                 bestLeft = static_cast<std::size_t>(pairsWithin(v, reaches[f]));
                 break;
             }
-            const auto through = static_cast<std::size_t>(std::count_if(together.begin(), together.end(),
-                [&](const auto& pair) { return near(v[pair.first], v[pair.second], reaches[f]); }));
+            const std::size_t step = std::max<std::size_t>(1, together.size() / kCountedPairs);
+            std::size_t through = 0;
+            for (std::size_t p = 0; p < together.size(); p += step)
+                through += near(v[together[p].first], v[together[p].second], reaches[f]) ? step : 0;
             if (through < bestLeft) {
                 best = f;
                 bestLeft = through;

@@ -128,12 +128,8 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
             letGoOfLargeSurfaces(worker);
         const Surface* atHand = surface.byteCount() > 0 ? &surface : nullptr;
         if (matchSide && !indexReady.load(std::memory_order_acquire)) {
-            if (decoded) {
+            if (decoded)
                 deferred[static_cast<std::size_t>(worker)].push_back(id);
-                // Its lookup may want its pixels: kept within the budget rather than decoded again then.
-                if (atHand != nullptr && !store.keptRuns(id))
-                    store.keep(id, store.version(id), std::make_shared<const Surface>(*atHand));
-            }
         } else if (matchSide) {
             if (decoded)
                 comparisons[static_cast<std::size_t>(worker)] += lookUpMatch(id, atHand, worker, found);
@@ -199,20 +195,17 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
     if (!digest)
         return 0;
     // The Source pictures this one matches. Pairs that only their pixels can settle are compared now: this
-    // side read from its runs when the store keeps it so, else from its surface, kept from its decode when its
-    // lookup was put off, or decoded again when neither is at hand.
+    // side read from its runs when the store keeps it so, else from its surface, decoded again when it is no
+    // longer at hand (its lookup was put off).
     std::size_t comparisons = 0;
     const auto w = static_cast<std::size_t>(worker);
     std::shared_ptr<const CompactSurface> runs;
-    std::shared_ptr<const Surface> kept;
     std::optional<PictureRows> rows;
     bool pixelsLost = false;
     const auto matchRows = [&]() -> const PictureRows* {
         if (!rows && !pixelsLost) {
             if ((runs = store.keptRuns(id)))
                 rows.emplace(*runs);
-            else if (surface == nullptr && (kept = store.keptPixels(id)))
-                rows.emplace(*kept);
             else if (surface != nullptr
                 || store.decodeAgainInto(id, *workers.decoders[w], workers.surfaces[w], &workers.surfaceTickets[w]))
                 rows.emplace(surface != nullptr ? *surface : workers.surfaces[w]);
