@@ -170,6 +170,9 @@ void ReportPane::showContextMenu(const QPoint& at)
     menu.addAction(QStringLiteral("Select &All"), m_view, &QPlainTextEdit::selectAll);
     menu.addSeparator();
     menu.addAction(QStringLiteral("&Save as Text..."), this, &ReportPane::saveRequested);
+    menu.addAction(QStringLiteral("Save &Pairs as CSV..."), this, &ReportPane::savePairsRequested);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Undo Last Run"), this, &ReportPane::undoRequested);
     menu.exec(m_view->mapToGlobal(at));
 }
 

@@ -34,6 +34,10 @@ public:
 signals:
     // "Save as Text..." was chosen from the report's menu.
     void saveRequested();
+    // "Save Pairs as CSV..." was chosen.
+    void savePairsRequested();
+    // "Undo Last Run" was chosen.
+    void undoRequested();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

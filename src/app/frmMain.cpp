@@ -406,6 +406,8 @@ void frmMain::wireHandlers()
         [&model](const QString& text) { model.txtOutput_Change(toNativePath(text)); });
     connect(txtOutput, &QLineEdit::textChanged, this, &frmMain::refreshOutputLink);
     connect(fraReport, &ReportPane::saveRequested, this, &frmMain::fraReport_SaveRequested);
+    connect(fraReport, &ReportPane::savePairsRequested, this, &frmMain::fraReport_SavePairsRequested);
+    connect(fraReport, &ReportPane::undoRequested, this, [this]() { m_model->mnuUndoLastRun_Click(); });
     connect(cmdPairView, &QPushButton::clicked, this, [&model]() { model.cmdPairView_Click(); });
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdPause, &QPushButton::clicked, this, [&model]() { model.cmdPause_Click(); });

@@ -153,6 +153,9 @@ private:
     void tvwTextures_ContextMenu(int Index, const QPoint& at);
     void tvwTextures_HoveredRow(int Index, const QModelIndex& row);
     void fraReport_SaveRequested();
+    void fraReport_SavePairsRequested();
+    // Asks where, then writes bytes there whole, and says in the report how it went.
+    void saveFromReport(const QString& filter, const QString& title, const QByteArray& bytes, const QString& what);
     void lblOutput_Click();
     void refreshOutputLink();
     void openFolder(const QString& folder);

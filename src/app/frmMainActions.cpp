@@ -95,20 +95,31 @@ void frmMain::openFolder(const QString& folder)
 
 void frmMain::fraReport_SaveRequested()
 {
-    const std::string path
-        = Dialogs->ShowSave(this, QStringLiteral("Text Files (*.txt)") + QChar(0) + QStringLiteral("*.txt"),
-            QStringLiteral("Save Report as Text"));
+    saveFromReport(QStringLiteral("Text Files (*.txt)") + QChar(0) + QStringLiteral("*.txt"),
+        QStringLiteral("Save Report as Text"), fraReport->text().toUtf8(), QStringLiteral("Report"));
+}
+
+void frmMain::fraReport_SavePairsRequested()
+{
+    saveFromReport(QStringLiteral("CSV Files (*.csv)") + QChar(0) + QStringLiteral("*.csv"),
+        QStringLiteral("Save the Run's Pairs as CSV"), QByteArray::fromStdString(m_model->runPairsCsv()),
+        QStringLiteral("Pairs"));
+}
+
+void frmMain::saveFromReport(const QString& filter, const QString& title, const QByteArray& bytes, const QString& what)
+{
+    const std::string path = Dialogs->ShowSave(this, filter, title);
     if (path.empty())
         return;
     // Written whole or not at all: a failed save leaves an older file as it was.
     QSaveFile file(fromNativePath(path));
-    const QByteArray bytes = fraReport->text().toUtf8();
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (saved)
-        appendReportText(reportLine(QStringLiteral("] Report saved to '") + display(path) + QStringLiteral("'.")));
+        appendReportText(reportLine(
+            QStringLiteral("] ") + what + QStringLiteral(" saved to '") + display(path) + QStringLiteral("'.")));
     else
-        appendReportText(QStringLiteral("[!] Error: Can't save the report to '") + display(path) + QStringLiteral("': ")
-            + file.errorString() + QStringLiteral("\r\n"));
+        appendReportText(QStringLiteral("[!] Error: Can't save the ") + what.toLower() + QStringLiteral(" to '")
+            + display(path) + QStringLiteral("': ") + file.errorString() + QStringLiteral("\r\n"));
 }
 
 void frmMain::refreshOutputLink()

@@ -45,6 +45,8 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
     const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
 
     OperationPlan plan;
+    plan.sourcePath = sourcePath;
+    plan.matchPath = matchPath;
     plan.matchedMessage = "] Successfully matched '" + shownSource + "' to '" + shownMatch + "'!";
     if (operation == OperationKind::Report)
         return plan;

@@ -69,6 +69,9 @@ struct PlannedStep
 // still the file compared, can the rename succeed) can run before the first step.
 struct OperationPlan
 {
+    // The pair's two files, as the lists hold them.
+    std::string sourcePath;
+    std::string matchPath;
     // The first line of the report block, after its time stamp.
     std::string matchedMessage;
     // Looked at in order before the first step; the first that fails ends the operation untouched.

@@ -75,6 +75,7 @@ void WindowModel::appendReport(const std::string& text)
 
 std::string WindowModel::explainFailure(const std::string& cause, const std::string& message)
 {
+    m_lastFailure = message;
     return FailureCauseLine(cause, message);
 }
 
@@ -135,6 +136,7 @@ void WindowModel::showRunStarting(int progressMaximum)
     m_state.progressVisible = true;
     m_state.progressState = ProgressState::Normal;
     changed(Changed::Progress);
+    m_runPairs.clear();
     // The estimate counts the time the run goes, pauses left out.
     m_estimate.reset();
     m_estimate.resume(steadyNow());

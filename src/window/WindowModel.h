@@ -108,6 +108,21 @@ public:
     [[nodiscard]] bool closeFinishes();
     // Stops the run or the addition under way, asking nothing, for a close that waits.
     void stopForClose();
+    // Undo Last Run: after asking, takes back the last run that changed files and is not undone yet (this
+    // window's or another program's), from its journal; what it did goes into the report.
+    void mnuUndoLastRun_Click();
+
+    // A pair of the last run as the report's menu saves it: its two files, what was done and why it failed.
+    struct RunPair
+    {
+        std::string source;
+        std::string match;
+        std::string done; // "reported", "renamed", "copied and renamed", "copied", "deleted" or "failed"
+        std::string cause; // the failure's message; empty when it did not fail
+    };
+    [[nodiscard]] const std::vector<RunPair>& runPairs() const { return m_runPairs; }
+    // The pairs as CSV: a header record, then one record per pair (CR LF line ends).
+    [[nodiscard]] std::string runPairsCsv() const;
 
     // RunHost.
     void processEvents() override;
@@ -119,6 +134,7 @@ public:
     void setPanelText(StatusPanel panel, const std::string& text) override;
     void appendReport(const std::string& text) override;
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
+    [[nodiscard]] bool carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
     void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;
@@ -170,4 +186,7 @@ private:
     int m_addingDepth = 0;
     bool m_searchSubfolders = false;
     bool m_closeWaiting = false;
+    std::vector<RunPair> m_runPairs;
+    // The message of the last failure the run explained (the cause of a pair's failure).
+    std::string m_lastFailure;
 };

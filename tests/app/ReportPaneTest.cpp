@@ -117,8 +117,9 @@ TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
         const auto chooser = chooseFromNextMenu(QStringLiteral("Select All"), &seen);
         emit box()->customContextMenuRequested(inside);
     }
-    EXPECT_EQ(
-        seen, (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save as Text...")}));
+    EXPECT_EQ(seen,
+        (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save as Text..."),
+            QStringLiteral("Save Pairs as CSV..."), QStringLiteral("Undo Last Run")}));
     {
         const auto chooser = chooseFromNextMenu(QStringLiteral("Copy"));
         emit box()->customContextMenuRequested(inside);
@@ -140,6 +141,19 @@ TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
         m_window->reportText().contains(QStringLiteral("] Report saved to '") + saved + QStringLiteral("'.\r\n")));
     EXPECT_TRUE(m_window->reportText().contains(QStringLiteral("[!] Error: Can't save the report to '")
         + m_dir.filePath(QStringLiteral("missing/report.txt"))));
+
+    // The run's pairs (none before a run: the header alone) go the same way.
+    const QString pairs = m_dir.filePath(QStringLiteral("pairs.csv"));
+    m_dialogs->saves = {native(pairs)};
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Save Pairs as CSV..."));
+        emit box()->customContextMenuRequested(inside);
+    }
+    QFile pairsFile(pairs);
+    ASSERT_TRUE(pairsFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pairsFile.readAll(), QByteArray("Source,Match,Done,Cause\r\n"));
+    EXPECT_TRUE(
+        m_window->reportText().contains(QStringLiteral("] Pairs saved to '") + pairs + QStringLiteral("'.\r\n")));
 }
 
 } // namespace

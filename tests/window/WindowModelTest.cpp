@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 #include "support/PngBuilder.h"
 #include "support/TempFolder.h"
+#include "support/TrashHome.h"
 
 #include <gtest/gtest.h>
 
@@ -465,3 +466,60 @@ TEST(WindowLayout, PlacesEveryDesignControlAndNothingElse)
 }
 
 } // namespace
+
+TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
+{
+    TempFolder dir;
+    setTrashHome(dir.mkdir("xdg-data"));
+    FakeClock clock;
+    RecordingView view;
+    WindowModel model{view};
+    model.setClock(&clock);
+    const auto png = [&](const std::string& relative, uint8_t red) {
+        std::vector<uint8_t> rgb(4 * 4 * 3, 0);
+        for (std::size_t k = 0; k < rgb.size(); k += 3)
+            rgb[k] = red;
+        const std::vector<uint8_t> bytes = makeRgb8Png(4, 4, rgb);
+        return dir.write(relative, std::string(bytes.begin(), bytes.end()));
+    };
+    const std::string a = png("s/a.png", 200);
+    const std::string b = png("s/b.png", 90);
+    const std::string takenName = dir.write("s/new-b.png", "the user's own file");
+    const std::string newA = png("m/new-a.png", 200);
+    const std::string newB = png("m/new-b.png", 90);
+    model.addTextures(0, {{dir.filePath("s"), "a.png"}, {dir.filePath("s"), "b.png"}}, true, false);
+    model.addTextures(1, {{dir.filePath("m"), ""}}, false, false);
+    model.optOperation_Click(1); // Convert
+    model.chkTurboMode_Click(true);
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    ASSERT_TRUE(dir.exists("s/new-a.png"));
+
+    // Source, Match, what was done, why it failed.
+    const std::string csv = model.runPairsCsv();
+    EXPECT_EQ(csv.substr(0, csv.find("\"failed\"")),
+        "Source,Match,Done,Cause\r\n\"" + a + "\",\"" + newA + "\",\"renamed\",\"\"\r\n\"" + b + "\",\"" + newB
+            + "\",");
+    EXPECT_NE(csv.find("\"failed\",\"Cannot rename"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("a file of that name already exists\"\r\n"), std::string::npos) << csv;
+
+    view.yes = false;
+    model.mnuUndoLastRun_Click();
+    ASSERT_EQ(view.asked.size(), 1u);
+    EXPECT_EQ(view.asked[0].rfind("Undo Last Run|Undo the convert run of ", 0), 0u) << view.asked[0];
+    EXPECT_TRUE(dir.exists("s/new-a.png"));
+
+    view.yes = true;
+    model.mnuUndoLastRun_Click();
+    EXPECT_TRUE(dir.exists("s/a.png"));
+    EXPECT_FALSE(dir.exists("s/new-a.png"));
+    EXPECT_EQ(readFileBytes(takenName), "the user's own file");
+    EXPECT_NE(view.report.find("] Undoing the convert run of "), std::string::npos) << view.report;
+    EXPECT_NE(view.report.find("\t   > Taken back: 1, left alone: 0, failed: 0\r\n"), std::string::npos) << view.report;
+    EXPECT_EQ(model.state().panel(StatusPanel::Status).text, "Status: The last run is undone.");
+
+    model.mnuUndoLastRun_Click();
+    EXPECT_EQ(view.asked.size(), 2u);
+    ASSERT_EQ(view.told.size(), 1u);
+    EXPECT_EQ(view.told[0], "Undo Last Run|There is no run to undo: no run left to undo.");
+    clearTrashHome();
+}

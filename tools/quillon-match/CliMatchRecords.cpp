@@ -158,14 +158,6 @@ std::string jsonString(const std::string& text)
     return quoted + "\"";
 }
 
-std::string csvField(const std::string& text)
-{
-    std::string field = "\"";
-    for (const char c : text)
-        field += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return field + "\"";
-}
-
 std::string csvHeader()
 {
     return "source,match,outcome,cause,acted_on\r\n";

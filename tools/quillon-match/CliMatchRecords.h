@@ -1,5 +1,6 @@
 #pragma once
 
+#include "matching/CsvField.h"
 #include "matching/OperationPlan.h"
 #include "tools/quillon-match/CliArguments.h"
 
@@ -44,8 +45,6 @@ struct RunSummary
 // text as a JSON string: quotes, backslashes and control characters escaped, and each byte that is not part
 // of a UTF-8 character as \udcHH (how Python's surrogateescape decodes it).
 [[nodiscard]] std::string jsonString(const std::string& text);
-// text as an RFC 4180 field, always quoted (quotes doubled); bytes as they are.
-[[nodiscard]] std::string csvField(const std::string& text);
 
 // The record in the chosen format (json, csv, or the dry run's text for report), with its line end.
 [[nodiscard]] std::string recordText(const MatchRecord& record, CliFormat format);

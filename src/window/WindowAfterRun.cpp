@@ -1,0 +1,74 @@
+// What the window does with a run's outcome: the pairs it acted on, as CSV, and the undo of a whole run.
+#include "window/WindowModel.h"
+
+#include "matching/CsvField.h"
+#include "matching/MatchRun.h"
+#include "matching/ReportLine.h"
+#include "runs/RunUndo.h"
+#include "runs/RunsFolder.h"
+
+namespace {
+
+const std::string kUndoTitle = "Undo Last Run";
+
+// What the plan's steps did, in the report's words.
+std::string doneText(const OperationPlan& plan)
+{
+    std::string done;
+    for (const PlannedStep& step : plan.steps) {
+        const char* verb = step.kind == PlannedStep::Kind::Copy ? "copied"
+            : step.kind == PlannedStep::Kind::Rename            ? "renamed"
+                                                                : "deleted";
+        done += done.empty() ? verb : std::string(" and ") + verb;
+    }
+    return done.empty() ? "reported" : done;
+}
+
+} // namespace
+
+bool WindowModel::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
+{
+    m_lastFailure.clear();
+    const bool ok = RunHost::carryOutOperation(plan, journal);
+    m_runPairs.push_back(RunPair{plan.sourcePath, plan.matchPath, ok ? doneText(plan) : "failed",
+        ok ? std::string() : (m_lastFailure.empty() ? std::string("no cause given") : m_lastFailure)});
+    return ok;
+}
+
+std::string WindowModel::runPairsCsv() const
+{
+    std::string text = "Source,Match,Done,Cause\r\n";
+    for (const RunPair& pair : m_runPairs)
+        text += csvField(pair.source) + "," + csvField(pair.match) + "," + csvField(pair.done) + ","
+            + csvField(pair.cause) + "\r\n";
+    return text;
+}
+
+void WindowModel::mnuUndoLastRun_Click()
+{
+    if (runState().RunInProgress || adding())
+        return;
+    std::string why;
+    const std::string folder = runs::runsFolder(why);
+    const std::string journal = folder.empty() ? std::string() : runs::lastRunToUndo(folder, why);
+    const auto record = journal.empty() ? std::nullopt : runs::readJournal(journal, why);
+    if (!record) {
+        m_view.tell("There is no run to undo: " + why + ".", kUndoTitle);
+        return;
+    }
+    if (!m_view.askYesNo("Undo the " + record->operation + " run of " + record->started
+                + "? Renamed files get their old names back, its copies go to the trash, and the files it "
+                  "trashed or replaced come back from the trash.",
+            kUndoTitle))
+        return;
+    const runs::UndoReport report = runs::undoRun(journal);
+    std::string block
+        = ReportLine(timeOfDay(), "] Undoing the " + record->operation + " run of " + record->started + ":");
+    for (const std::string& line : report.lines)
+        block += "\t   > " + line + kCrLf;
+    block += "\t   > Taken back: " + std::to_string(report.undone) + ", left alone: " + std::to_string(report.leftAlone)
+        + ", failed: " + std::to_string(report.failed) + kCrLf + kCrLf;
+    appendReport(block);
+    setStatusText(report.complete() ? "Status: The last run is undone."
+                                    : "Status: The undo left steps alone or failed; see the report.");
+}
