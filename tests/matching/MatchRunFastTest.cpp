@@ -84,7 +84,9 @@ struct World
         std::vector<std::string> all;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && !name.starts_with('.') && !name.ends_with(".trashinfo"))
+            // Trash records and run journals are named for the time of the run.
+            if (entry.is_regular_file() && !name.starts_with('.') && !name.ends_with(".trashinfo")
+                && !name.ends_with(".journal"))
                 all.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
         }
         std::sort(all.begin(), all.end());
