@@ -1,7 +1,7 @@
 // A run killed at a random point is undone from its journal: quillon-match in a child process gets SIGKILL
-// after a random delay within its run's length, and after the undo the tree is the tree before the run, byte
-// for byte, in every trial. How many trials the kill met before the first step, during the run and after
-// its end is printed.
+// after a random delay within its run's length, or shortly after a random step has begun, and after the undo
+// the tree is the tree before the run, byte for byte, in every trial. How many trials the kill met before the first
+// step, during the run and after its end is printed.
 #include "runs/RunUndo.h"
 #include "runs/RunsFolder.h"
 #include "support/FolderTree.h"
@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -59,8 +60,31 @@ void makeTree(const TempFolder& dir)
     dir.mkdir("tree/out");
 }
 
-// Runs quillon-match on the tree; kills it after delay unless it is negative. Returns how long it ran.
-std::chrono::microseconds runChild(const TempFolder& dir, const KillCase& kase, std::chrono::microseconds delay)
+// Where a trial kills its run: after delay from the start, or (steps > 0) delay after the journal in folder
+// first holds that many step records. Never, for a negative delay.
+struct KillPoint
+{
+    std::chrono::microseconds delay{-1};
+    int steps = 0;
+    std::string folder;
+};
+
+// The step records of the journal in folder so far.
+int journalSteps(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string text = readFileBytes(entry.path().string());
+        int steps = 0;
+        for (std::size_t at = text.find("\nstep "); at != std::string::npos; at = text.find("\nstep ", at + 1))
+            ++steps;
+        return steps;
+    }
+    return 0;
+}
+
+// Runs quillon-match on the tree, killed at the point. Returns how long it ran.
+std::chrono::microseconds runChild(const TempFolder& dir, const KillCase& kase, const KillPoint& point)
 {
     std::vector<std::string> args{QUILLON_MATCH_PROGRAM, "--tolerance", "0"};
     for (const std::string& arg : kase.args)
@@ -79,12 +103,19 @@ std::chrono::microseconds runChild(const TempFolder& dir, const KillCase& kase, 
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    if (delay.count() >= 0) {
-        std::this_thread::sleep_for(delay);
+    int status = 0;
+    bool ended = false;
+    // Looked at as the run goes: a load on the machine moves the kill with the run.
+    while (point.steps > 0 && !ended && journalSteps(point.folder) < point.steps) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    if (!ended && point.delay.count() >= 0) {
+        std::this_thread::sleep_for(point.delay);
         ::kill(pid, SIGKILL);
     }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (!ended)
+        ::waitpid(pid, &status, 0);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 }
 
@@ -109,11 +140,19 @@ TEST_P(RunKill, IsUndoneFromItsJournalToTheTreeBefore)
         std::string why;
         const std::string folder = runs::runsFolder(why);
         ASSERT_FALSE(folder.empty()) << why;
-        // The first trial is not killed: it measures how long a run takes.
-        const auto delay = trial < 0 ? std::chrono::microseconds(-1)
-                                     : std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(
-                                         0, length.count() * 11 / 10)(random));
-        const auto ran = runChild(dir, GetParam(), delay);
+        // The first trial is not killed: it measures how long a run takes. Of the others every fourth is killed
+        // at a random time within that length, the rest within 2 ms after a random step has been recorded.
+        KillPoint point;
+        point.folder = folder;
+        if (trial >= 0 && trial % 4 == 0) {
+            point.delay = std::chrono::microseconds(
+                std::uniform_int_distribution<std::int64_t>(0, length.count() * 11 / 10)(random));
+        } else if (trial >= 0) {
+            point.steps = std::uniform_int_distribution<int>(1, kPairs)(random);
+            point.delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random));
+        }
+        const auto ran = runChild(dir, GetParam(), point);
+        const auto& delay = point.delay;
         if (trial < 0)
             length = ran;
         const auto kept = runs::keptRuns(folder);
@@ -139,8 +178,8 @@ TEST_P(RunKill, IsUndoneFromItsJournalToTheTreeBefore)
             << "trial " << trial << " (seed " << seed << ", delay " << delay.count() << " µs)";
     }
     (void)::unsetenv("XDG_DATA_HOME");
-    std::printf("%s: %d trials killed within %lld µs (a run takes %lld µs): %d before the first step, %d during "
-                "the run, %d after its last step\n",
+    std::printf("%s: %d trials, a quarter killed within %lld µs (a run takes %lld µs), the others up to 2 ms after a "
+                "random step began: %d before the first step, %d during the run, %d after its last step\n",
         GetParam().name, kTrials, static_cast<long long>(length.count() * 11 / 10),
         static_cast<long long>(length.count()), before, during, after);
     // The kills must have met runs under way, or the trials show nothing.
