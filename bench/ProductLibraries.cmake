@@ -17,6 +17,7 @@ include(${root}/cmake/QuillonVersion.cmake)
 quillon_read_project_version(${root} product_version)
 quillon_version_target(${product_version})
 
-foreach(module platform files png lists matching window dialogs app)
+include(${root}/cmake/QuillonModules.cmake)
+foreach(module ${QUILLON_MODULES})
     add_subdirectory(${root}/src/${module} ${module})
 endforeach()
