@@ -31,7 +31,12 @@ def expect(condition, what):
 
 
 def run(program, args, cwd):
-    done = subprocess.run([program] + args, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # The run's journal goes to the data folder: keep it, and every other folder of the user's, in ours.
+    home = os.path.join(cwd, b"home")
+    env = dict(os.environ, HOME=os.fsdecode(home))
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"):
+        env[name] = os.fsdecode(os.path.join(home, name.encode()))
+    done = subprocess.run([program] + args, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     return done.returncode, done.stdout, done.stderr
 
 
