@@ -52,6 +52,8 @@ const char* causeText(FailureCause cause)
         return "the file or its folder does not exist";
     case FailureCause::NoPermission:
         return "permission denied";
+    case FailureCause::Changed:
+        return "the file was replaced or changed since it was compared";
     case FailureCause::None:
     case FailureCause::Other:
         break;

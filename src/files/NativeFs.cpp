@@ -90,7 +90,7 @@ std::optional<AtPath> atPath(const std::string& path)
         result.name = path;
         return result;
     }
-    const std::string trimmed = withoutTrailingSlash(path);
+    const std::string trimmed = withoutTrailingSeparator(path);
     const std::size_t slash = trimmed.rfind('/');
     if (slash == std::string::npos) {
         // One name longer than PATH_MAX cannot exist; let the call fail with the system's own error.
@@ -160,33 +160,6 @@ bool readUpTo(int fd, std::uint8_t* out, std::size_t n, std::size_t& got)
     return true;
 }
 
-std::string withoutTrailingSlash(const std::string& path)
-{
-    if (path.size() > 1 && path.back() == '/')
-        return path.substr(0, path.size() - 1);
-    return path;
-}
-
-std::string lastComponent(const std::string& path)
-{
-    const std::string trimmed = withoutTrailingSlash(path);
-    const std::size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos || trimmed.size() == 1)
-        return trimmed;
-    return trimmed.substr(slash + 1);
-}
-
-std::string parentOf(const std::string& path)
-{
-    const std::string trimmed = withoutTrailingSlash(path);
-    const std::size_t slash = trimmed.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return trimmed.substr(0, slash);
-}
-
 int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName)
 {
     if (::renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0)
@@ -203,11 +176,6 @@ int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* to
         return unlinkError;
     }
     return 0;
-}
-
-std::string display(const std::string& path)
-{
-    return path;
 }
 
 std::string errorText(int error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/FileIdentity.h"
+#include "files/PathSeparators.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,13 +78,6 @@ inline FileIdentity identityOf(const Stat& st)
     return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// The path without one trailing "/", except that a bare root stays.
-std::string withoutTrailingSlash(const std::string& path);
-// The last component after withoutTrailingSlash, or the whole path when it has no "/".
-std::string lastComponent(const std::string& path);
-// Everything before the last "/" (the root for "/x"), or "." when the path has no "/".
-std::string parentOf(const std::string& path);
-
 // Renames without ever replacing an existing entry: renameat2 with RENAME_NOREPLACE, or link and unlink where
 // the file system refuses the flag. Returns 0 or an errno value.
 int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName);
@@ -91,8 +85,6 @@ int renameNoReplace(int fromDir, const char* fromName, int toDir, const char* to
 // The attribute bits of what st describes; name is the entry's own name (for the hidden bit).
 std::uint32_t attributesOf(const struct stat& st, const std::string& name);
 
-// A path for messages, as its bytes; the window converts messages for display.
-std::string display(const std::string& path);
 // The system's text for an errno value.
 std::string errorText(int error);
 

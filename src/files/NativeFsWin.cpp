@@ -62,40 +62,6 @@ FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info)
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, (written - kEpochIn100ns) * 100};
 }
 
-bool isSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-std::string withoutTrailingSeparator(const std::string& path)
-{
-    const bool driveRoot = path.size() == 3 && path[1] == ':';
-    if (path.size() > 1 && !driveRoot && isSeparator(path.back()))
-        return path.substr(0, path.size() - 1);
-    return path;
-}
-
-std::string lastComponent(const std::string& path)
-{
-    const std::string trimmed = withoutTrailingSeparator(path);
-    const std::size_t separator = trimmed.find_last_of("\\/");
-    if (separator == std::string::npos || separator + 1 == trimmed.size())
-        return trimmed;
-    return trimmed.substr(separator + 1);
-}
-
-std::string parentOf(const std::string& path)
-{
-    const std::string trimmed = withoutTrailingSeparator(path);
-    const std::size_t separator = trimmed.find_last_of("\\/");
-    if (separator == std::string::npos)
-        return ".";
-    // The root of a drive keeps its separator: "C:" alone is the drive's current folder.
-    if (separator == 0 || (separator == 2 && trimmed[1] == ':'))
-        return trimmed.substr(0, separator + 1);
-    return trimmed.substr(0, separator);
-}
-
 std::string reservedNameProblem(std::string_view name)
 {
     if (name.empty())
@@ -151,11 +117,6 @@ FailureCause causeOf(DWORD error)
     default:
         return FailureCause::Other;
     }
-}
-
-std::string display(const std::string& path)
-{
-    return path;
 }
 
 std::string errorText(DWORD error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/PathSeparators.h"
 #include "files/modFiles.h"
 
 #include <windows.h>
@@ -51,15 +52,6 @@ FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info);
 // The stamp of what info describes: volume serial, file index, size and last write time.
 FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& info);
 
-// True for "\" and "/".
-bool isSeparator(char c);
-// The path without one trailing separator, except that a drive root ("C:\") and a bare separator stay.
-std::string withoutTrailingSeparator(const std::string& path);
-// The last component after withoutTrailingSeparator, or the whole path when it has no separator.
-std::string lastComponent(const std::string& path);
-// Everything before the last separator ("C:\" for "C:\x"), or "." when the path has none.
-std::string parentOf(const std::string& path);
-
 // Why Windows would not keep name as it is, or empty when it would: a device name (CON, NUL, COM1, ... with
 // or without an extension), a trailing dot or blank, or a character that no Windows name may hold.
 std::string reservedNameProblem(std::string_view name);
@@ -67,8 +59,6 @@ std::string reservedNameProblem(std::string_view name);
 // The cause of a Windows error code, as causeOfErrno gives it for errno values.
 FailureCause causeOf(DWORD error);
 
-// A path for messages, as its bytes.
-std::string display(const std::string& path);
 // The system's text for a Windows error code, without its closing line break.
 std::string errorText(DWORD error);
 

@@ -1,6 +1,6 @@
 #include "files/OperationSteps.h"
 
-#include "files/Trash.h"
+#include "files/CopyRename.h"
 
 #ifdef _WIN32
 #include "files/NativeFsWin.h"
@@ -11,6 +11,11 @@
 namespace modFiles {
 
 namespace detail {
+
+std::string display(const std::string& path)
+{
+    return path;
+}
 
 FileResult operationFailure(const std::string& action, const std::string& source, const std::string& destination,
     const std::string& why, FailureCause cause)
@@ -35,7 +40,7 @@ std::string renameDestination(const std::string& path, const std::string& newNam
 } // namespace
 
 FileResult ShellFileOperation(FileOperation operation, const std::string& source, const std::string& destination,
-    bool ask, bool clearAttributes, ReplaceQuestion* question)
+    bool ask, bool clearAttributes, ReplaceQuestion* question, const FileExpectation& expected)
 {
     const std::string action = operation == FileOperation::Copy ? "copy"
         : operation == FileOperation::Rename                    ? "rename"
@@ -49,16 +54,17 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
     if (clearAttributes)
         (void)RemoveAttributes(source, kClearBeforeDelete);
 
+    detail::FilePrimitives& fs = detail::nativePrimitives();
     FileResult result;
     switch (operation) {
     case FileOperation::Copy:
-        result = detail::copyFile(source, destination, ask, question);
+        result = detail::copyFile(fs, source, destination, ask, question, expected);
         break;
     case FileOperation::Rename:
-        result = detail::renamePath(source, destination);
+        result = detail::renamePath(fs, source, destination, expected);
         break;
     case FileOperation::Delete:
-        result = detail::moveToTrash(source);
+        result = detail::trashFile(fs, source, expected);
         break;
     }
 
@@ -68,18 +74,19 @@ FileResult ShellFileOperation(FileOperation operation, const std::string& source
     return result;
 }
 
-FileResult ShellCopyFile(
-    const std::string& source, const std::string& destination, bool overwrite, ReplaceQuestion* question)
+FileResult ShellCopyFile(const std::string& source, const std::string& destination, bool overwrite,
+    ReplaceQuestion* question, const FileExpectation& expected)
 {
-    return ShellFileOperation(FileOperation::Copy, source, destination, !overwrite, false, question);
+    return ShellFileOperation(FileOperation::Copy, source, destination, !overwrite, false, question, expected);
 }
 
-FileResult ShellRenameFile(const std::string& path, const std::string& newName)
+FileResult ShellRenameFile(const std::string& path, const std::string& newName, const FileExpectation& expected)
 {
     if (newName.empty() || newName == "." || newName == ".."
         || newName.find_first_of(detail::kSeparators) != std::string::npos || newName.find('\0') != std::string::npos)
         return detail::operationFailure("rename", path, newName, "not a valid file name");
-    return ShellFileOperation(FileOperation::Rename, path, renameDestination(path, newName), false, false);
+    return ShellFileOperation(
+        FileOperation::Rename, path, renameDestination(path, newName), false, false, nullptr, expected);
 }
 
 FileResult CanRename(const std::string& path, const std::string& newName)
@@ -96,9 +103,9 @@ FileResult CanRename(const std::string& path, const std::string& newName)
         "rename", path, destination, "a file of that name already exists", FailureCause::Exists);
 }
 
-FileResult ShellDeleteFile(const std::string& path)
+FileResult ShellDeleteFile(const std::string& path, const FileExpectation& expected)
 {
-    return ShellFileOperation(FileOperation::Delete, path, {}, false, true);
+    return ShellFileOperation(FileOperation::Delete, path, {}, false, true, nullptr, expected);
 }
 
 } // namespace modFiles

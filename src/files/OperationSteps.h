@@ -13,14 +13,12 @@
 // rules around them.
 namespace modFiles::detail {
 
+// A path for messages, as its bytes; the window converts messages for display.
+std::string display(const std::string& path);
+
 // "Cannot <action> "<source>"[ to "<destination>"]: <why>".
 FileResult operationFailure(const std::string& action, const std::string& source, const std::string& destination,
     const std::string& why, FailureCause cause = FailureCause::Other);
-
-// Copies source into the folder or onto the file destination through a temporary file (see ShellCopyFile).
-FileResult copyFile(const std::string& source, const std::string& destination, bool ask, ReplaceQuestion* question);
-// Renames source to destination, never replacing another file; a change of letter case only is carried out.
-FileResult renamePath(const std::string& source, const std::string& destination);
 
 // The attributes that clearing kClearBeforeDelete is about to take from a file, with the file they belong to.
 struct SavedAttributes

@@ -17,6 +17,11 @@ bool isBareRoot(const std::string& path)
 
 } // namespace
 
+std::size_t detail::rootLength(const std::string& path)
+{
+    return !path.empty() && path[0] == '/' ? 1 : 0;
+}
+
 // A bare root ("/", "//") has no parent part.
 std::size_t detail::parentSeparator(const std::string& path)
 {
@@ -56,7 +61,7 @@ std::uint32_t attributesOf(const struct stat& st, const std::string& name)
 
 std::uint32_t PathAttributes(const std::string& path)
 {
-    const std::string trimmed = detail::withoutTrailingSlash(path);
+    const std::string trimmed = detail::withoutTrailingSeparator(path);
     detail::Stat st{};
     if (!detail::statPath(trimmed, st, true))
         return 0;
@@ -66,13 +71,13 @@ std::uint32_t PathAttributes(const std::string& path)
 bool PathExists(const std::string& path)
 {
     detail::Stat st{};
-    return detail::statPath(detail::withoutTrailingSlash(path), st, true);
+    return detail::statPath(detail::withoutTrailingSeparator(path), st, true);
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path)
 {
     detail::Stat st{};
-    if (!detail::statPath(detail::withoutTrailingSlash(path), st, true))
+    if (!detail::statPath(detail::withoutTrailingSeparator(path), st, true))
         return std::nullopt;
     return detail::identityOf(st);
 }

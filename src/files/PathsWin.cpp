@@ -4,6 +4,13 @@
 
 namespace modFiles {
 
+std::size_t detail::rootLength(const std::string& path)
+{
+    if (path.size() >= 3 && path[1] == ':' && isSeparator(path[2]))
+        return 3;
+    return !path.empty() && isSeparator(path[0]) ? 1 : 0;
+}
+
 // Paths shorter than 4 characters (a drive root such as "C:\") have no parent part. "/" counts as "\", as it
 // does for Windows.
 std::size_t detail::parentSeparator(const std::string& path)

@@ -2,6 +2,8 @@
 
 #include "files/Leftovers.h"
 #include "files/NativeFs.h"
+#include "files/OperationSteps.h"
+#include "files/TemporaryNames.h"
 #include "files/TrashFolder.h"
 
 #include <cerrno>
@@ -93,9 +95,9 @@ void removeStaleReservations(int infoFd, int filesFd, const std::string& infoPat
 {
     // A reservation left by a killed move is a hard link of its record: when the file never reached files/,
     // the record goes too, so that no trash client lists a file that is not there.
-    // A minute's quiet first: a reservation taken away while its move is under way (another machine's, on a
-    // shared trash) would leave a trashed file without its record.
-    forStaleTemporaries(infoFd, infoPath, 60, [&](const std::string& reservation, const struct stat& st) {
+    // Whatever its age: its process has ended, so its move is over (a shared trash's other machines are not
+    // told apart from ended processes of this one).
+    forStaleTemporaries(infoFd, infoPath, kCopySuffix, [&](const std::string& reservation, const struct stat& st) {
         if (st.st_nlink > 1) {
             const int listFd = ::openat(infoFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             DIR* folder = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
@@ -130,8 +132,8 @@ void removeStaleReservations(int infoFd, int filesFd, const std::string& infoPat
 // Moves the file into the trash folder root. The record is first written under a hidden reservation name,
 // then linked to its listed name, then the file is moved, then the reservation goes: a move killed half-way
 // leaves a reservation by which the next move into this trash finds and removes the orphan record.
-FileResult moveIntoTrash(const std::string& path, int folderFd, const std::string& leaf, const std::string& root,
-    const std::string& original)
+FileResult moveIntoTrash(const std::string& path, int folderFd, const std::string& fromName, const std::string& leaf,
+    const std::string& root, const std::string& original)
 {
     UniqueFd filesFd(::open((root + "/files").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     UniqueFd infoFd(::open((root + "/info").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -141,7 +143,7 @@ FileResult moveIntoTrash(const std::string& path, int folderFd, const std::strin
 
     const std::string info
         = "[Trash Info]\nPath=" + encodeTrashPath(original) + "\nDeletionDate=" + deletionDate() + "\n";
-    const std::string reservation = temporaryName(".part");
+    const std::string reservation = temporaryName(kCopySuffix);
     if (const int error = writeRecord(infoFd.get(), reservation, info); error != 0)
         return trashFailure(path, error);
     bool linked = true; // false on file systems without hard links: records are written directly there
@@ -164,7 +166,7 @@ FileResult moveIntoTrash(const std::string& path, int folderFd, const std::strin
             continue;
         if (error != 0)
             return finish(trashFailure(path, error));
-        error = renameNoReplace(folderFd, leaf.c_str(), filesFd.get(), name.c_str());
+        error = renameNoReplace(folderFd, fromName.c_str(), filesFd.get(), name.c_str());
         if (error == 0)
             return finish({true, {}});
         ::unlinkat(infoFd.get(), infoName.c_str(), 0);
@@ -199,10 +201,10 @@ std::string encodeTrashPath(const std::string& path)
 // The trash move itself. Qt's QFile::moveToTrash (6.4) is not used: it retries new record names for ever
 // when the trash's info/ folder cannot be written, puts the file under the working folder when the data
 // folder is missing, and cannot carry names that are not valid UTF-8.
-FileResult moveToTrash(const std::string& path)
+FileResult moveToTrash(const std::string& from, const std::string& path)
 {
     Stat st{};
-    if (!statPath(path, st, false))
+    if (!statPath(from, st, false))
         return trashFailure(path, errno);
     const std::string leaf = lastComponent(path);
     if (leaf == "." || leaf == ".." || leaf == "/")
@@ -213,10 +215,11 @@ FileResult moveToTrash(const std::string& path)
         return trashFailure(path, why, FailureCause::Missing);
 
     const std::string folder = parentOf(path);
+    const std::string fromName = lastComponent(from);
     UniqueFd folderFd = openFolder(folder);
     if (!folderFd.valid())
         return trashFailure(path, errno);
-    if (::fstatat(folderFd.get(), leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folderFd.get(), fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return trashFailure(path, errno);
     std::string folderReal = realPath(folder);
     // realpath cannot resolve a folder past PATH_MAX; its absolute spelling still says where the file was.
@@ -228,7 +231,12 @@ FileResult moveToTrash(const std::string& path)
     if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
         return trashFailure(path, "no usable trash folder");
     const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
-    return moveIntoTrash(path, folderFd.get(), leaf, root, original);
+    return moveIntoTrash(path, folderFd.get(), fromName, leaf, root, original);
+}
+
+FileResult moveToTrash(const std::string& path)
+{
+    return moveToTrash(path, path);
 }
 
 } // namespace modFiles::detail

@@ -1,5 +1,5 @@
-#include "files/Leftovers.h"
 #include "files/NativeFs.h"
+#include "files/OperationSteps.h"
 #include "files/TrashFolder.h"
 #include "files/modFiles.h"
 
@@ -88,15 +88,6 @@ FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
         return restoreFailure(path, error);
     ::unlinkat(infoFd.get(), (name + ".trashinfo").c_str(), 0);
     return {true, {}};
-}
-
-void RemoveCopyLeftovers(const std::string& folder)
-{
-    const UniqueFd folderFd = detail::openFolder(folder);
-    if (!folderFd.valid())
-        return;
-    detail::forStaleTemporaries(folderFd.get(), folder, 0,
-        [&folderFd](const std::string& name, const struct stat&) { ::unlinkat(folderFd.get(), name.c_str(), 0); });
 }
 
 } // namespace modFiles

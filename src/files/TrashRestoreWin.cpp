@@ -1,4 +1,5 @@
 #include "files/NativeFsWin.h"
+#include "files/OperationSteps.h"
 
 #include "platform/WidePath.h"
 
@@ -24,7 +25,5 @@ FileResult RestoreFromTrash(const std::string& path, const FileStamp& /*stamp*/)
         "Cannot restore \"" + detail::display(path) + "\" from the Recycle Bin: restore it from the Recycle Bin",
         FailureCause::Other};
 }
-
-void RemoveCopyLeftovers(const std::string& /*folder*/) { }
 
 } // namespace modFiles

@@ -1,4 +1,5 @@
 #include "files/NativeFsWin.h"
+#include "files/OperationSteps.h"
 #include "files/Trash.h"
 
 #include "platform/WidePath.h"

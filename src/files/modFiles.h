@@ -30,6 +30,7 @@ enum class FailureCause
     Exists, // the name is taken and was not replaced
     Missing, // the file, or a folder on its way, does not exist
     NoPermission,
+    Changed, // the file is not the one the operation was to act on (replaced or changed meanwhile)
     Other, // message says what
 };
 
@@ -45,8 +46,19 @@ struct FileResult
     bool ok = false;
     std::string message;
     FailureCause cause = FailureCause::None;
+    // A copy's: the file it made, as it stands under its new name.
+    std::optional<FileStamp> made = std::nullopt;
 
     explicit operator bool() const { return ok; }
+};
+
+// What the file an operation acts on must be, looked at where the operation holds it (the copy: the file it
+// reads; rename and delete: the file under a private name in its folder). The operation acts on that file or
+// not at all. Nothing asked by default.
+struct FileExpectation
+{
+    bool mustBeFile = false; // a regular file, not a folder, link or device
+    std::optional<FileStamp> stamp; // that very file, unchanged since it was stamped
 };
 
 // Attribute bits, with the values of the original attribute table so that listing masks keep their meaning.
@@ -139,21 +151,25 @@ enum class FileOperation
 // - Delete: destination is unused; the file goes to the freedesktop.org trash, never away for good.
 // With clearAttributes, RemoveAttributes(source, kClearBeforeDelete) runs first (its result is not looked at;
 // the old permissions come back when the operation fails).
+// With expected, the operation acts on the file expected or fails with FailureCause::Changed (or, for what is
+// no file, Other), leaving everything as it was.
 [[nodiscard]] FileResult ShellFileOperation(FileOperation operation, const std::string& source,
-    const std::string& destination, bool ask, bool clearAttributes, ReplaceQuestion* question = nullptr);
+    const std::string& destination, bool ask, bool clearAttributes, ReplaceQuestion* question = nullptr,
+    const FileExpectation& expected = {});
 // Copies source into destination (see ShellFileOperation); with overwrite false an existing file is replaced
-// only when question answers yes.
-[[nodiscard]] FileResult ShellCopyFile(
-    const std::string& source, const std::string& destination, bool overwrite, ReplaceQuestion* question = nullptr);
+// only when question answers yes. The result's made is the copy.
+[[nodiscard]] FileResult ShellCopyFile(const std::string& source, const std::string& destination, bool overwrite,
+    ReplaceQuestion* question = nullptr, const FileExpectation& expected = {});
 // Renames path to newName within its own folder; newName is a bare name (no "/", not "." or ".."). Renaming to
 // the same name fails without touching the file; a change of letter case only is carried out.
-[[nodiscard]] FileResult ShellRenameFile(const std::string& path, const std::string& newName);
+[[nodiscard]] FileResult ShellRenameFile(
+    const std::string& path, const std::string& newName, const FileExpectation& expected = {});
 // Whether ShellRenameFile(path, newName) can succeed as the folder stands: not when newName is the file's own
 // name or is taken by another entry. The path itself need not exist yet.
 [[nodiscard]] FileResult CanRename(const std::string& path, const std::string& newName);
 // Moves path to the trash (the read-only bit cleared first). Fails, leaving the file where it was, when the
 // trash cannot take it.
-[[nodiscard]] FileResult ShellDeleteFile(const std::string& path);
+[[nodiscard]] FileResult ShellDeleteFile(const std::string& path, const FileExpectation& expected = {});
 // Clears mask's bits in the path's attributes. On Linux only read-only can be cleared (the owner gets write
 // permission); hidden and system have nothing to clear. Fails when nothing exists at the path.
 [[nodiscard]] FileResult RemoveAttributes(const std::string& path, std::uint32_t mask);
@@ -168,8 +184,8 @@ enum class FileOperation
 // Never replaces a file at path. Fails, touching nothing, when the trash holds no such file; on Windows the
 // Recycle Bin is not searched, and the failure says to restore the file from there.
 [[nodiscard]] FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp);
-// Removes the half-written copies that a killed copy left in folder (what the next copy into it would
-// remove); Windows leaves them.
+// Sends the half-written copies that a killed copy left in folder to the trash (what the next copy into it
+// does; once per folder in a process).
 void RemoveCopyLeftovers(const std::string& folder);
 
 // True when the path is a regular file whose first four bytes are 0x89 'P' 'N' 'G'; false on every failure.

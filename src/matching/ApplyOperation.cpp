@@ -36,20 +36,20 @@ private:
     RunHost& m_host;
 };
 
-modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step)
+modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step, const modFiles::FileExpectation& expected)
 {
     switch (step.kind) {
     case PlannedStep::Kind::Copy: {
         if (step.destination.empty())
             return {};
         HostReplaceQuestion question(host);
-        return modFiles::ShellCopyFile(
-            step.path, step.destination, step.replaceWithoutAsking, step.replaceWithoutAsking ? nullptr : &question);
+        return modFiles::ShellCopyFile(step.path, step.destination, step.replaceWithoutAsking,
+            step.replaceWithoutAsking ? nullptr : &question, expected);
     }
     case PlannedStep::Kind::Rename:
-        return modFiles::ShellRenameFile(step.path, modFiles::GetFileName(step.destination));
+        return modFiles::ShellRenameFile(step.path, modFiles::GetFileName(step.destination), expected);
     case PlannedStep::Kind::Trash:
-        return modFiles::ShellDeleteFile(step.path);
+        return modFiles::ShellDeleteFile(step.path, expected);
     }
     return {};
 }
@@ -71,29 +71,34 @@ std::optional<std::pair<runs::StepKind, std::string>> journalled(const PlannedSt
 }
 
 // Carries out the step, with its records before and after it when there is a journal.
-modFiles::FileResult carryOutRecorded(RunHost& host, const PlannedStep& step, runs::RunJournal* journal)
+modFiles::FileResult carryOutRecorded(
+    RunHost& host, const PlannedStep& step, const modFiles::FileExpectation& expected, runs::RunJournal* journal)
 {
     const auto recorded = journal != nullptr ? journalled(step) : std::nullopt;
     const int number = recorded ? journal->begin(recorded->first, step.path, recorded->second) : 0;
-    modFiles::FileResult result = carryOut(host, step);
+    modFiles::FileResult result = carryOut(host, step, expected);
     if (recorded)
         journal->end(number, result.ok);
     return result;
 }
 
+// The files as the checks found them: what each step must still find where it acts.
+using FoundFiles = std::vector<std::pair<std::string, modFiles::FoundFile>>;
+
 // The failure of a check, as its report line; empty when the file may be acted on.
-std::string failedCheck(const FileCheck& check, std::string& why)
+std::string failedCheck(const FileCheck& check, std::string& why, FoundFiles& found)
 {
-    const modFiles::FoundFile found = modFiles::findFile(check.path);
+    const modFiles::FoundFile file = modFiles::findFile(check.path);
+    found.emplace_back(check.path, file);
     // Appended rather than added up, which GCC 12's Release build takes without a false -Wrestrict.
     std::string shown = "\"";
     shown += displayText(check.path);
     shown += '"';
-    if (found.kind == modFiles::FoundFile::Kind::Other) {
+    if (file.kind == modFiles::FoundFile::Kind::Other) {
         why = shown + " is not a file";
         return check.notAFileLine;
     }
-    if (found.kind == modFiles::FoundFile::Kind::Regular && check.compared && found.stamp != *check.compared) {
+    if (file.kind == modFiles::FoundFile::Kind::Regular && check.compared && file.stamp != *check.compared) {
         why = shown + " was replaced or changed since it was compared";
         return check.changedLine;
     }
@@ -102,11 +107,11 @@ std::string failedCheck(const FileCheck& check, std::string& why)
 
 // The first reason not to start: a file that is not the one compared, or a rename bound to fail (found before
 // a copy replaces anything in its place). Empty when the steps may run.
-std::string refusal(RunHost& host, const OperationPlan& plan)
+std::string refusal(RunHost& host, const OperationPlan& plan, FoundFiles& found)
 {
     for (const FileCheck& check : plan.checks) {
         std::string why;
-        const std::string line = failedCheck(check, why);
+        const std::string line = failedCheck(check, why, found);
         if (!line.empty())
             return line + host.explainFailure({}, why);
     }
@@ -120,20 +125,40 @@ std::string refusal(RunHost& host, const OperationPlan& plan)
     return {};
 }
 
+// A step acts on the very file the checks found at its path (or the copy the step before made), or not at
+// all. Where the checks found nothing, the step fails as on any missing file.
+modFiles::FileExpectation expectationFor(
+    const PlannedStep& step, const FoundFiles& found, const std::optional<modFiles::FileStamp>& madeBefore)
+{
+    modFiles::FileExpectation expected;
+    if (madeBefore) {
+        expected = {true, madeBefore};
+        return expected;
+    }
+    for (const auto& [path, file] : found) {
+        if (path == step.path && file.kind == modFiles::FoundFile::Kind::Regular)
+            expected = {true, file.stamp};
+    }
+    return expected;
+}
+
 } // namespace
 
 bool ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* journal)
 {
     std::string block = ReportLine(host.timeOfDay(), plan.matchedMessage);
     // Nothing has been touched yet: the files are looked at as they stand, just before the first step.
-    const std::string refused = refusal(host, plan);
+    FoundFiles found;
+    const std::string refused = refusal(host, plan, found);
     if (!refused.empty()) {
         host.appendReport(block + refused + kCrLf);
         return false;
     }
     bool ok = true;
+    std::optional<modFiles::FileStamp> made; // by the step before: a Convert's copy, which its rename renames
     for (const PlannedStep& step : plan.steps) {
-        const modFiles::FileResult result = carryOutRecorded(host, step, journal);
+        const modFiles::FileResult result = carryOutRecorded(host, step, expectationFor(step, found, made), journal);
+        made = result.made;
         ok = result.ok;
         block += ok ? step.doneLine : step.failedLine;
         if (!ok) {

@@ -3,6 +3,9 @@
 #include "FsTestHelpers.h"
 #include "support/ScriptedReplaceQuestion.h"
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -38,8 +41,10 @@ protected:
 
 // --- Copy ---
 
-// A copy killed half-way leaves its hidden temporary; the next copy into the folder removes it, and only it.
-TEST_F(OperationsTest, ACopyRemovesTheTemporariesThatKilledCopiesLeft)
+// A copy killed half-way leaves its hidden temporary; the next copy into the folder sends it to the trash
+// (a name can be mistaken: nothing goes away for good), and only it: our exact names, of a process that has
+// ended, whatever their age, and files of ours alone.
+TEST_F(OperationsTest, ACopyTrashesTheTemporariesThatKilledCopiesLeft)
 {
     const pid_t ended = fstest::endedProcess();
     struct Left
@@ -47,24 +52,42 @@ TEST_F(OperationsTest, ACopyRemovesTheTemporariesThatKilledCopiesLeft)
         std::string name;
         bool old;
         bool removed;
+        bool secondName = false; // another name shares the file
     };
+    std::string unchecked = fstest::temporaryOf(ended, ".part");
+    unchecked[unchecked.size() - 6] = unchecked[unchecked.size() - 6] == '0' ? '1' : '0';
     const std::vector<Left> left{
         {fstest::temporaryOf(ended, ".part"), true, true},
-        {fstest::temporaryOf(::getppid(), ".part"), true, false}, // its process still runs
-        {fstest::temporaryOf(ended, ".part", "00000000000000ff"), false, true}, // a moment ago, yet its maker has ended
-        {fstest::temporaryOf(ended, ".rename"), true, false}, // a file on its way to a new name
+        {fstest::temporaryOf(::getppid(), ".part", 7), true, false}, // its process still runs
+        {fstest::temporaryOf(ended, ".part", 0xff), false, true}, // a moment ago, yet its maker has ended
+        {fstest::temporaryOf(ended, ".rename", 8), true, false}, // a file under a private name, on its way
         {".quillon-notes.part", true, false}, // the user's own
+        {".quillon-" + std::to_string(ended) + "-anything.part", true, false},
+        {unchecked, true, false}, // the form of ours, yet its check does not hold
+        {fstest::temporaryOf(ended, ".part", 9), true, false, true},
     };
     for (const Left& item : left) {
         ASSERT_TRUE(writeFile(out() + "/" + item.name, "left"));
         if (item.old) {
             ASSERT_TRUE(fstest::age(out() + "/" + item.name, 120));
         }
+        if (item.secondName) {
+            ASSERT_EQ(::link((out() + "/" + item.name).c_str(), path("second").c_str()), 0);
+        }
     }
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    ASSERT_EQ(::mkdir(path("data").c_str(), 0700), 0);
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(path("data")));
     ASSERT_TRUE(writeFile(path("a.png"), "A"));
-    ASSERT_TRUE(ShellCopyFile(path("a.png"), out(), false).ok);
-    for (const Left& item : left)
+    const FileResult copied = ShellCopyFile(path("a.png"), out(), false);
+    qputenv("XDG_DATA_HOME", dataHome);
+    ASSERT_TRUE(copied.ok) << copied.message;
+    for (const Left& item : left) {
         EXPECT_EQ(fstest::exists(out() + "/" + item.name), !item.removed) << item.name;
+        EXPECT_EQ(readFile(path("data/Trash/files/" + item.name)),
+            item.removed ? std::optional<std::string>("left") : std::nullopt)
+            << item.name;
+    }
     EXPECT_EQ(readFile(out() + "/a.png"), "A");
 }
 

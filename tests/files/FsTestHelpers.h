@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/TemporaryNames.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -100,9 +101,9 @@ inline bool age(const std::string& path, int seconds)
 }
 
 // The name of a temporary as the file services make them, for the process pid.
-inline std::string temporaryOf(pid_t pid, const char* suffix, const char* hex = "0123456789abcdef")
+inline std::string temporaryOf(pid_t pid, const char* suffix, std::uint32_t random = 0x01234567)
 {
-    return ".quillon-" + std::to_string(pid) + "-" + hex + suffix;
+    return modFiles::detail::temporaryNameFor(static_cast<std::uint64_t>(pid), random, suffix);
 }
 
 // Runs body in a child process with a mount namespace of its own, so that the mounts it makes (tmpfs, bind,

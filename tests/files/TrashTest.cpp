@@ -484,7 +484,7 @@ INSTANTIATE_TEST_SUITE_P(Trash, TrashReservationTest,
         Reservation{"KilledAfterTheFileMoved", true, true, true, true, true, true},
         Reservation{"KilledBeforeTheRecordWasListed", true, true, false, false, true, false},
         Reservation{"MakerStillRuns", false, true, true, false, false, true},
-        Reservation{"TouchedAMomentAgo", true, false, true, false, false, true}),
+        Reservation{"KilledAMomentAgo", true, false, true, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TrashTest, PathsAreSafelyEncodedInTheInfoFile)
