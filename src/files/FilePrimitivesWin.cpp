@@ -192,8 +192,9 @@ public:
 
     SystemError moveNoReplace(const std::string& from, const std::string& to) override
     {
-        // Without MOVEFILE_REPLACE_EXISTING: an existing file is never replaced.
-        return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0 ? 0 : ::GetLastError();
+        // Without MOVEFILE_REPLACE_EXISTING: an existing file is never replaced. Without MOVEFILE_WRITE_THROUGH
+        // too: Wine then gives the file a new last write time, so it would no longer be the file stamped.
+        return ::MoveFileExW(wide(from).c_str(), wide(to).c_str(), 0) != 0 ? 0 : ::GetLastError();
     }
 
     void removeOwn(const std::string& path) override
