@@ -82,4 +82,18 @@ TEST(CliArgumentsTest, HelpFitsEightyColumnsAndHelpHasItsShortForm)
     }
 }
 
+#ifdef _WIN32
+TEST(CliArgumentsTest, TheWindowsWaysAreUnderstood)
+{
+    CliArguments asked;
+    EXPECT_EQ(parseCliArguments({"/?"}, asked), "");
+    EXPECT_TRUE(asked.help);
+    // "C:\dump\" --match m: the command line hands over one argument that ends in a quote mark.
+    CliArguments swallowed;
+    const std::string problem = parseCliArguments({"--source", "C:\\dump\" --match m"}, swallowed);
+    EXPECT_TRUE(problem.starts_with("'C:\\dump\" --match m': the Windows command line reads \\\" as a quote mark"))
+        << problem;
+}
+#endif
+
 } // namespace

@@ -1,6 +1,9 @@
 // quillon-match driven in-process: its argument checks, its lists (files, folders, @lists, subfolders), its
 // report against the window's run on the same lists, --pairs, the replace rule of Copy, and its exit status.
 #include "tools/quillon-match/QuillonMatch.h"
+#ifdef _WIN32
+#include "files/NativeFsWin.h"
+#endif
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
 #include "matching/MatchRun.h"
@@ -26,6 +29,23 @@
 #include <system_error>
 
 namespace {
+
+// The system's words for a file, or the folder of a file, that is not there.
+std::string inSystemWords(std::string text)
+{
+#ifdef _WIN32
+    const std::string noFile = modFiles::detail::errorText(ERROR_FILE_NOT_FOUND);
+    const std::string noFolder = modFiles::detail::errorText(ERROR_PATH_NOT_FOUND);
+#else
+    const std::string noFile = "No such file or directory";
+    const std::string noFolder = noFile;
+#endif
+    for (const auto& [token, words] : {std::pair{"<no file>", noFile}, std::pair{"<no folder>", noFolder}}) {
+        for (std::size_t at = text.find(token); at != std::string::npos; at = text.find(token))
+            text.replace(at, std::string(token).size(), words);
+    }
+    return text;
+}
 
 struct Outcome
 {
@@ -238,22 +258,21 @@ TEST_P(QuillonMatchPaths, AreRefusedByNameBeforeAnythingIsDone)
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const Outcome outcome = run(args);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, std::string("quillon-match: ") + GetParam().message + "\n");
+    EXPECT_EQ(outcome.err, inSystemWords(std::string("quillon-match: ") + GetParam().message + "\n"));
     EXPECT_EQ(outcome.out, "");
     EXPECT_TRUE(std::filesystem::exists(dir.filePath("a.png")));
     EXPECT_TRUE(std::filesystem::exists(dir.filePath("lists/b.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchPaths,
-    ::testing::Values(
-        BadPath{"MissingPath", {"nowhere.png", "--match", "a.png"}, "'nowhere.png': No such file or directory"},
-        BadPath{"MissingMatchPath", {"--match", "a.png", "gone/x.png"}, "'gone/x.png': No such file or directory"},
+    ::testing::Values(BadPath{"MissingPath", {"nowhere.png", "--match", "a.png"}, "'nowhere.png': <no file>"},
+        BadPath{"MissingMatchPath", {"--match", "a.png", "gone/x.png"}, "'gone/x.png': <no folder>"},
         BadPath{
             "ListFileIsAFolder", {"@lists", "--match", "a.png"}, "cannot read the list file 'lists': Is a directory"},
-        BadPath{"MissingListFile", {"@none.txt", "--match", "a.png"},
-            "cannot read the list file 'none.txt': No such file or directory"},
+        BadPath{
+            "MissingListFile", {"@none.txt", "--match", "a.png"}, "cannot read the list file 'none.txt': <no file>"},
         BadPath{"MissingLineOfAList", {"--match", "@lists/l.txt"},
-            "the list file 'lists/l.txt', line 3: 'nope.png': No such file or directory"}),
+            "the list file 'lists/l.txt', line 3: 'nope.png': <no file>"}),
     [](const ::testing::TestParamInfo<BadPath>& info) { return std::string(info.param.name); });
 
 // The same lists through the window's run and through quillon-match give the same report.
@@ -343,7 +362,7 @@ TEST_F(QuillonMatchTest, ListFilesAddTheirLinesRelativeToTheirFolder)
 
     const Outcome missing = run({"--source", "@lists/none.txt", "--match", "m"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "quillon-match: cannot read the list file 'lists/none.txt': No such file or directory\n");
+    EXPECT_EQ(missing.err, inSystemWords("quillon-match: cannot read the list file 'lists/none.txt': <no file>\n"));
 }
 
 // The two lists are added at once, but what the adding says comes out as a one-by-one add would say it.
@@ -365,7 +384,7 @@ TEST_F(QuillonMatchTest, WhatTheAddingSaysComesOutInTheOrderOfTheLists)
     // When both list files are missing, the Source one is named, and nothing of the other.
     const Outcome missing = run({"--source", "@none1.txt", "--match", "m", "@none2.txt"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "quillon-match: cannot read the list file 'none1.txt': No such file or directory\n");
+    EXPECT_EQ(missing.err, inSystemWords("quillon-match: cannot read the list file 'none1.txt': <no file>\n"));
 }
 
 // A list of paths named without its "@" is read as a picture; the note says how a list is given.

@@ -312,6 +312,12 @@ std::string parseCliArguments(const std::vector<std::string>& args, CliArguments
             out.help = true;
             continue;
         }
+        // No Windows name holds a quote mark: one in an argument is a quoted path that ended in "\".
+        if (arg.find('"') != std::string::npos)
+            return "'" + arg
+                + "': the Windows command line reads \\\" as a quote mark within the argument, so a "
+                  "folder written as \"C:\\dump\\\" takes in what follows it; write \"C:\\dump\" or "
+                  "\"C:\\dump\\\\\"";
 #endif
         if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
             if (std::string problem = reader.read(k, collecting); !problem.empty())

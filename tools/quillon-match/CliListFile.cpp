@@ -1,5 +1,6 @@
 #include "tools/quillon-match/CliListFile.h"
 
+#include "tools/quillon-match/CliPathArguments.h"
 #include "tools/quillon-match/StopSignals.h"
 
 #include <cerrno>
@@ -89,10 +90,10 @@ std::string readListFile(const std::string& path, std::string& text)
         return readAll(0, true, text);
     }
     const std::filesystem::path native = platform::longPath(path);
+    if (std::string missing = missingPathProblem(path); !missing.empty())
+        return missing;
     std::error_code error;
     const auto status = std::filesystem::status(native, error);
-    if (error)
-        return error.message();
     if (std::filesystem::is_directory(status))
         return std::make_error_code(std::errc::is_a_directory).message();
     if (!std::filesystem::is_regular_file(status))

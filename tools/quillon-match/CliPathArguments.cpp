@@ -8,33 +8,36 @@
 #include <system_error>
 
 #ifdef _WIN32
+#include "files/NativeFsWin.h"
 #include "platform/WidePath.h"
+
+#include <windows.h>
 #endif
 
 namespace {
-
-// The standard library takes a narrow name on Windows in the code page, which loses other names.
-std::filesystem::path nativePath(const std::string& path)
-{
-#ifdef _WIN32
-    return platform::longPath(path);
-#else
-    return path;
-#endif
-}
 
 std::string quoted(const std::string& text)
 {
     return "'" + text + "'";
 }
 
-// Why nothing can be reached at full (links followed), or an empty text when something is there.
+} // namespace
+
 std::string missingPathProblem(const std::string& full)
 {
+#ifdef _WIN32
+    // In Windows' own words, as every other program there says it.
+    if (::GetFileAttributesW(platform::longPath(full).c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {};
+    return modFiles::detail::errorText(::GetLastError());
+#else
     std::error_code error;
-    (void)std::filesystem::status(nativePath(full), error);
+    (void)std::filesystem::status(full, error);
     return error ? error.message() : std::string();
+#endif
 }
+
+namespace {
 
 // The list's lines without their line ends and without a leading byte-order mark; or its NUL-ended names.
 std::vector<std::string> listLines(const std::string& text, bool nullSeparated)

@@ -20,3 +20,7 @@ struct ListReading
 // what is wrong, naming the argument (and the list file and line it came from).
 [[nodiscard]] std::string expandPathArguments(const std::vector<std::string>& arguments,
     const std::string& workingFolder, std::vector<std::string>& paths, ListReading& reading);
+
+// Why nothing can be reached at the absolute path full (links followed), in the system's words, or an empty
+// text when something is there.
+[[nodiscard]] std::string missingPathProblem(const std::string& full);
