@@ -15,6 +15,7 @@
 #include "lists/TextureList.h"
 #include "window/WindowLayout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -160,18 +161,30 @@ void frmMain::Form_Load()
 
 void frmMain::placeFromLayout()
 {
+    const auto text
+        = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); };
     for (QWidget* control : findChildren<QWidget*>()) {
-        if (const auto rect = layoutOf(control->objectName().toStdString()))
+        const std::string name = control->objectName().toStdString();
+        if (const auto rect = layoutOf(name))
             control->setGeometry(rect->x, rect->y, rect->width, rect->height);
+        const ControlTexts texts = textsOf(name);
+        if (!texts.caption.empty()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                button->setText(text(texts.caption));
+            else if (auto* frame = qobject_cast<QGroupBox*>(control))
+                frame->setTitle(text(texts.caption));
+            else if (auto* label = qobject_cast<QLabel*>(control))
+                label->setText(text(texts.caption));
+        }
+        if (!texts.tooltip.empty())
+            control->setToolTip(text(texts.tooltip));
     }
 }
 
 void frmMain::buildList(int i)
 {
     ListControls& c = m_list[i];
-    c.fraTextures
-        = named(new QGroupBox(i == 0 ? QStringLiteral("Source Textures") : QStringLiteral("Match Textures"), this),
-            indexed("fraTextures", i));
+    c.fraTextures = named(new QGroupBox(this), indexed("fraTextures", i));
 
     // The tree stands over the frame but is not inside it, so disabling the frame leaves it usable.
     c.tvwTextures = named(new TextureTreeView(this), indexed("tvwTextures", i));
@@ -196,28 +209,15 @@ void frmMain::buildList(int i)
     c.lblCount = named(new QLabel(c.fraTextures), indexed("lblCount", i));
     c.prgTextures = named(new StateProgressBar(c.fraTextures), indexed("prgTextures", i));
 
-    // Access keys: Alt+A, R, C on the Source list, Alt+D, E, L on the Match list.
-    c.cmdAdd = named(
-        new QPushButton(i == 0 ? QStringLiteral("&Add") : QStringLiteral("A&dd"), c.fraTextures), indexed("cmdAdd", i));
-    c.cmdRemove = named(new QPushButton(i == 0 ? QStringLiteral("&Remove") : QStringLiteral("R&emove"), c.fraTextures),
-        indexed("cmdRemove", i));
-    c.cmdClear = named(new QPushButton(i == 0 ? QStringLiteral("&Clear") : QStringLiteral("C&lear"), c.fraTextures),
-        indexed("cmdClear", i));
-    const QString which = i == 0 ? QStringLiteral("Source") : QStringLiteral("Match");
-    c.cmdAdd->setToolTip(i == 0
-            ? QStringLiteral("Add texture files or folders to the Source list.|These are the textures you wish to "
-                             "operate on.|Shift+Click to search subfolders.")
-            : QStringLiteral("Add texture files or folders to the Match list.|These are the textures that will be "
-                             "matched against.|Shift+Click to search subfolders."));
-    c.cmdRemove->setToolTip(
-        QStringLiteral("Remove the selected texture file or folder from the ") + which + QStringLiteral(" list."));
-    c.cmdClear->setToolTip(QStringLiteral("Clear the ") + which + QStringLiteral(" list."));
+    c.cmdAdd = named(new QPushButton(c.fraTextures), indexed("cmdAdd", i));
+    c.cmdRemove = named(new QPushButton(c.fraTextures), indexed("cmdRemove", i));
+    c.cmdClear = named(new QPushButton(c.fraTextures), indexed("cmdClear", i));
     c.cmdAdd->installEventFilter(this);
 }
 
 void frmMain::buildComparison()
 {
-    fraComparison = named(new QGroupBox(QStringLiteral("Comparison"), this), QStringLiteral("fraComparison"));
+    fraComparison = named(new QGroupBox(this), QStringLiteral("fraComparison"));
     const QImage background = Pictures::thumbnailBackground();
     for (int i = 0; i < 2; ++i) {
         ListControls& c = m_list[i];
@@ -243,12 +243,8 @@ void frmMain::buildComparison()
     fraReport->setAutoFillBackground(true); // it covers the comparison frame
     fraReport->hide();
 
-    cmdReportToggle = named(new QPushButton(QStringLiteral("R"), this), QStringLiteral("cmdReportToggle"));
-    cmdReportToggle->setToolTip(QStringLiteral("Toggle Report View"));
-
-    cmdPairView = named(new QPushButton(QStringLiteral("Pair &View"), this), QStringLiteral("cmdPairView"));
-    cmdPairView->setToolTip(QStringLiteral("Show the two previewed textures side by side, with where and how much "
-                                           "they differ.|Double-clicking the comparison box does the same."));
+    cmdReportToggle = named(new QPushButton(this), QStringLiteral("cmdReportToggle"));
+    cmdPairView = named(new QPushButton(this), QStringLiteral("cmdPairView"));
     fraComparison->installEventFilter(this);
 
     picGIF = named(new AnimationBox(Pictures::animationStrip(), this), QStringLiteral("picGIF"));
@@ -256,76 +252,33 @@ void frmMain::buildComparison()
 
 void frmMain::buildSettings()
 {
-    fraSettings = named(new QGroupBox(QStringLiteral("Settings"), this), QStringLiteral("fraSettings"));
+    fraSettings = named(new QGroupBox(this), QStringLiteral("fraSettings"));
 
-    const std::array<QString, 4> captions{
-        QStringLiteral("Report"), QStringLiteral("Convert"), QStringLiteral("Copy"), QStringLiteral("Delete")};
-    const std::array<QString, 4> tips{
-        QStringLiteral("Generate a report detailing the textures that are successfully matched, as well as any "
-                       "errors during the process.|The report is also generated for all other operations.|Use the R "
-                       "button to toggle Report View."),
-        QStringLiteral("Convert successfully matched textures.|If the Multiple Matches option is not enabled, only "
-                       "the first matching texture will be converted.|If an output folder is set, the textures will "
-                       "be first copied then converted in the destination.|An output folder must be set in order to "
-                       "convert textures with multiple matches, or only the first match will be converted."),
-        QStringLiteral("Copy successful matches to the specified output folder."),
-        QStringLiteral("Delete successful matches, leaving only unsuccessfully matched textures.")};
-    for (int i = 0; i < 4; ++i) {
-        optOperation[i] = named(new QRadioButton(captions[i], fraSettings), indexed("optOperation", i));
-        optOperation[i]->setToolTip(tips[i]);
-    }
-
-    chkApplyMirror
-        = named(new QCheckBox(QStringLiteral("Apply to Mirror:"), fraSettings), QStringLiteral("chkApplyMirror"));
-    chkApplyMirror->setToolTip(QStringLiteral(
-        "Apply the selected operation not on the original source files, but on a separate folder with the exact "
-        "same layout.|Use this option to apply the operations in your own HD texture set rather than the original "
-        "textures."));
+    for (int i = 0; i < 4; ++i)
+        optOperation[i] = named(new QRadioButton(fraSettings), indexed("optOperation", i));
+    chkApplyMirror = named(new QCheckBox(fraSettings), QStringLiteral("chkApplyMirror"));
     txtMirror = named(new QLineEdit(fraSettings), QStringLiteral("txtMirror"));
-    cmdBrowseMirror = named(new QPushButton(QStringLiteral("..."), fraSettings), QStringLiteral("cmdBrowseMirror"));
-    cmdBrowseMirror->setToolTip(QStringLiteral("Browse for Mirror Folder"));
+    cmdBrowseMirror = named(new QPushButton(fraSettings), QStringLiteral("cmdBrowseMirror"));
 
     // A link label with a tooltip of its own; it opens the output folder when one is set (refreshOutputLink).
-    lblOutput = named(new QLabel(QStringLiteral("Output Folder:"), fraSettings), QStringLiteral("lblOutput"));
+    lblOutput = named(new QLabel(fraSettings), QStringLiteral("lblOutput"));
     lblOutput->setProperty("linkLabel", true);
     lblOutput->installEventFilter(this);
-    lblOutput->setToolTip(QStringLiteral(
-        "Output folder where successfully matched textures will be copied to, if the Copy operation is "
-        "selected.|May also be optionally set for the Rename operation, whereupon files will first be copied to it "
-        "with the converted name."));
     txtOutput = named(new QLineEdit(fraSettings), QStringLiteral("txtOutput"));
     lblOutput->setBuddy(txtOutput);
-    cmdBrowseOutput = named(new QPushButton(QStringLiteral("..."), fraSettings), QStringLiteral("cmdBrowseOutput"));
-    cmdBrowseOutput->setToolTip(QStringLiteral("Browse for Output Folder..."));
-
-    chkMultipleTextures = named(new QCheckBox(QStringLiteral("Multiple Matches per Texture"), fraSettings),
-        QStringLiteral("chkMultipleTextures"));
-    chkMultipleTextures->setToolTip(QStringLiteral(
-        "Check this if you wish to allow a single Source texture to be potentially matched against multiple "
-        "textures on the Match list."));
-    chkIgnoreStretch
-        = named(new QCheckBox(QStringLiteral("Ignore Stretching"), fraSettings), QStringLiteral("chkIgnoreStretch"));
-    chkIgnoreStretch->setToolTip(QStringLiteral(
-        "Dumped textures sometimes extend beyond the height of the original textures.|This option instructs the "
-        "program to ignore the bottom 25% of the image.|Textures will be considered identical if the other 75% of "
-        "the image matches successfully.|The program will also attempt to automatically resize the output if the "
-        "Convert operation is selected."));
-
-    lblTolerance = named(new QLabel(QStringLiteral("Tolerance:"), fraSettings), QStringLiteral("lblTolerance"));
+    cmdBrowseOutput = named(new QPushButton(fraSettings), QStringLiteral("cmdBrowseOutput"));
+    chkMultipleTextures = named(new QCheckBox(fraSettings), QStringLiteral("chkMultipleTextures"));
+    chkIgnoreStretch = named(new QCheckBox(fraSettings), QStringLiteral("chkIgnoreStretch"));
+    lblTolerance = named(new QLabel(fraSettings), QStringLiteral("lblTolerance"));
     sldTolerance = named(new QSlider(Qt::Horizontal, fraSettings), QStringLiteral("sldTolerance"));
     sldTolerance->setRange(0, 128);
     sldTolerance->setTickInterval(8);
     sldTolerance->setTickPosition(QSlider::TicksBelow);
     sldTolerance->setPageStep(8);
     sldTolerance->setSingleStep(1);
-    sldTolerance->setToolTip(QStringLiteral(
-        "The higher this value, the more visually dissimilar textures will be considered identical.|Try raising "
-        "this value if you're not getting matches you're certain are valid."));
 
     // Along the frame's lower edge, on the window itself: Turbo Mode stays usable while the frame is disabled.
-    chkTurboMode = named(new QCheckBox(QStringLiteral("Turbo Mode"), this), QStringLiteral("chkTurboMode"));
-    chkTurboMode->setToolTip(
-        QStringLiteral("Skip the visual comparisons and delays, and perform the operation as fast as possible."));
+    chkTurboMode = named(new QCheckBox(this), QStringLiteral("chkTurboMode"));
     cmdPause = named(new QPushButton(this), QStringLiteral("cmdPause"));
     cmdStart = named(new QPushButton(this), QStringLiteral("cmdStart"));
 }

@@ -120,6 +120,7 @@ private:
     void buildComparison();
     void buildSettings();
     void buildStatusBar();
+    // Every control where the layout table puts it, with its fixed caption and tooltip.
     void placeFromLayout();
     void wireHandlers();
     void DisableHorizontalScroll(QTreeView* tree);

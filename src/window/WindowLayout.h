@@ -3,8 +3,9 @@
 #include <optional>
 #include <string_view>
 
-// The main window's fixed layout: every control's rectangle, in pixels of the design's 96 dpi, relative to
-// the control it stands in (the window or a frame). Every view places its controls from this one table.
+// The main window's fixed design: every control's rectangle, in pixels of the design's 96 dpi, relative to
+// the control it stands in (the window or a frame), and its fixed caption and tooltip. Every view places and
+// labels its controls from this one table.
 struct LayoutRect
 {
     int x = 0;
@@ -19,3 +20,13 @@ inline constexpr LayoutRect kWindowRect{0, 0, 912, 502};
 // The rectangle of the control of that design name (a control array element with its index appended:
 // "cmdAdd1"), or nothing for a control the table does not place.
 [[nodiscard]] std::optional<LayoutRect> layoutOf(std::string_view controlName);
+
+// A control's fixed texts (UTF-8): its caption, with "&" before its access key, and its tooltip, with "|"
+// between lines. Empty where the control has none or the model's state gives it (cmdStart, lblMatch, ...).
+struct ControlTexts
+{
+    std::string_view caption;
+    std::string_view tooltip;
+};
+
+[[nodiscard]] ControlTexts textsOf(std::string_view controlName);
