@@ -30,27 +30,6 @@ void syncFolderOf(const std::string& path)
 
 } // namespace
 
-JournalFile::JournalFile(JournalFile&& other) noexcept
-    : m_handle(other.m_handle)
-{
-    other.m_handle = kNone;
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = other.m_handle;
-        other.m_handle = kNone;
-    }
-    return *this;
-}
-
-JournalFile::~JournalFile()
-{
-    close();
-}
-
 void JournalFile::close()
 {
     if (m_handle != kNone)

@@ -11,11 +11,23 @@ class JournalFile final
 {
 public:
     JournalFile() = default;
-    JournalFile(JournalFile&& other) noexcept;
-    JournalFile& operator=(JournalFile&& other) noexcept;
+    JournalFile(JournalFile&& other) noexcept
+        : m_handle(other.m_handle)
+    {
+        other.m_handle = kNone;
+    }
+    JournalFile& operator=(JournalFile&& other) noexcept
+    {
+        if (this != &other) {
+            close();
+            m_handle = other.m_handle;
+            other.m_handle = kNone;
+        }
+        return *this;
+    }
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
-    ~JournalFile();
+    ~JournalFile() { close(); }
 
     // A new file at path (an existing one is never replaced); invalid, with why set, when it cannot be made.
     [[nodiscard]] static JournalFile create(const std::string& path, std::string& why);

@@ -29,27 +29,6 @@ HANDLE openJournal(const std::string& path, DWORD disposition)
 
 } // namespace
 
-JournalFile::JournalFile(JournalFile&& other) noexcept
-    : m_handle(other.m_handle)
-{
-    other.m_handle = kNone;
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_handle = other.m_handle;
-        other.m_handle = kNone;
-    }
-    return *this;
-}
-
-JournalFile::~JournalFile()
-{
-    close();
-}
-
 void JournalFile::close()
 {
     if (m_handle != kNone)
