@@ -137,6 +137,7 @@ private:
     void appendReport(const std::string& text) override;
     void processEvents() override;
     [[nodiscard]] bool askYesNo(const std::string& text, const std::string& title) override;
+    [[nodiscard]] ReplaceAnswer askReplace(const std::string& text, const std::string& title) override;
     void tell(const std::string& text, const std::string& title) override;
     [[nodiscard]] std::string chooseFolder(const std::string& title) override;
     void openPairView(const ComparisonSurfaces& surfaces, int tolerance) override;

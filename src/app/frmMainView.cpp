@@ -216,6 +216,22 @@ bool frmMain::askYesNo(const std::string& question, const std::string& title)
     return ask(text(question), text(title), PromptIcon::Question, PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
+ReplaceAnswer frmMain::askReplace(const std::string& question, const std::string& title)
+{
+    switch (ask(text(question), text(title), PromptIcon::Question, PromptButtons::YesNoToAll)) {
+    case PromptAnswer::Yes:
+        return ReplaceAnswer::Yes;
+    case PromptAnswer::YesToAll:
+        return ReplaceAnswer::YesToAll;
+    case PromptAnswer::NoToAll:
+        return ReplaceAnswer::NoToAll;
+    case PromptAnswer::Ok:
+    case PromptAnswer::No:
+        break;
+    }
+    return ReplaceAnswer::No;
+}
+
 void frmMain::tell(const std::string& message, const std::string& title)
 {
     (void)ask(text(message), text(title), PromptIcon::Exclamation, PromptButtons::Ok);

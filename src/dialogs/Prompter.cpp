@@ -20,14 +20,31 @@ PromptAnswer QtPrompter::ask(
         boxIcon = QMessageBox::Critical;
         break;
     }
-    const bool yesNo = buttons == PromptButtons::YesNo;
+    const bool yesNo = buttons != PromptButtons::Ok;
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(boxIcon, title, shown, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner);
+    QMessageBox::StandardButtons offered = QMessageBox::Ok;
+    if (buttons == PromptButtons::YesNo)
+        offered = QMessageBox::Yes | QMessageBox::No;
+    else if (buttons == PromptButtons::YesNoToAll)
+        offered = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll;
+    QMessageBox box(boxIcon, title, shown, offered, owner);
     box.setObjectName(QStringLiteral("msgBox"));
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    // Closed without a button (Esc, the close box): No.
+    if (yesNo)
+        box.setEscapeButton(QMessageBox::No);
     const int answer = box.exec();
     if (!yesNo)
         return PromptAnswer::Ok;
-    return answer == QMessageBox::Yes ? PromptAnswer::Yes : PromptAnswer::No;
+    switch (answer) {
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::YesToAll:
+        return PromptAnswer::YesToAll;
+    case QMessageBox::NoToAll:
+        return PromptAnswer::NoToAll;
+    default:
+        return PromptAnswer::No;
+    }
 }

@@ -15,14 +15,18 @@ enum class PromptIcon
 enum class PromptButtons
 {
     Ok,
-    YesNo
+    YesNo,
+    // Yes, Yes to All, No, No to All: a question that may stand for the rest of a run.
+    YesNoToAll
 };
 
 enum class PromptAnswer
 {
     Ok,
     Yes,
-    No
+    No,
+    YesToAll,
+    NoToAll
 };
 
 // Message boxes behind one call, so that tests can answer them.

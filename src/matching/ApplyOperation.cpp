@@ -29,22 +29,32 @@ public:
     {
         const std::string text = "This folder already contains a file named '"
             + displayText(modFiles::GetFileName(target)) + "'. Do you want to replace it?";
-        return m_host.ask(RunQuestion::Replace, text, "Confirm File Replace");
+        const bool yes = m_host.confirmReplace(text, "Confirm File Replace");
+        m_declined = m_declined || !yes;
+        return yes;
     }
+
+    // The answer was to keep the file there.
+    [[nodiscard]] bool declined() const { return m_declined; }
 
 private:
     RunHost& m_host;
+    bool m_declined = false;
 };
 
-modFiles::FileResult carryOut(RunHost& host, const PlannedStep& step, const modFiles::FileExpectation& expected)
+// Carries out the step; kept tells a Copy that did not replace the file there because the user said so.
+modFiles::FileResult carryOut(
+    RunHost& host, const PlannedStep& step, const modFiles::FileExpectation& expected, bool& kept)
 {
     switch (step.kind) {
     case PlannedStep::Kind::Copy: {
         if (step.destination.empty())
             return {};
         HostReplaceQuestion question(host);
-        return modFiles::ShellCopyFile(step.path, step.destination, step.replaceWithoutAsking,
+        modFiles::FileResult result = modFiles::ShellCopyFile(step.path, step.destination, step.replaceWithoutAsking,
             step.replaceWithoutAsking ? nullptr : &question, expected);
+        kept = !result.ok && question.declined() && host.keptFilesAreSkips();
+        return result;
     }
     case PlannedStep::Kind::Rename:
         return modFiles::ShellRenameFile(step.path, modFiles::GetFileName(step.destination), expected);
@@ -71,12 +81,12 @@ std::optional<std::pair<runs::StepKind, std::string>> journalled(const PlannedSt
 }
 
 // Carries out the step, with its records before and after it when there is a journal.
-modFiles::FileResult carryOutRecorded(
-    RunHost& host, const PlannedStep& step, const modFiles::FileExpectation& expected, runs::RunJournal* journal)
+modFiles::FileResult carryOutRecorded(RunHost& host, const PlannedStep& step, const modFiles::FileExpectation& expected,
+    runs::RunJournal* journal, bool& kept)
 {
     const auto recorded = journal != nullptr ? journalled(step) : std::nullopt;
     const int number = recorded ? journal->begin(recorded->first, step.path, recorded->second) : 0;
-    modFiles::FileResult result = carryOut(host, step, expected);
+    modFiles::FileResult result = carryOut(host, step, expected, kept);
     if (recorded)
         journal->end(number, result.ok);
     return result;
@@ -144,7 +154,7 @@ modFiles::FileExpectation expectationFor(
 
 } // namespace
 
-bool ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* journal)
+OperationOutcome ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* journal)
 {
     std::string block = ReportLine(host.timeOfDay(), plan.matchedMessage);
     // Nothing has been touched yet: the files are looked at as they stand, just before the first step.
@@ -152,16 +162,24 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* 
     const std::string refused = refusal(host, plan, found);
     if (!refused.empty()) {
         host.appendReport(block + refused + kCrLf);
-        return false;
+        return OperationOutcome::Failed;
     }
-    bool ok = true;
+    OperationOutcome outcome = OperationOutcome::Done;
     std::optional<modFiles::FileStamp> made; // by the step before: a Convert's copy, which its rename renames
     for (const PlannedStep& step : plan.steps) {
-        const modFiles::FileResult result = carryOutRecorded(host, step, expectationFor(step, found, made), journal);
+        bool kept = false;
+        const modFiles::FileResult result
+            = carryOutRecorded(host, step, expectationFor(step, found, made), journal, kept);
+        if (kept) {
+            block += step.keptLine;
+            outcome = OperationOutcome::Kept;
+            break;
+        }
         made = result.made;
-        ok = result.ok;
+        const bool ok = result.ok;
         block += ok ? step.doneLine : step.failedLine;
         if (!ok) {
+            outcome = OperationOutcome::Failed;
             if (!result.message.empty())
                 block += host.explainFailure(modFiles::causeText(result.cause), messageText(result));
             break;
@@ -171,5 +189,5 @@ bool ApplyOperation(RunHost& host, const OperationPlan& plan, runs::RunJournal* 
         block += "[!] The run's journal cannot be written (" + problem + "): the run cannot be undone." + kCrLf;
     block += kCrLf;
     host.appendReport(block);
-    return ok;
+    return outcome;
 }

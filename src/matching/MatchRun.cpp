@@ -113,6 +113,7 @@ RunOutcome MatchRun::cmdStart_Click(const RunOptions& options)
     }
     // An abort's ending zeroed the counters before the interrupted Match step finished on them.
     m_state.ErrorCount = 0;
+    m_state.KeptCount = 0;
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
     m_state.RunInProgress = false;
@@ -205,10 +206,12 @@ void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
     if (options.multipleMatchesEnabled)
         m_state.MultipleMatchesOn = options.multipleMatchesChecked;
     m_state.ErrorCount = 0;
+    m_state.KeptCount = 0;
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
     m_state.CurrentSourceEntry = 0;
     m_effects.forgetTurn();
+    m_host.forgetReplaceAnswers();
     startJournal(options.operation);
 }
 
@@ -416,12 +419,16 @@ void MatchRun::commonEnding()
     if (m_journal)
         m_journal->close();
 
+    // The kept files only when there were some: the summary is otherwise the design's three lines.
+    const std::string kept
+        = m_state.KeptCount > 0 ? "\t   > Files Kept: " + std::to_string(m_state.KeptCount) + kCrLf : std::string();
     m_host.appendReport("\t   > Textures Scanned: " + std::to_string(m_state.ScannedCount) + kCrLf
         + "\t   > Textures Matched: " + std::to_string(m_state.MatchCount) + kCrLf
-        + "\t   > Errors: " + std::to_string(m_state.ErrorCount) + kCrLf + std::string(96, '-') + kCrLf);
+        + "\t   > Errors: " + std::to_string(m_state.ErrorCount) + kCrLf + kept + std::string(96, '-') + kCrLf);
     m_outcome.scanned = m_state.ScannedCount;
     m_outcome.matches = m_state.MatchCount;
     m_outcome.errors = m_state.ErrorCount;
+    m_outcome.kept = m_state.KeptCount;
 
     m_matchList.forEachEntry([](TextureEntry& entry) {
         if (entry.ImageKey() == StateKey::Img)
@@ -440,6 +447,7 @@ void MatchRun::commonEnding()
     m_host.showRunEnded();
     m_state.CurrentSourceEntry = 0;
     m_state.ErrorCount = 0;
+    m_state.KeptCount = 0;
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
     m_ending = false;

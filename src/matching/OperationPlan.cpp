@@ -20,8 +20,8 @@ PlannedStep copyStep(
     // taking the copy. Without a folder there is nowhere to copy to (the separator alone would name the root).
     return PlannedStep{PlannedStep::Kind::Copy, path,
         outputFolder.empty() ? std::string() : modFiles::AddBackslash(outputFolder), replaceWithoutAsking,
-        "> Copied " + fileToLine(shownSource, shownOutput),
-        "[!] Error Copying " + fileToLine(shownSource, shownOutput)};
+        "> Copied " + fileToLine(shownSource, shownOutput), "[!] Error Copying " + fileToLine(shownSource, shownOutput),
+        "> Skipped file '" + shownSource + "': the file of its name in '" + shownOutput + "' was kept." + kCrLf};
 }
 
 FileCheck fileCheck(const std::string& path, const std::optional<modFiles::FileStamp>& compared)
@@ -68,7 +68,7 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
         const std::string renameTo = modFiles::GetParentFolder(renamed) + matchName;
         plan.steps.push_back(PlannedStep{PlannedStep::Kind::Rename, renamed, renameTo, false,
             "> Renamed " + fileToLine(shownSource, shownMatch),
-            "[!] Error Renaming " + fileToLine(shownSource, shownMatch)});
+            "[!] Error Renaming " + fileToLine(shownSource, shownMatch), std::string()});
         plan.touchedPaths.push_back(renameTo);
         break;
     }
@@ -80,7 +80,7 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
     case OperationKind::Delete: {
         const std::string line = "file '" + shownSource + "'." + kCrLf;
         plan.steps.push_back(PlannedStep{PlannedStep::Kind::Trash, actedOn, std::string(), false, "> Deleted " + line,
-            "[!] Error Deleting " + line});
+            "[!] Error Deleting " + line, std::string()});
         plan.touchedPaths.push_back(actedOn);
         break;
     }

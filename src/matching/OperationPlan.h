@@ -41,6 +41,14 @@ struct FileCheck
     std::string notAFileLine;
 };
 
+// How a match's operation ended.
+enum class OperationOutcome
+{
+    Failed,
+    Done, // every step succeeded (Report's plan, without steps, always does)
+    Kept, // a Copy found a file of the name and the user chose to keep it: a skip, no error
+};
+
 // One file operation of a plan. The steps run in order; the first that fails ends the operation.
 struct PlannedStep
 {
@@ -62,6 +70,8 @@ struct PlannedStep
     // The step's report line, for its success and for its failure (CR LF included).
     std::string doneLine;
     std::string failedLine;
+    // Copy: the line when the user keeps the file already there.
+    std::string keptLine;
 };
 
 // What one match's operation will do, worked out from the operation, the two names and the folders before

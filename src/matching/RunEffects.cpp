@@ -47,9 +47,14 @@ OperationPlan RunEffects::planFor(int32_t i, int32_t j, const ComparedFiles& com
 bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)
 {
     // A Copy's replace question is a message box, which lets events through.
-    const bool ok = m_host.carryOutOperation(plan, m_journal);
+    const OperationOutcome outcome = m_host.carryOutOperation(plan, m_journal);
     TextureEntry* source = m_sourceList.EntryAt(i);
-    if (!ok) {
+    if (outcome == OperationOutcome::Kept) {
+        // A skip the user chose: nothing was copied, and nothing went wrong.
+        ++m_state.KeptCount;
+        return true;
+    }
+    if (outcome == OperationOutcome::Failed) {
         if (source != nullptr)
             source->setImageKey(StateKey::Error);
         ++m_state.ErrorCount;

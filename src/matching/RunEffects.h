@@ -35,7 +35,8 @@ public:
     [[nodiscard]] OperationPlan planFor(int32_t i, int32_t j, const ComparedFiles& compared = {}) const;
     // Carries out the plan for a pair of Source row i and settles its outcome: a failure marks the entry,
     // counts an error, stops the turn and, with Multiple Matches, counts the rest of the row as scanned; a
-    // success styles the entry for the operation. Returns whether the operation succeeded.
+    // success styles the entry for the operation; a file the user kept is counted as kept, nothing more.
+    // Returns whether the operation did not fail.
     bool carryOut(int32_t i, const OperationPlan& plan);
     // An entry's file cannot be opened: its key, an error, and the loop's report line.
     void openFailed(TextureEntry& entry);

@@ -2,9 +2,19 @@
 
 #include "matching/ApplyOperation.h"
 
-bool RunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
+OperationOutcome RunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
 {
     return ApplyOperation(*this, plan, journal);
+}
+
+bool RunHost::confirmReplace(const std::string& text, const std::string& title)
+{
+    if (m_replaceAll)
+        return *m_replaceAll;
+    const ReplaceAnswer answer = askReplace(text, title);
+    if (answer == ReplaceAnswer::YesToAll || answer == ReplaceAnswer::NoToAll)
+        m_replaceAll = answer == ReplaceAnswer::YesToAll;
+    return answer == ReplaceAnswer::Yes || answer == ReplaceAnswer::YesToAll;
 }
 
 const char* statusPanelKey(StatusPanel panel)

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@ namespace runs {
 class RunJournal;
 }
 struct OperationPlan;
+enum class OperationOutcome;
 
 // Status bar panels, by their keys "STATUS", "OP", "FLAGS", "MATCHES", "SCANNED", "PROGRESS".
 enum class StatusPanel
@@ -28,6 +30,15 @@ enum class StatusPanel
 
 // The panel's key as the status bar knows it.
 [[nodiscard]] const char* statusPanelKey(StatusPanel panel);
+
+// The answers to a Copy's question before it replaces a file; the "to All" ones stand for the rest of the run.
+enum class ReplaceAnswer
+{
+    Yes,
+    YesToAll,
+    No,
+    NoToAll,
+};
 
 // A Yes/No question the run asks.
 enum class RunQuestion
@@ -96,7 +107,7 @@ public:
     // Carries out the operation of a match as planned and appends its report block (ApplyOperation), its
     // steps recorded in journal when there is one; true when it succeeded. A host may do more around it, or
     // only show the plan (a dry run).
-    [[nodiscard]] virtual bool carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal);
+    [[nodiscard]] virtual OperationOutcome carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal);
     // The progress after a Match step.
     virtual void showProgress(const RunProgress& progress) = 0;
     // A modal Yes/No box with a question icon; true for Yes (No when the box is closed otherwise).
@@ -128,6 +139,20 @@ public:
     // The screen-wide busy pointer on or off.
     virtual void setBusyPointer(bool /*busy*/) { }
 
+    // A Copy's replace question: a box with Yes, Yes to All, No and No to All (by default the Yes/No box of
+    // ask, which has no "to All").
+    [[nodiscard]] virtual ReplaceAnswer askReplace(const std::string& text, const std::string& title)
+    {
+        return ask(RunQuestion::Replace, text, title) ? ReplaceAnswer::Yes : ReplaceAnswer::No;
+    }
+    // Whether a file kept by a No is a skip (the user chose it) rather than a failed operation (a host whose
+    // No is a rule, not a choice).
+    [[nodiscard]] virtual bool keptFilesAreSkips() const { return true; }
+    // Whether the file may be replaced: the standing "to All" answer of this run, or else the user's answer.
+    [[nodiscard]] bool confirmReplace(const std::string& text, const std::string& title);
+    // A run begins: no "to All" answer stands.
+    void forgetReplaceAnswers() { m_replaceAll.reset(); }
+
     // The run this host shows hands over its confirmed stop (MatchRun::requestStop) while it lives, so that
     // the host can stop it without a Stop click.
     void setStopHandler(std::function<void()> stop) { m_stop = std::move(stop); }
@@ -142,4 +167,5 @@ protected:
 
 private:
     std::function<void()> m_stop;
+    std::optional<bool> m_replaceAll;
 };

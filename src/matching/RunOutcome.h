@@ -33,4 +33,6 @@ struct RunOutcome
     int64_t scanned = 0;
     int32_t matches = 0;
     int64_t errors = 0;
+    // Copies that kept the file already in the output folder, as the user chose: skips, not errors.
+    int64_t kept = 0;
 };

@@ -22,6 +22,8 @@ struct RunState
 
     // 64-bit: a Match texture that cannot be opened counts once per Source texture, so errors can reach N x M.
     int64_t ErrorCount = 0;
+    // Copies that kept the file already in the output folder, as the user chose (not errors).
+    int64_t KeptCount = 0;
     int32_t MatchCount = 0;
     // (Source entry, Match entry) pairs accounted for; TotalPairs is its 100 %.
     int64_t ScannedCount = 0;

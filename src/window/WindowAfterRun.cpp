@@ -26,13 +26,17 @@ std::string doneText(const OperationPlan& plan)
 
 } // namespace
 
-bool WindowModel::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
+OperationOutcome WindowModel::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
 {
     m_lastFailure.clear();
-    const bool ok = RunHost::carryOutOperation(plan, journal);
-    m_runPairs.push_back(RunPair{plan.sourcePath, plan.matchPath, ok ? doneText(plan) : "failed",
-        ok ? std::string() : (m_lastFailure.empty() ? std::string("no cause given") : m_lastFailure)});
-    return ok;
+    const OperationOutcome outcome = RunHost::carryOutOperation(plan, journal);
+    const bool failed = outcome == OperationOutcome::Failed;
+    m_runPairs.push_back(RunPair{plan.sourcePath, plan.matchPath,
+        failed                                  ? "failed"
+            : outcome == OperationOutcome::Kept ? "kept"
+                                                : doneText(plan),
+        failed ? (m_lastFailure.empty() ? std::string("no cause given") : m_lastFailure) : std::string()});
+    return outcome;
 }
 
 std::string WindowModel::runPairsCsv() const

@@ -94,6 +94,11 @@ bool WindowModel::ask(RunQuestion /*question*/, const std::string& text, const s
     return m_view.askYesNo(text, title);
 }
 
+ReplaceAnswer WindowModel::askReplace(const std::string& text, const std::string& title)
+{
+    return m_view.askReplace(text, title);
+}
+
 void WindowModel::showRefusal(RunRefusal refusal, const std::string& text, const std::string& title)
 {
     m_view.tell(text, title);

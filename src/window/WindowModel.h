@@ -117,7 +117,7 @@ public:
     {
         std::string source;
         std::string match;
-        std::string done; // "reported", "renamed", "copied and renamed", "copied", "deleted" or "failed"
+        std::string done; // "reported", "renamed", "copied and renamed", "copied", "deleted", "kept" or "failed"
         std::string cause; // the failure's message; empty when it did not fail
     };
     [[nodiscard]] const std::vector<RunPair>& runPairs() const { return m_runPairs; }
@@ -134,7 +134,8 @@ public:
     void setPanelText(StatusPanel panel, const std::string& text) override;
     void appendReport(const std::string& text) override;
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
-    [[nodiscard]] bool carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
+    [[nodiscard]] OperationOutcome carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
+    [[nodiscard]] ReplaceAnswer askReplace(const std::string& text, const std::string& title) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
     void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matching/NumberFormat.h"
+#include "matching/RunHost.h"
 #include "window/WindowState.h"
 
 #include <string>
@@ -36,6 +37,9 @@ public:
     virtual void processEvents() = 0;
     // A modal Yes/No box with a question icon; true for Yes.
     [[nodiscard]] virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
+    // A modal box with a question icon and the buttons Yes, Yes to All, No and No to All; closed otherwise it
+    // answers No.
+    [[nodiscard]] virtual ReplaceAnswer askReplace(const std::string& text, const std::string& title) = 0;
     // A modal box with an exclamation icon and an OK button.
     virtual void tell(const std::string& text, const std::string& title) = 0;
     // The folder dialog; the chosen folder, or empty when cancelled.

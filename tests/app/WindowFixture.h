@@ -55,7 +55,7 @@ public:
         if (whileOpen)
             whileOpen();
         if (answers.empty())
-            return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
+            return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::No;
         const PromptAnswer answer = answers.front();
         answers.pop_front();
         return answer;

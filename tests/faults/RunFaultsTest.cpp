@@ -365,15 +365,17 @@ std::vector<FaultCase> faultCases()
         r.trash = {"X"};
         cases.push_back(r);
 
-        // Copy asks; No keeps the user's file and fails the operation, Yes replaces it.
+        // Copy asks; No keeps the user's file, a skip that is counted and is no error; Yes replaces it.
         FaultCase no = c;
         no.name = "Copy_TargetNameTaken_AnswerNo";
         no.op = Op::Copy;
         no.prepare = [](FaultScene& s) { s.put("out/a.png", "X"); };
         no.answers = {MessageAnswer::No};
         no.questions = 1;
-        no.lines = matchedBlock(Op::Copy, "a.png", "b.png", false) + matchedBlock(Op::Copy, "c.png", "d.png", true)
-            + summary(9, 2, 1);
+        no.sourceKeys = kBothMatched;
+        no.lines = Lines{"Successfully matched 'a.png' to 'b.png'!",
+                       "> Skipped file 'a.png': the file of its name in '<R>/out' was kept."}
+            + matchedBlock(Op::Copy, "c.png", "d.png", true) + summary(9, 2, 0) + Lines{"Files Kept: 1"};
         no.delta = doneDelta(Op::Copy, false, "c.png", "d.png", "C");
         cases.push_back(no);
 

@@ -117,7 +117,7 @@ TEST_P(ApplyOperationCases, WritesItsBlockAndActsOnTheRightFile)
         c.operation, dir.filePath(std::string("src/") + c.sourceName), dir.filePath("m/b.png"), folders);
     const auto before = filesUnder(dir.path());
 
-    const bool ok = ApplyOperation(host, plan);
+    const bool ok = ApplyOperation(host, plan) == OperationOutcome::Done;
 
     std::string expected = std::string("[01:02:03] Successfully matched '") + c.sourceName + "' to 'b.png'!\r\n";
     for (const std::string& line : c.lines)
@@ -230,10 +230,11 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
     const std::string source = dir.write("src/a.png", "new");
     dir.write("out/a.png", "old");
 
-    const bool ok = ApplyOperation(
+    const OperationOutcome outcome = ApplyOperation(
         host, PlanOperation(OperationKind::Copy, source, "/m/b.png", {std::string(), dir.filePath("out")}));
 
-    EXPECT_EQ(ok, yes);
+    // A file the user keeps is a skip, not a failure.
+    EXPECT_EQ(outcome, yes ? OperationOutcome::Done : OperationOutcome::Kept);
     const std::vector<std::string> asked = host.callsStartingWith("message ");
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0],
@@ -243,11 +244,61 @@ TEST_P(ApplyOperationReplace, CopyAsksBeforeReplacingAndObeysTheAnswer)
     EXPECT_EQ(readFileBytes(dir.filePath("out/a.png")), std::string(yes ? "new" : "old"));
     EXPECT_EQ(std::filesystem::exists(testPath(dir, "xdg-data/Trash/files/a.png")), yes);
     EXPECT_TRUE(contains(host.report,
-        yes ? std::string("\r\n> Copied file 'a.png'") : std::string("\r\n[!] Error Copying file 'a.png'")));
+        yes ? std::string("!\r\n> Copied file 'a.png' to '" + dir.filePath("out") + "'.\r\n\r\n")
+            : std::string("!\r\n> Skipped file 'a.png': the file of its name in '" + dir.filePath("out")
+                + "' was kept.\r\n\r\n")))
+        << host.report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ApplyOperationReplace, ::testing::Values(true, false),
     [](const ::testing::TestParamInfo<bool>& info) { return info.param ? std::string("Yes") : std::string("No"); });
+
+// Yes to All and No to All answer the rest of the run's questions, until the host forgets them.
+struct StandingCase
+{
+    const char* name;
+    std::vector<ReplaceAnswer> answers; // as the user gives them
+    std::vector<OperationOutcome> outcomes; // of the copies of a, b and c
+    int questions;
+};
+
+class ApplyOperationStanding : public TrashInTestFolder<StandingCase>
+{ };
+
+TEST_P(ApplyOperationStanding, AnswersStandForTheRestOfTheRun)
+{
+    const StandingCase& c = GetParam();
+    const std::string out = dir.filePath("out");
+    for (int round = 0; round < 2; ++round) {
+        // The second round is the next run: nothing stands any more.
+        host.forgetReplaceAnswers();
+        host.replaceAnswers.assign(c.answers.begin(), c.answers.end());
+        const std::size_t askedBefore = host.callsStartingWith("message ").size();
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = std::string(1, static_cast<char>('a' + k)) + ".png";
+            const std::string source = dir.write("src/" + name, "new " + name);
+            dir.write("out/" + name, "old " + name);
+            const OperationOutcome outcome
+                = ApplyOperation(host, PlanOperation(OperationKind::Copy, source, "/m/x.png", {std::string(), out}));
+            EXPECT_EQ(outcome, c.outcomes[k]) << name << " in round " << round;
+            EXPECT_EQ(readFileBytes(dir.filePath("out/" + name)),
+                (outcome == OperationOutcome::Done ? "new " : "old ") + name);
+        }
+        EXPECT_EQ(host.callsStartingWith("message ").size() - askedBefore, static_cast<std::size_t>(c.questions));
+        emptyTestTrash();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ApplyOperationStanding,
+    ::testing::Values(StandingCase{"YesToAll", {ReplaceAnswer::YesToAll},
+                          {OperationOutcome::Done, OperationOutcome::Done, OperationOutcome::Done}, 1},
+        StandingCase{"NoToAll", {ReplaceAnswer::NoToAll},
+            {OperationOutcome::Kept, OperationOutcome::Kept, OperationOutcome::Kept}, 1},
+        StandingCase{"NoThenYesToAll", {ReplaceAnswer::No, ReplaceAnswer::YesToAll},
+            {OperationOutcome::Kept, OperationOutcome::Done, OperationOutcome::Done}, 2},
+        StandingCase{"YesNoYes", {ReplaceAnswer::Yes, ReplaceAnswer::No, ReplaceAnswer::Yes},
+            {OperationOutcome::Done, OperationOutcome::Kept, OperationOutcome::Done}, 3}),
+    [](const ::testing::TestParamInfo<StandingCase>& info) { return std::string(info.param.name); });
 
 TEST(ApplyOperationMultiple, ConvertWithOutputMakesOneCopyPerMatch)
 {
@@ -256,8 +307,10 @@ TEST(ApplyOperationMultiple, ConvertWithOutputMakesOneCopyPerMatch)
     const std::string source = dir.write("src/a.png", "a");
     const OperationFolders folders{std::string(), dir.mkdir("out")};
 
-    EXPECT_TRUE(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/b.png", folders)));
-    EXPECT_TRUE(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/c.png", folders)));
+    EXPECT_EQ(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/b.png", folders)),
+        OperationOutcome::Done);
+    EXPECT_EQ(ApplyOperation(host, PlanOperation(OperationKind::Convert, source, "/m/c.png", folders)),
+        OperationOutcome::Done);
 
     EXPECT_EQ(readFileBytes(dir.filePath("out/b.png")), "a");
     EXPECT_EQ(readFileBytes(dir.filePath("out/c.png")), "a");
@@ -288,8 +341,9 @@ TEST_P(ApplyOperationCauses, GoUnderTheErrorLine)
     for (const std::string& file : c.existing)
         dir.write(file, file);
     const std::string outputText = *c.output ? dir.filePath(std::string(c.output)) : std::string();
-    EXPECT_FALSE(ApplyOperation(
-        host, PlanOperation(c.operation, dir.filePath("src/a.png"), "/m/b.png", {std::string(), outputText})));
+    EXPECT_EQ(ApplyOperation(
+                  host, PlanOperation(c.operation, dir.filePath("src/a.png"), "/m/b.png", {std::string(), outputText})),
+        OperationOutcome::Failed);
     EXPECT_EQ(host.report,
         std::string("[01:02:03] Successfully matched 'a.png' to 'b.png'!\r\n")
             + replaceAll(c.failedLine, "<out>", outputText) + "\r\n\t   > Cause: " + std::string(c.cause) + "\r\n\r\n");
@@ -375,7 +429,7 @@ TEST_P(ApplyOperationChecks, ActOnlyOnTheFilesCompared)
     makeChange(dir, std::string(c.changed), c.change);
     const auto before = filesUnder(dir.path());
 
-    const bool ok = ApplyOperation(host, plan);
+    const bool ok = ApplyOperation(host, plan) == OperationOutcome::Done;
 
     const bool refused = *c.line != '\0';
     EXPECT_EQ(ok, !refused);

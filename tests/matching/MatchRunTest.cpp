@@ -378,7 +378,7 @@ TEST_F(RunFixture, DeleteSendsTheSourceToTheTrashInRed)
     EXPECT_TRUE(run.state().MirrorFolder.empty());
 }
 
-TEST_F(RunFixture, RefusedReplaceIsAFailedOperationThatLeavesTheSourceUnstyled)
+TEST_F(RunFixture, AKeptFileIsASkipThatIsCountedAndIsNoError)
 {
     options.operation = OperationKind::Copy;
     options.outputFolderText = folder("out");
@@ -392,14 +392,19 @@ TEST_F(RunFixture, RefusedReplaceIsAFailedOperationThatLeavesTheSourceUnstyled)
     EXPECT_EQ(host.callsStartingWith("message Confirm File Replace:").size(), 1);
     EXPECT_EQ(readFileBytes(dir.filePath("out/a.png")), "theirs");
     EXPECT_TRUE(contains(host.report,
-        matchedLine("a.png", "m.png") + "[!] Error Copying file 'a.png' to '" + shown(options.outputFolderText)
-            + "'.\r\n\r\n"));
-    EXPECT_EQ(keys(source), "ERROR");
+        matchedLine("a.png", "m.png") + "> Skipped file 'a.png': the file of its name in '"
+            + shown(options.outputFolderText) + "' was kept.\r\n\r\n"))
+        << host.report;
+    EXPECT_EQ(keys(source), "MATCH");
     EXPECT_EQ(keys(match), "MATCH");
+    // Nothing was copied: the entry is not bold.
     EXPECT_FALSE(source.EntryAt(1)->Bold());
     EXPECT_EQ(source.EntryAt(1)->ForeColor(), kWindowTextColor);
-    // The match still counts, and so does the error.
-    EXPECT_TRUE(contains(host.report, summary(1, 1, 1)));
+    // The match counts, the kept file too, and no error.
+    EXPECT_TRUE(contains(host.report, "\t   > Errors: 0\r\n\t   > Files Kept: 1\r\n" + std::string(96, '-')))
+        << host.report;
+    EXPECT_EQ(outcome.errors, 0);
+    EXPECT_EQ(outcome.kept, 1);
     EXPECT_EQ(host.matchLabel, "FINISHED!");
 }
 

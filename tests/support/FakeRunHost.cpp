@@ -169,6 +169,17 @@ bool FakeRunHost::ask(RunQuestion /*question*/, const std::string& text, const s
     return answer == MessageAnswer::Yes;
 }
 
+ReplaceAnswer FakeRunHost::askReplace(const std::string& text, const std::string& title)
+{
+    if (replaceAnswers.empty())
+        return RunHost::askReplace(text, title);
+    const ReplaceAnswer answer = replaceAnswers.front();
+    replaceAnswers.pop_front();
+    static const char* const kShown[] = {"Yes", "Yes to All", "No", "No to All"};
+    recordMessage(text, title, std::string(" [question] -> ") + kShown[static_cast<int>(answer)]);
+    return answer;
+}
+
 void FakeRunHost::showRefusal(RunRefusal refusal, const std::string& text, const std::string& title)
 {
     recordMessage(text, title, " [exclamation] -> Ok");

@@ -46,6 +46,8 @@ public:
     // Answers of Yes/No boxes, taken in order; when none is left, defaultYesNo answers.
     std::deque<MessageAnswer> yesNoAnswers;
     MessageAnswer defaultYesNo = MessageAnswer::Yes;
+    // Answers of replace questions, taken in order; when none is left, the Yes/No answers above answer.
+    std::deque<ReplaceAnswer> replaceAnswers;
     // Called (after recording) whenever a message box opens, with its text; a modal box runs events too.
     std::function<void(const std::string&)> onMessage;
 
@@ -101,6 +103,7 @@ public:
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
+    [[nodiscard]] ReplaceAnswer askReplace(const std::string& text, const std::string& title) override;
     void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;
     void showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText) override;
     void setMatchLabel(const std::string& text, uint32_t colour) override;

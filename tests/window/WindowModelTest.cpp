@@ -44,6 +44,11 @@ public:
         asked.push_back(title + "|" + text);
         return yes;
     }
+    ReplaceAnswer askReplace(const std::string& text, const std::string& title) override
+    {
+        asked.push_back(title + "|" + text);
+        return replaceAnswer;
+    }
     void tell(const std::string& text, const std::string& title) override { told.push_back(title + "|" + text); }
     std::string chooseFolder(const std::string& title) override
     {
@@ -63,6 +68,7 @@ public:
     std::deque<std::function<bool()>> steps;
     int stepsDone = 0;
     bool yes = true;
+    ReplaceAnswer replaceAnswer = ReplaceAnswer::No;
     std::vector<std::string> asked;
     std::vector<std::string> told;
     std::string chosenFolder;
@@ -522,4 +528,36 @@ TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
     ASSERT_EQ(view.told.size(), 1u);
     EXPECT_EQ(view.told[0], "Undo Last Run|There is no run to undo: no run left to undo.");
     clearTrashHome();
+}
+
+// The replace question offers "to All": No to All keeps every file in the output folder after one question, and
+// the kept files are skips, not errors.
+TEST_F(WindowModelTest, NoToAllKeepsEveryFileAfterOneQuestion)
+{
+    png("s/a.png", 200);
+    png("s/b.png", 90);
+    png("m/x.png", 200);
+    png("m/y.png", 90);
+    dir.write("out/a.png", "mine a");
+    dir.write("out/b.png", "mine b");
+    addFolder(0, "s");
+    addFolder(1, "m");
+    model.optOperation_Click(2); // Copy
+    model.txtOutput_Change(dir.filePath("out"));
+    model.chkTurboMode_Click(true);
+    view.replaceAnswer = ReplaceAnswer::NoToAll;
+
+    const RunOutcome outcome = model.cmdStart_Click();
+
+    ASSERT_EQ(outcome.end, RunOutcome::End::Finished);
+    ASSERT_EQ(view.asked.size(), 1u);
+    EXPECT_EQ(view.asked[0].rfind("Confirm File Replace|This folder already contains a file named 'a.png'.", 0), 0u)
+        << view.asked[0];
+    EXPECT_EQ(readFileBytes(dir.filePath("out/a.png")), "mine a");
+    EXPECT_EQ(readFileBytes(dir.filePath("out/b.png")), "mine b");
+    EXPECT_EQ(outcome.errors, 0);
+    EXPECT_EQ(outcome.kept, 2);
+    EXPECT_EQ(state().matchText, "FINISHED!");
+    EXPECT_NE(view.report.find("\t   > Files Kept: 2\r\n"), std::string::npos) << view.report;
+    EXPECT_NE(model.runPairsCsv().find("\"kept\""), std::string::npos);
 }

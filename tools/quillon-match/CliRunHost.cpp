@@ -27,7 +27,7 @@ void CliRunHost::setRecords(
     m_dryRun = dryRun;
 }
 
-bool CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
+OperationOutcome CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
 {
     m_last = MatchRecord{};
     m_lastTouched = !plan.steps.empty();
@@ -41,7 +41,7 @@ bool CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* 
                 path = absoluteFrom(path, m_workingFolder);
         }
     }
-    bool ok = true;
+    OperationOutcome outcome = OperationOutcome::Done;
     if (m_dryRun) {
         m_last.outcome = "planned";
         for (const PlannedAction& action : m_last.actions) {
@@ -53,14 +53,17 @@ bool CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* 
         }
         m_lastTouched = false;
     } else {
-        ok = RunHost::carryOutOperation(plan, journal);
-        m_last.outcome = ok ? "ok" : "failed";
-        m_failedOperations += ok ? 0 : 1;
+        outcome = RunHost::carryOutOperation(plan, journal);
+        // Kept: the file already in the output folder stays, as --overwrite was not given.
+        m_last.outcome = outcome == OperationOutcome::Done ? "ok"
+            : outcome == OperationOutcome::Kept            ? "kept"
+                                                           : "failed";
+        m_failedOperations += outcome == OperationOutcome::Failed ? 1 : 0;
     }
     // The report block is on its way before the next operation starts.
     if (m_lastTouched && m_report != nullptr)
         m_report->flush();
-    return ok;
+    return outcome;
 }
 
 void CliRunHost::recordMatch(const std::string& source, const std::string& match, bool ok)
@@ -73,7 +76,7 @@ void CliRunHost::recordMatch(const std::string& source, const std::string& match
     if (m_format == CliFormat::Pairs) {
         const char separator = m_nullSeparated ? '\0' : '\t';
         const char end = m_nullSeparated ? '\0' : '\n';
-        const std::string outcome = m_dryRun ? m_last.outcome : ok ? "ok" : "failed";
+        const std::string outcome = m_dryRun || m_last.outcome == "kept" ? m_last.outcome : ok ? "ok" : "failed";
         *m_records << (source + separator + match + separator + outcome + end); // one write
     } else {
         m_last.source = source;

@@ -45,7 +45,9 @@ public:
     void appendReport(const std::string& text) override;
     // Standard error gets the whole message; the report stays the design's.
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
-    [[nodiscard]] bool carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
+    [[nodiscard]] OperationOutcome carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
+    // Without --overwrite a copy never replaces: a file in its way is an error a script sees in the status.
+    [[nodiscard]] bool keptFilesAreSkips() const override { return false; }
     void showProgress(const RunProgress& progress) override;
     [[nodiscard]] bool ask(RunQuestion question, const std::string& text, const std::string& title) override;
 
