@@ -52,9 +52,13 @@ std::string hexEscape(const char* form, unsigned value)
 std::string jsonList(const std::vector<std::string>& items)
 {
     std::string list = "[";
-    for (const std::string& item : items)
-        list += (list.size() > 1 ? "," : "") + jsonString(item);
-    return list + "]";
+    for (const std::string& item : items) {
+        if (list.size() > 1)
+            list += ',';
+        list += jsonString(item);
+    }
+    list += ']';
+    return list;
 }
 
 std::vector<std::string> actedOn(const MatchRecord& record)
@@ -174,9 +178,12 @@ std::string recordText(const MatchRecord& record, CliFormat format)
     case CliFormat::Csv: {
         std::string line = csvField(record.source) + "," + csvField(record.match) + "," + csvField(record.outcome) + ","
             + csvField(record.cause);
-        for (const std::string& path : paths)
-            line += "," + csvField(path);
-        return line + "\r\n";
+        for (const std::string& path : paths) {
+            line += ',';
+            line += csvField(path);
+        }
+        line += "\r\n";
+        return line;
     }
     case CliFormat::Report:
     case CliFormat::Pairs:
