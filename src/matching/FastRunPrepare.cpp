@@ -235,7 +235,8 @@ bool FastRun::Impl::sourceMatches(int sourceId, const PictureRows& rows, int wor
 {
     if (const auto runs = store.keptRuns(sourceId))
         return ComparePictures(PictureRows(*runs), rows, state.Tolerance, state.IgnoreStretch);
-    // Decoded again for the comparison and kept within the budget, for the other Match pictures that need it.
+    // Decoded again for the comparison (and kept a while, for the other Match pictures that need it, once a
+    // second one has).
     const auto w = static_cast<std::size_t>(worker);
     std::shared_ptr<const Surface> holder;
     const Surface* pixels = store.comparisonPixels(

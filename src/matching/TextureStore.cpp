@@ -266,12 +266,17 @@ std::shared_ptr<const Surface> TextureStore::pixels(int id, cPNG& decoder, bool 
 const Surface* TextureStore::comparisonPixels(
     int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder, DecodeMemoryGate::Ticket* hold)
 {
+    bool first = false;
     Kept kept;
     {
         std::lock_guard lock(m_mutex);
+        Slot& slot = m_slots[static_cast<std::size_t>(id)];
         if (const auto it = m_keptById.find(id); it != m_keptById.end()) {
             m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
             kept = it->second.kept;
+        } else {
+            first = !slot.wantedBefore;
+            slot.wantedBefore = true;
         }
     }
     if (kept.surface) {
@@ -282,6 +287,8 @@ const Surface* TextureStore::comparisonPixels(
         expandHeld(*kept.runs, scratch, hold);
         return &scratch;
     }
+    if (first)
+        return decodeInto(id, decoder, scratch, hold) ? &scratch : nullptr;
     holder = decode(id, decoder, true, hold);
     return holder.get();
 }

@@ -93,10 +93,10 @@ public:
     // The kept surface, or a fresh decode (kept when keepPixels). Null when the file fails to decode.
     std::shared_ptr<const Surface> pixels(int id, cPNG& decoder, bool keepPixels);
 
-    // For a comparison: the kept surface (in holder, or made from its runs into scratch), or a fresh decode,
-    // kept within the budget from the first time on, in holder: a picture wanted for one comparison is often
-    // wanted for others, and a second decode costs more than the allocation. Null when the file fails to
-    // decode.
+    // For a comparison: the kept surface, or a fresh decode. A path wanted this way for the first time is
+    // decoded into scratch and not kept (most pictures are compared once, and a kept surface costs a fresh
+    // allocation); from its second time on the decode is kept within the budget, in holder. Null when the
+    // file fails to decode.
     const Surface* comparisonPixels(int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder,
         DecodeMemoryGate::Ticket* hold = nullptr);
 
@@ -138,6 +138,7 @@ private:
     {
         State state = State::Unknown;
         uint32_t version = 0;
+        bool wantedBefore = false; // by comparisonPixels
         std::shared_ptr<const FastDigest> digest;
         std::optional<modFiles::FileStamp> stamp;
     };

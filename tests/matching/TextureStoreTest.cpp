@@ -428,8 +428,8 @@ TEST(TextureStore, AHeldSurfaceCountsAtTheGateUntilLetGo)
     EXPECT_EQ(store.decodingHeld(), 0u);
 }
 
-// A picture wanted for a comparison is kept from the first time on and then reused, without a second decode.
-TEST(TextureStore, ComparisonPixelsAreKeptFromTheFirstUseOn)
+// A picture compared once costs no kept surface; the second time it is wanted, it is kept and then reused.
+TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
 {
     TempFolder dir;
     TextureStore store;
@@ -438,16 +438,21 @@ TEST(TextureStore, ComparisonPixelsAreKeptFromTheFirstUseOn)
     const int id = store.intern(writePng(dir, "a.png", 8, 4, 10));
     std::shared_ptr<const Surface> holder;
     const Surface* first = store.comparisonPixels(id, decoder, scratch, holder);
+    EXPECT_EQ(first, &scratch);
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(store.keptBytes(), 0u);
+    ASSERT_EQ(scratch.width(), 8);
+    EXPECT_EQ(scratch.pixel(3, 2), 0x0A0A0Au);
+
+    const Surface* second = store.comparisonPixels(id, decoder, scratch, holder);
     ASSERT_TRUE(holder);
-    EXPECT_EQ(first, holder.get());
+    EXPECT_EQ(second, holder.get());
     EXPECT_GT(store.keptBytes(), 0u);
-    ASSERT_EQ(first->width(), 8);
-    EXPECT_EQ(first->pixel(3, 2), 0x0A0A0Au);
-    EXPECT_EQ(store.decodeCount(), 1u);
+    EXPECT_EQ(store.decodeCount(), 2u);
 
     std::shared_ptr<const Surface> again;
-    EXPECT_EQ(store.comparisonPixels(id, decoder, scratch, again), first);
-    EXPECT_EQ(store.decodeCount(), 1u);
+    EXPECT_EQ(store.comparisonPixels(id, decoder, scratch, again), second);
+    EXPECT_EQ(store.decodeCount(), 2u);
 
     const int missing = store.intern(dir.path() + "/missing.png");
     EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
