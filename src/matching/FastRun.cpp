@@ -2,32 +2,6 @@
 
 using namespace fastrun;
 
-// --- Events ---------------------------------------------------------------------------------------------------
-
-bool FastRun::Impl::letEventsRun()
-{
-    lastEvents = Clock::now();
-    effects.showProgress();
-    if (options.onDecoding && filesToDecode > 0)
-        options.onDecoding(filesDecoded.load(std::memory_order_relaxed), filesToDecode);
-    host.processEvents();
-    if (!state.RunActive && !state.AbortRequested)
-        PauseWait(host, state);
-    lastEvents = Clock::now();
-    if (state.AbortRequested) {
-        state.AbortRequested = false;
-        return false;
-    }
-    return true;
-}
-
-bool FastRun::Impl::pollPhase()
-{
-    if (!eventsDue())
-        return true;
-    return letEventsRun();
-}
-
 // --- Public face ----------------------------------------------------------------------------------------------
 
 FastRun::FastRun(

@@ -3,6 +3,7 @@
 // The fast run's inner workings, shared by its source files: the preparation (decoding and pairing), the
 // walk in the loop's order, and the operations' bookkeeping.
 #include "matching/FastRun.h"
+#include "matching/FastRunEvents.h"
 #include "matching/SourceTurnEnd.h"
 
 #include "files/modFiles.h"
@@ -219,6 +220,7 @@ public:
         , state(state)
         , options(options)
         , effects(host, sourceList, matchList, state)
+        , events(host, state, effects, options.eventInterval)
         , store(options.pixelBudget, options.decodingBytes)
         , classes(state.Tolerance, state.IgnoreStretch)
     {
@@ -237,6 +239,7 @@ public:
     RunState& state;
     FastRunOptions options;
     RunEffects effects;
+    FastRunEvents events;
 
     TextureStore store;
     bool prepared = false;
@@ -247,7 +250,6 @@ public:
     fastrun::WalkState walk;
     fastrun::Turn turn;
     fastrun::Figures figures;
-    Clock::time_point lastEvents = Clock::now();
     // While both lists are decoded: the files to decode, and those done (counted by the workers).
     std::size_t filesToDecode = 0;
     std::atomic<std::size_t> filesDecoded{0};
@@ -259,13 +261,6 @@ public:
     {
         return lists.records[static_cast<std::size_t>(id)];
     }
-    // --- Events -------------------------------------------------------------------------------------------
-    // Lets the window's events run when due; false when an abort was confirmed (the flag is then cleared).
-    [[nodiscard]] bool eventsDue() const { return Clock::now() - lastEvents >= options.eventInterval; }
-    [[nodiscard]] bool letEventsRun();
-    [[nodiscard]] bool pollPhase();
-    // For a long loop on the run's thread: every so many steps, lets the events run if they are due.
-    [[nodiscard]] bool pollNowAndThen(std::size_t step) { return step % 1024 != 0 || pollPhase(); }
     // The largest surface a decode worker keeps for its next file (a 2048 x 2048 picture).
     static constexpr std::size_t kKeptSurfaceBytes = std::size_t{16} << 20;
     // The same for the surface a worker decodes Source pictures into for pixel comparisons: few files need
@@ -273,12 +268,6 @@ public:
     static constexpr std::size_t kKeptSourceSurfaceBytes = std::size_t{1} << 20;
     // Paths whose memory the store gives back between two looks at the events, as the run ends.
     static constexpr std::size_t kReleaseStep = 8192;
-    // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the
-    // events run close to when they are due, however long the step before took.
-    [[nodiscard]] std::chrono::milliseconds pollSlice() const
-    {
-        return std::max(std::chrono::milliseconds(1), options.eventInterval / 4);
-    }
 
     // --- Preparation --------------------------------------------------------------------------------------
     [[nodiscard]] bool prepare();

@@ -33,7 +33,7 @@ bool FastRun::Impl::findPairs(Lookups found)
             std::memory_order_relaxed);
     };
     if (!workers.pool->forEach(
-            classes.match.size(), query, [this] { return pollPhase(); }, pollSlice()))
+            classes.match.size(), query, [this] { return events.poll(); }, events.slice()))
         return false;
     recorded.clear();
 
@@ -92,7 +92,7 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
         }
     };
     if (!workers.pool->forEach(
-            toCompare.size(), compare, [this] { return pollPhase(); }, pollSlice()))
+            toCompare.size(), compare, [this] { return events.poll(); }, events.slice()))
         return false;
     for (const std::size_t n : comparisons)
         figures.pixelComparisons += n;

@@ -18,7 +18,7 @@ bool FastRun::Impl::buildLists()
             const TextureEntry* entry = list.EntryAt(static_cast<int32_t>(k + 1));
             if (entry != nullptr && entry->ImageKey() != StateKey::Dir)
                 idAt[k] = store.intern(entry->Tag());
-            if (!pollNowAndThen(k + 1))
+            if (!events.pollNowAndThen(k + 1))
                 return false;
         }
         return true;
@@ -45,7 +45,7 @@ bool FastRun::Impl::buildLists()
     }
     filing.identities.assign(ids, std::nullopt);
     filing.decodeOver = std::make_unique<std::atomic<uint8_t>[]>(ids);
-    return pollPhase();
+    return events.poll();
 }
 
 std::size_t FastRun::Impl::fileIdentities(std::size_t steps, bool decodedOnly)
@@ -67,12 +67,12 @@ bool FastRun::Impl::fileTheRest()
 {
     constexpr std::size_t kSteps = 1024;
     while (fileMatchPositions(kSteps, false) > 0) {
-        if (!pollPhase())
+        if (!events.poll())
             return false;
     }
     std::unordered_map<ClassKey, int, ClassKeyHasher>().swap(filing.matchClassByKey);
     while (fileIdentities(kSteps, false) > 0) {
-        if (!pollPhase())
+        if (!events.poll())
             return false;
     }
     std::vector<std::optional<modFiles::FileIdentity>>().swap(filing.identities);
@@ -138,7 +138,7 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         letGoOfLargeSurfaces(worker);
         filesDecoded.fetch_add(1, std::memory_order_relaxed);
     };
-    const auto poll = [this] { return pollPhase(); };
+    const auto poll = [this] { return events.poll(); };
     const auto fileSome = [&] {
         constexpr std::size_t kSteps = 256;
         const bool sealedBefore = indexReady.load(std::memory_order_relaxed);
@@ -146,11 +146,11 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         const bool sealedNow = !sealedBefore && sealWhenFiled();
         return filed + fileMatchPositions(kSteps, true) + fileIdentities(kSteps, true) > 0 || sealedNow;
     };
-    if (!workers.pool->forEach(sources + matchIds.size(), task, poll, pollSlice(), fileSome))
+    if (!workers.pool->forEach(sources + matchIds.size(), task, poll, events.slice(), fileSome))
         return false;
     // The batch may end before the run's thread has filed the last Source pictures.
     while (fileSourceClasses(std::size_t{4096}, false) > 0) {
-        if (!pollPhase())
+        if (!events.poll())
             return false;
     }
     (void)sealWhenFiled();
@@ -172,7 +172,7 @@ bool FastRun::Impl::lookUpLeftOver(
         letGoOfLargeSurfaces(worker);
     };
     return workers.pool->forEach(
-        left.size(), lookUp, [this] { return pollPhase(); }, pollSlice());
+        left.size(), lookUp, [this] { return events.poll(); }, events.slice());
 }
 
 bool FastRun::Impl::decodeOne(int id, int worker)
@@ -366,10 +366,10 @@ bool FastRun::Impl::prepare()
     if (!decoded || !fileTheRest())
         return false;
     // Sealing a large index takes a while in one piece: the events come just before it.
-    if (!letEventsRun())
+    if (!events.letRun())
         return false;
     classes.matchIndex.seal();
-    if (!pollPhase())
+    if (!events.poll())
         return false;
     figures.phaseSeconds[1] = seconds(figures.decodeStart) - figures.phaseSeconds[0];
     const auto from = Clock::now();

@@ -35,11 +35,10 @@ bool FastRun::Impl::releaseAll()
     };
     // The allocator settles what was freed when it is next asked for a large block, which the window's
     // painting does: the events come twice as often here, so that each time there is half as much to settle.
-    const auto halfDue = [this] { return Clock::now() - lastEvents >= options.eventInterval / 2; };
     for (const auto& step : steps) {
         for (bool done = false; !done;) {
             done = step();
-            if (halfDue() && !letEventsRun())
+            if (events.halfDue() && !events.letRun())
                 return false;
         }
     }
@@ -53,7 +52,7 @@ bool FastRun::Impl::releaseWorkers()
     workers.pool.reset();
     for (std::size_t w = 0; w + 1 < workers.decoders.size(); ++w) {
         workers.decoders[w].reset();
-        if (!pollPhase())
+        if (!events.poll())
             return false;
     }
     return true;
@@ -74,7 +73,7 @@ void FastRun::Impl::startDiscardingWorkerBuffers()
             }
             workers.decoders[k]->discardBuffers();
         };
-        (void)workers.pool->forEach(workers.decoders.size() - 1, discard, {}, pollSlice());
+        (void)workers.pool->forEach(workers.decoders.size() - 1, discard, {}, events.slice());
     };
     try {
         discarding = std::thread(discardAll);

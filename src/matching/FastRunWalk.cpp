@@ -128,11 +128,11 @@ void FastRun::Impl::endTurn(int32_t i)
 
 bool FastRun::Impl::eventsBefore(int32_t j)
 {
-    if (!eventsDue())
+    if (!events.due())
         return true;
     // The loop's state just before Match step j: steps 1 .. j - 1 counted.
     state.ScannedCount = turn.startCount + (j - 1);
-    return letEventsRun();
+    return events.letRun();
 }
 
 ComparedFiles FastRun::Impl::comparedAt(int32_t j) const
@@ -271,7 +271,7 @@ bool FastRun::Impl::pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn)
                 forgetTouched(effects.planFor(i, j).touchedPaths);
         }
     }
-    lastEvents = Clock::now();
+    events.ranElsewhere();
     return goOn;
 }
 
@@ -292,7 +292,7 @@ bool FastRun::Impl::run(const PacedTurn& pacedTurn)
         }
         if (!prepared && !prepare())
             return false;
-        if (eventsDue() && !letEventsRun())
+        if (events.due() && !events.letRun())
             return false;
         if (!fastTurn(i))
             return false;
