@@ -6,10 +6,6 @@
 
 #include <zlib.h>
 
-#if QUILLON_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -41,28 +37,6 @@ std::optional<Bytes> rawInflate(std::span<const uint8_t> deflate, std::size_t ro
     return out;
 }
 
-// The same by the whole-buffer inflater, so that streams only it accepts get their right check value too.
-std::optional<Bytes> rawInflateFast(std::span<const uint8_t> deflate, std::size_t room)
-{
-#if QUILLON_HAVE_LIBDEFLATE
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-    Bytes out(room);
-    std::size_t produced = 0;
-    const bool ok = d != nullptr
-        && libdeflate_deflate_decompress(d, deflate.data(), deflate.size(), out.data(), room, &produced)
-            == LIBDEFLATE_SUCCESS;
-    libdeflate_free_decompressor(d);
-    if (!ok)
-        return std::nullopt;
-    out.resize(produced);
-    return out;
-#else
-    (void)deflate;
-    (void)room;
-    return std::nullopt;
-#endif
-}
-
 // The zlib stream the input stands for, and the room to inflate it into.
 struct Case
 {
@@ -84,9 +58,7 @@ Case caseOf(std::span<const uint8_t> data)
     }
     // The check value of what the deflate data inflates to, as far as zlib can tell (a wrong one otherwise,
     // which leaves both inflaters to refuse the stream).
-    std::optional<Bytes> plain = rawInflate(rest, kMaxInputBytes * 4);
-    if (!plain)
-        plain = rawInflateFast(rest, kMaxInputBytes * 4);
+    const std::optional<Bytes> plain = rawInflate(rest, kMaxInputBytes * 4);
     const uint32_t check = plain ? Adler32(*plain) : 0;
     c.stream = {0x78, 0x9c};
     c.stream.insert(c.stream.end(), rest.begin(), rest.end());
@@ -115,20 +87,6 @@ std::string zlibReason(std::span<const uint8_t> stream, std::size_t room)
     std::string reason = z.msg != nullptr ? z.msg : "";
     inflateEnd(&z);
     return reason;
-}
-
-// The rules of the deflate format that the whole-buffer inflater does not enforce, by its own design, while
-// zlib refuses the stream: code lengths repeated past the end of the tables, more than 286 length or 30
-// distance codes declared, one of the reserved codes (lengths 286 and 287, distances 30 and 31) used, the
-// unused half of a one-code table used (zlib's "invalid ... code" too), or a one-code table of code lengths.
-bool toleratedByDesign(const std::string& reason)
-{
-    for (const char* r : {"invalid bit length repeat", "too many length or distance symbols",
-             "invalid literal/length code", "invalid distance code", "invalid code lengths set"}) {
-        if (reason == r)
-            return true;
-    }
-    return false;
 }
 
 // The inflaters are built without coverage instrumentation, so the fuzzer cannot see which of their paths an
@@ -211,8 +169,6 @@ std::string InflateBothWays(std::span<const uint8_t> data)
     }
     const std::string reason = byZlib ? std::string() : zlibReason(c.stream, c.room);
     noteOutcome(byZlib.has_value(), byUs.has_value(), reason, byUs ? byUs->size() : 0);
-    if (byUs && !byZlib && toleratedByDesign(reason))
-        return {};
     if (byUs != byZlib)
         return describe("InflateData", byUs, byZlib) + " (" + reason + ")";
     return {};

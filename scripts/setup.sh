@@ -19,7 +19,6 @@ done
 run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev zlib1g-dev
-    libdeflate-dev        # the fast inflater (the build falls back to zlib alone without it)
     fonts-dejavu-core
 )
 

@@ -55,12 +55,13 @@ same_as_linux() {
     [ "$1" = "$2" ] && cmp -s "$work/linux.ppm" "$work/windows.ppm"
 }
 
-# The Windows quillon-decode gives the same picture and exit status as the Linux one on every PngSuite file.
+# The Windows quillon-decode gives the same picture and exit status as the Linux one on every PngSuite file
+# and every crafted image stream of tests/fixtures/inflate.
 # A decode is the same every time; a run under Wine now and then is not (seen once in many runs: one file of
 # the fixtures "missing" to the Windows build). So a file that differs is decoded again: a second run that
 # agrees is said, with what the first printed, and the file counts as the same; one that differs again fails.
 compare_decode() {
-    local files=("$root"/tests/fixtures/pngsuite/*.png)
+    local files=("$root"/tests/fixtures/pngsuite/*.png "$root"/tests/fixtures/inflate/*.png)
     # A name outside every code page reaches the program through the wide command line.
     cp "$root/tests/fixtures/pngsuite/basn6a08.png" "$work/日本 é.png"
     files+=("$work/日本 é.png" "$work/missing.png")

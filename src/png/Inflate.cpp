@@ -37,8 +37,8 @@ bool InflateData(std::span<const uint8_t> compressed, std::size_t expectedSize, 
         }
         out.capacity = expectedSize;
     }
-    // The fast inflater settles every stream it takes; zlib has the last word on those it refuses, so
-    // that what is accepted, and the bytes, stay zlib's.
+    // The fast inflater settles every stream it takes; zlib has the last word on those it refuses, so that
+    // a stream it refused by mistake is still read as zlib reads it.
     std::size_t produced = 0;
     if (!inflateFast(compressed, out.bytes.get(), expectedSize, out.fast, produced) || produced < 1)
         produced = inflateWithZlib(compressed, out.bytes.get(), expectedSize);

@@ -3,12 +3,16 @@
 #include "png/Inflate.h"
 #include "png/Adler32.h"
 #include "png/InflateEngines.h"
+#include "png/cPNG.h"
+#include "support/TempFolder.h"
 
 #include <zlib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,8 +114,6 @@ TEST(InflateData, AcceptsWhatUncompressAccepts)
 // one that would overrun the room.
 TEST(InflateData, TheWholeBufferInflaterTakesWhatEncodersWrite)
 {
-    if (!haveFastInflater())
-        GTEST_SKIP() << "built with zlib alone";
     std::mt19937 random(5);
     std::unique_ptr<FastInflaterState, FastInflaterStateFree> state;
     for (const std::size_t n : {1, 300, 70000}) {
@@ -167,5 +169,54 @@ TEST(InflateData, RefusesWhatUncompressRefuses)
         }
     }
 }
+
+// The crafted files of tests/fixtures/inflate (make_fixtures.py): each breaks one rule of the deflate format
+// that zlib's inflate enforces and a lenient inflater does not, with the check value of the lenient reading.
+// Both builds refuse every one, as zlib does; an inflater that let one through loaded a picture that the
+// Windows build refused, and Delete trashed it as a match.
+class CraftedStreams : public ::testing::TestWithParam<const char*>
+{ };
+
+// The image data of a PNG file: its IDAT chunks, one after the other.
+std::vector<uint8_t> imageData(const std::string& file)
+{
+    std::vector<uint8_t> data;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(file[at + k])); };
+        const std::size_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (file.compare(at + 4, 4, "IDAT") == 0)
+            data.insert(data.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                file.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        at += 12 + length;
+    }
+    return data;
+}
+
+TEST_P(CraftedStreams, AreRefusedAsZlibRefusesThem)
+{
+    const std::string path = fixtureFile(std::string("inflate/") + GetParam() + ".png");
+    const std::vector<uint8_t> stream = imageData(readFileBytes(path));
+    ASSERT_FALSE(stream.empty()) << path;
+    constexpr std::size_t kRoom = 1 << 17;
+    EXPECT_EQ(byZlib(stream, kRoom), std::nullopt); // what the file is made to show
+    EXPECT_EQ(byUs(stream, kRoom), std::nullopt);
+    std::vector<uint8_t> out(kRoom);
+    std::unique_ptr<FastInflaterState, FastInflaterStateFree> state;
+    std::size_t produced = 0;
+    EXPECT_FALSE(inflateFast(stream, out.data(), kRoom, state, produced));
+    cPNG png;
+    EXPECT_NE(png.LoadPNGFile(path), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, CraftedStreams,
+    ::testing::Values("dynamic-hlit-287", "dynamic-hlit-288", "dynamic-hdist-31", "dynamic-hdist-32",
+        "fixed-length-286", "fixed-length-287", "fixed-distance-30", "fixed-distance-31", "one-code-literal-unused",
+        "one-code-distance-unused", "empty-distance-used", "repeat-16-past-the-codes", "repeat-17-past-the-codes",
+        "repeat-18-past-the-codes"),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        std::string name = info.param;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 } // namespace
