@@ -227,9 +227,22 @@ FileResult moveToTrash(const std::string& from, const std::string& path)
         folderReal = folder;
     if (folderReal.empty())
         return trashFailure(path, errno);
-    const std::string root = trashFor(folderReal, st.st_dev, data + "/Trash");
-    if (root.empty() || !ensureFolder(root + "/files") || !ensureFolder(root + "/info"))
-        return trashFailure(path, "no usable trash folder");
+    // Which trash folder could not be made, and why (a read-only or full file system, most often).
+    std::string tried;
+    const std::string root = trashFor(folderReal, st.st_dev, data + "/Trash", &tried);
+    bool usable = !root.empty();
+    for (const char* part : {"/files", "/info"}) {
+        if (usable && !ensureFolder(root + part)) {
+            tried = root + part;
+            usable = false;
+        }
+    }
+    if (!usable) {
+        const int error = errno;
+        return trashFailure(path,
+            "no usable trash folder: \"" + display(tried) + "\" cannot be made: " + errorText(error),
+            causeOfErrno(error));
+    }
     const std::string original = folderReal == "/" ? "/" + leaf : folderReal + "/" + leaf;
     return moveIntoTrash(path, folderFd.get(), fromName, leaf, root, original);
 }

@@ -67,17 +67,21 @@ std::string deviceTop(const std::string& folder, dev_t device)
     return current;
 }
 
-// A folder of our own under a top directory, or empty.
+// A folder of our own under a top directory, or empty with errno set (EPERM: it is someone else's).
 std::string ownFolder(const std::string& path)
 {
     Stat st{};
-    if ((::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::getuid())
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return {};
+    if (S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
         return path;
+    errno = EPERM;
     return {};
 }
 
-std::string topTrash(const std::string& top)
+std::string topTrash(const std::string& top, std::string& tried)
 {
     const std::string base = top == "/" ? std::string() : top;
     const std::string shared = base + "/.Trash";
@@ -86,7 +90,8 @@ std::string topTrash(const std::string& top)
         if (std::string own = ownFolder(shared + "/" + uidText()); !own.empty())
             return own;
     }
-    return ownFolder(base + "/.Trash-" + uidText());
+    tried = base + "/.Trash-" + uidText();
+    return ownFolder(tried);
 }
 
 } // namespace
@@ -164,8 +169,11 @@ std::optional<Mount> mountOf(const std::string& path)
     return best;
 }
 
-std::string trashFor(const std::string& folderReal, dev_t device, const std::string& homeTrash)
+std::string trashFor(const std::string& folderReal, dev_t device, const std::string& homeTrash, std::string* tried)
 {
+    std::string unused;
+    std::string& attempted = tried != nullptr ? *tried : unused;
+    attempted = homeTrash;
     const std::string dataReal = realPath(parentOf(homeTrash));
     if (dataReal.empty())
         return {};
@@ -184,7 +192,7 @@ std::string trashFor(const std::string& folderReal, dev_t device, const std::str
     }
     if (sameMount)
         return ensureFolder(homeTrash) ? homeTrash : std::string();
-    return topTrash(top);
+    return topTrash(top, attempted);
 }
 
 } // namespace modFiles::detail

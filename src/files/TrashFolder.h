@@ -24,8 +24,10 @@ std::optional<Mount> mountOf(const std::string& path);
 
 // The trash folder that takes a file of the folder folderReal (resolved) on device: the home trash when it
 // is on the same mount, else the trash at the top of the file's own mount ($top/.Trash/$uid or
-// $top/.Trash-$uid). Empty when none can be used: a file that belongs in the home trash never goes elsewhere.
-std::string trashFor(const std::string& folderReal, dev_t device, const std::string& homeTrash);
+// $top/.Trash-$uid). Empty when none can be used, with *tried (when given) set to the trash folder that could not be
+// made and errno to why: a file that belongs in the home trash never goes elsewhere.
+std::string trashFor(
+    const std::string& folderReal, dev_t device, const std::string& homeTrash, std::string* tried = nullptr);
 
 // Creates path and its missing parents with mode 0700; true when it is a folder afterwards.
 bool ensureFolder(const std::string& path);

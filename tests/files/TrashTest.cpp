@@ -362,6 +362,55 @@ TEST_F(TrashTest, AFileInABindMountGoesToTheTrashAtTheTopOfThatMount)
     EXPECT_TRUE(namesIn(trash("files")).empty());
 }
 
+// Delete on a file system that cannot take a trash folder says why and which trash it tried, and the file
+// stays where it was.
+struct UnusableMount
+{
+    const char* name;
+    const char* options; // of the tmpfs
+    bool readOnly; // remounted read-only once the file is on it
+    FailureCause cause;
+    const char* why;
+};
+
+class TrashUnusableMountTest : public TrashTest, public ::testing::WithParamInterface<UnusableMount>
+{ };
+
+TEST_P(TrashUnusableMountTest, SaysWhyAndWhichTrashWasTried)
+{
+    const UnusableMount& c = GetParam();
+    ASSERT_EQ(::mkdir(path("mount").c_str(), 0755), 0);
+    const std::string tried = path("mount") + "/.Trash-" + std::to_string(::getuid());
+    const std::string problem = fstest::inMountNamespace([&]() -> std::string {
+        // Two inodes at most when full: the root folder and the file, so no trash folder can be made.
+        if (::mount("tmpfs", path("mount").c_str(), "tmpfs", 0, c.options) != 0)
+            return "cannot mount a tmpfs";
+        if (!writeFile(path("mount/a.png"), "kept"))
+            return "cannot write the file";
+        if (c.readOnly && ::mount("tmpfs", path("mount").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, c.options) != 0)
+            return "cannot remount read-only";
+        const FileResult result = ShellDeleteFile(path("mount/a.png"));
+        if (result.ok)
+            return "the delete succeeded";
+        if (result.cause != c.cause)
+            return "cause " + std::to_string(static_cast<int>(result.cause)) + ": " + result.message;
+        const std::string expected = "no usable trash folder: \"" + tried + "\" cannot be made: " + c.why;
+        if (result.message.find(expected) == std::string::npos)
+            return "message: " + result.message;
+        if (readFile(path("mount/a.png")) != "kept")
+            return "the file is gone";
+        return {};
+    });
+    if (problem.rfind("skip:", 0) == 0)
+        GTEST_SKIP() << problem;
+    EXPECT_EQ(problem, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TrashUnusableMountTest,
+    ::testing::Values(UnusableMount{"ReadOnly", "size=64k", true, FailureCause::ReadOnly, "Read-only file system"},
+        UnusableMount{"Full", "size=64k,nr_inodes=2", false, FailureCause::NoSpace, "No space left on device"}),
+    [](const ::testing::TestParamInfo<UnusableMount>& info) { return std::string(info.param.name); });
+
 // The shared trash at the top of another file system is used only when it is a real folder with the sticky
 // bit and the user's own folder in it is the user's; otherwise the file goes to the user's own .Trash-$uid.
 struct SharedTrashCase
