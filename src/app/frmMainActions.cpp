@@ -10,6 +10,7 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "files/modFiles.h"
 #include "lists/TextureList.h"
+#include "window/EntryPaths.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -34,27 +35,6 @@ QString display(const std::string& native)
     return fromNativePath(native);
 }
 
-// The folder a folder entry stands for: the folder of its first texture, found at any depth (a folder entry
-// holds at least one texture somewhere below it, or it would not have been added).
-std::string folderOf(const TextureEntry& folder)
-{
-    for (int row = 0; row < folder.childCount(); ++row) {
-        const TextureEntry* child = folder.childAt(row);
-        if (!child->isFolder())
-            return modFiles::GetParentFolder(child->Tag());
-        const std::string below = folderOf(*child);
-        if (!below.empty())
-            return modFiles::GetParentFolder(below);
-    }
-    return {};
-}
-
-// The path a list entry stands for: a texture's file, a folder entry's folder.
-std::string pathOf(const TextureEntry& entry)
-{
-    return entry.isFolder() ? folderOf(entry) : entry.Tag();
-}
-
 } // namespace
 
 void frmMain::tvwTextures_PathsDropped(int Index, const std::vector<std::string>& paths, bool subfolders)
@@ -67,11 +47,11 @@ void frmMain::tvwTextures_ContextMenu(int Index, const QPoint& at)
 {
     QTreeView* tree = m_list[Index].tvwTextures;
     const TextureEntry* entry = TextureTreeModel::entryAt(tree->indexAt(at));
-    const std::string path = entry ? pathOf(*entry) : std::string();
+    const std::string path = entry ? entryPath(*entry) : std::string();
     if (path.empty())
         return;
     const QString shown = display(path);
-    const QString folder = QDir::cleanPath(display(entry->isFolder() ? path : modFiles::GetParentFolder(path)));
+    const QString folder = QDir::cleanPath(display(entryFolder(*entry)));
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuEntry"));
     menu.addAction(QStringLiteral("&Copy Path"), this, [shown]() { QGuiApplication::clipboard()->setText(shown); });
