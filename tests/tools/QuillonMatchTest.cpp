@@ -213,8 +213,14 @@ TEST_P(QuillonMatchStartChecks, GiveTheRunsMessagesAndStatusTwo)
     png("src/a.png", 0xFF0000);
     png("match/b.png", 0xFF0000);
     dir.mkdir("empty");
-    std::vector<std::string> args = GetParam().extra;
-    const Outcome outcome = run(args);
+    for (const char* format : {"report", "json", "csv"}) {
+        std::vector<std::string> args = GetParam().extra;
+        args.insert(args.begin(), std::string("--format=") + format);
+        const Outcome outcome = run(args);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "") << format; // no record, header or summary of a run that never began
+    }
+    const Outcome outcome = run(GetParam().extra);
     EXPECT_EQ(outcome.status, 2);
     // In the command line's words, not the window's message box text.
     EXPECT_TRUE(outcome.err.ends_with(GetParam().message)) << outcome.err;

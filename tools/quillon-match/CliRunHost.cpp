@@ -66,6 +66,12 @@ OperationOutcome CliRunHost::carryOutOperation(const OperationPlan& plan, runs::
     return outcome;
 }
 
+void CliRunHost::showRunStarted()
+{
+    if (m_records != nullptr && m_format == CliFormat::Csv)
+        *m_records << csvHeader();
+}
+
 void CliRunHost::recordMatch(const std::string& source, const std::string& match, bool ok)
 {
     ++m_matches;

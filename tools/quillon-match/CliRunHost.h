@@ -56,6 +56,8 @@ public:
     // The count of files decoded, while the files are decoded.
     void showDecoding(std::size_t done, std::size_t total);
     void showRunStarting(int progressMaximum) override { m_progressMaximum = progressMaximum; }
+    // The start checks passed: a CSV's header goes first (a refused start writes no records at all).
+    void showRunStarted() override;
 
 private:
     [[nodiscard]] std::string panelText(StatusPanel panel) const;

@@ -144,8 +144,6 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     CliRunHost host(reportShown ? &out : nullptr, err, progress, terminal.outIsTheSameTerminal, arguments.overwrite);
     host.setRecords(
         reportShown ? nullptr : &out, arguments.format, arguments.nullSeparated, arguments.dryRun, workingFolder);
-    if (arguments.format == CliFormat::Csv)
-        out << csvHeader();
     FastRunOptions fastOptions;
     fastOptions.jobs = arguments.jobs;
     fastOptions.releaseMemory = !endProgram;
