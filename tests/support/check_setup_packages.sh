@@ -10,15 +10,23 @@ fail() {
     echo "check_setup_packages: $*" >&2
     exit 1
 }
+# Whether $1 is one of the rest (no pipe into grep -q: under pipefail its early exit fails the writer).
+in_list() {
+    local item
+    for item in "${@:2}"; do
+        [ "$item" = "$1" ] && return 0
+    done
+    return 1
+}
 [ ${#run[@]} -gt 0 ] || fail "--run names no package"
 for p in "${run[@]}"; do
-    printf '%s\n' "${all[@]}" | grep -qx -- "$p" || fail "$p is installed by --run but not by the full setup"
+    in_list "$p" "${all[@]}" || fail "$p is installed by --run but not by the full setup"
     case $p in
     wine* | *mingw* | clang* | libclang* | lintian | libgtest* | libgmock* | libbenchmark* | libpng-dev | xvfb)
         fail "--run installs $p, which only the tests, benchmarks or the Windows build need" ;;
     esac
 done
 for p in qt6-base-dev cmake zlib1g-dev; do
-    printf '%s\n' "${run[@]}" | grep -qx -- "$p" || fail "--run misses $p, which the build needs"
+    in_list "$p" "${run[@]}" || fail "--run misses $p, which the build needs"
 done
-printf '%s\n' "${all[@]}" | grep -qx time || fail "the full setup misses time (/usr/bin/time of the benchmarks)"
+in_list time "${all[@]}" || fail "the full setup misses time (/usr/bin/time of the benchmarks)"
