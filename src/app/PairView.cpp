@@ -1,10 +1,13 @@
 #include "app/PairView.h"
 
+#include "matching/RunOptions.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -12,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,12 +31,8 @@ QImage imageOf(const Surface& surface)
 
 // The map brightened so that the largest difference of all channels shows at full strength: differences of a
 // few steps would otherwise look black.
-QImage brightenedMap(const PairDifference& difference)
+QImage brightened(QImage map, int largest)
 {
-    QImage map = imageOf(difference.map);
-    int largest = 0;
-    for (const ChannelDifference& channel : difference.channels)
-        largest = std::max(largest, channel.largest);
     if (map.isNull() || largest == 0)
         return map;
     for (int y = 0; y < map.height(); ++y) {
@@ -48,39 +48,18 @@ QImage brightenedMap(const PairDifference& difference)
     return map;
 }
 
-QString sizeText(const QImage& image)
+QString sizeText(const PictureSize& size)
 {
-    return QString::number(image.width()) + QLatin1Char('x') + QString::number(image.height());
+    return QString::number(size.width) + QLatin1Char('x') + QString::number(size.height);
+}
+
+QSize scaledSize(const PictureSize& size, double scale)
+{
+    return {std::max(1, static_cast<int>(std::lround(size.width * scale))),
+        std::max(1, static_cast<int>(std::lround(size.height * scale)))};
 }
 
 } // namespace
-
-QString PairView::largestText(const PairDifference& difference)
-{
-    if (difference.width == 0 || difference.height == 0)
-        return QStringLiteral("Largest difference: nothing to compare.");
-    static const char* const names[3] = {"blue", "green", "red"};
-    QString text = QStringLiteral("Largest difference:");
-    // Red, green, blue, as colours are usually named.
-    for (int c = 2; c >= 0; --c) {
-        const ChannelDifference& channel = difference.channels[c];
-        text += QStringLiteral(" %1 %2").arg(QLatin1String(names[c])).arg(channel.largest);
-        if (channel.largest > 0)
-            text += QStringLiteral(" at (%1, %2)").arg(channel.x).arg(channel.y);
-        text += c > 0 ? QStringLiteral(";") : QStringLiteral(".");
-    }
-    return text;
-}
-
-QString PairView::toleranceText(const PairDifference& difference, int tolerance)
-{
-    const auto one = [](const std::optional<int>& at) {
-        return at ? QStringLiteral("match from tolerance %1").arg(*at) : QStringLiteral("never match (sizes)");
-    };
-    return QStringLiteral("Without Ignore Stretching they %1; with it they %2. The slider stands at %3.")
-        .arg(one(difference.toleranceToMatch), one(difference.toleranceToMatchIgnoringStretch))
-        .arg(tolerance);
-}
 
 PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget* parent)
     : QDialog(parent)
@@ -89,17 +68,20 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
     setObjectName(QStringLiteral("frmPairView"));
     setWindowTitle(QStringLiteral("Pair View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_images = {imageOf(source.surface), imageOf(match.surface), brightenedMap(m_difference)};
+    setSizeGripEnabled(true);
+    m_images = {imageOf(source.surface), imageOf(match.surface)};
     const std::array<QString, 3> titles{source.title, match.title, QStringLiteral("Difference")};
-    const std::array<QString, 3> details{sizeText(m_images[0]), sizeText(m_images[1]),
-        QStringLiteral("%1, brightest: largest").arg(sizeText(m_images[2]))};
+    const PictureSize common{m_difference.width, m_difference.height};
+    const std::array<QString, 3> details{sizeText(m_difference.source), sizeText(m_difference.match),
+        m_difference.widthsDiffer ? QStringLiteral("not compared")
+                                  : QStringLiteral("%1, brightest: largest").arg(sizeText(common))};
     const std::array<const char*, 3> names{"picPairSource", "picPairMatch", "picPairDifference"};
 
     auto* grid = new QGridLayout;
     for (int i = 0; i < 3; ++i) {
         // Dump names differ towards their ends: a name too long for its box loses its beginning.
         auto* title = new QLabel(this);
-        title->setFixedWidth(kBoxSide);
+        title->setMinimumWidth(kBoxSide);
         title->setText(
             title->fontMetrics().elidedText(titles[i], Qt::ElideLeft, kBoxSide) + QLatin1Char('\n') + details[i]);
         title->setAlignment(Qt::AlignCenter);
@@ -109,12 +91,18 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
         m_pictures[i]->setAlignment(Qt::AlignCenter);
         m_areas[i] = new QScrollArea(this);
         const int frame = 2 * m_areas[i]->frameWidth();
-        m_areas[i]->setFixedSize(kBoxSide + frame, kBoxSide + frame);
+        m_areas[i]->setMinimumSize(kBoxSide + frame, kBoxSide + frame);
+        m_areas[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_areas[i]->setAlignment(Qt::AlignCenter);
         m_areas[i]->setBackgroundRole(QPalette::Dark);
         m_areas[i]->setWidget(m_pictures[i]);
         grid->addWidget(title, 0, i);
         grid->addWidget(m_areas[i], 1, i);
+    }
+    grid->setRowStretch(1, 1);
+    if (m_difference.widthsDiffer) {
+        m_pictures[2]->setText(QStringLiteral("Different widths:\nnothing to compare"));
+        m_pictures[2]->setForegroundRole(QPalette::BrightText);
     }
 
     // At 1:1 the three boxes scroll together, so the same place shows in each.
@@ -135,14 +123,23 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
     m_actual->setObjectName(QStringLiteral("optPairActual"));
     m_fit->setChecked(true);
     connect(m_fit, &QRadioButton::toggled, this, [this](bool on) { setActualSize(!on); });
+    m_goToLargest = new QPushButton(QStringLiteral("Go to &Largest Difference"), this);
+    m_goToLargest->setObjectName(QStringLiteral("cmdPairLargest"));
+    m_goToLargest->setToolTip(QStringLiteral("Show the place where the two differ most at 1:1 (it is marked)"));
+    const int channel = m_difference.largestChannel;
+    m_goToLargest->setEnabled(channel >= 0 && m_difference.channels[static_cast<std::size_t>(channel)].largest > 0);
+    connect(m_goToLargest, &QPushButton::clicked, this, &PairView::goToLargestDifference);
     auto* modes = new QHBoxLayout;
     modes->addWidget(m_fit);
     modes->addWidget(m_actual);
+    modes->addWidget(m_goToLargest);
     modes->addStretch();
 
-    auto* largest = new QLabel(largestText(m_difference), this);
+    auto* largest = new QLabel(QString::fromStdString(pairLargestText(m_difference)), this);
     largest->setObjectName(QStringLiteral("lblPairLargest"));
-    auto* verdict = new QLabel(toleranceText(m_difference, tolerance), this);
+    largest->setWordWrap(true);
+    auto* verdict
+        = new QLabel(QString::fromStdString(pairToleranceText(m_difference, tolerance, kHighestSliderTolerance)), this);
     verdict->setObjectName(QStringLiteral("lblPairTolerance"));
     verdict->setWordWrap(true);
 
@@ -150,12 +147,11 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
+    layout->addLayout(grid, 1);
     layout->addLayout(modes);
     layout->addWidget(largest);
     layout->addWidget(verdict);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     showPictures();
 }
 
@@ -171,24 +167,72 @@ QSize PairView::shownSize(int box) const
     return m_pictures[static_cast<std::size_t>(std::clamp(box, 0, 2))]->pixmap().size();
 }
 
+QImage PairView::shownImage(int box) const
+{
+    return m_pictures[static_cast<std::size_t>(std::clamp(box, 0, 2))]->pixmap().toImage();
+}
+
+void PairView::goToLargestDifference()
+{
+    const int channel = m_difference.largestChannel;
+    if (channel < 0)
+        return;
+    setActualSize(true);
+    const ChannelDifference& at = m_difference.channels[static_cast<std::size_t>(channel)];
+    QScrollArea* area = m_areas[2];
+    const QSize room = area->viewport()->size();
+    // The others follow its scroll bars.
+    area->ensureVisible(at.x, at.y, room.width() / 2, room.height() / 2);
+}
+
+QImage PairView::shownMap() const
+{
+    const PairDifference& d = m_difference;
+    if (d.widthsDiffer || d.width <= 0 || d.height <= 0)
+        return {};
+    const QSize size = scaledSize({d.width, d.height}, m_scale);
+    const int channel = d.largestChannel;
+    const ChannelDifference& at = d.channels[static_cast<std::size_t>(std::max(channel, 0))];
+    QImage map = brightened(imageOf(largestPerCell(d.map, size.width(), size.height())), at.largest);
+    if (at.largest == 0)
+        return map;
+    // A ring around the place where the pair differs most, a few pixels clear of it so that it hides nothing.
+    const double cell = std::max(1.0, m_scale);
+    const QRectF place(at.x * m_scale, at.y * m_scale, cell, cell);
+    QPainter painter(&map);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::black), 4.0}, std::pair{QColor(Qt::yellow), 2.0}}) {
+        painter.setPen(QPen(colour, width));
+        painter.drawEllipse(place.center(), cell / 2 + 6, cell / 2 + 6);
+    }
+    return map;
+}
+
 void PairView::showPictures()
 {
-    for (std::size_t i = 0; i < 3; ++i) {
+    const QSize room = m_areas[0]->maximumViewportSize();
+    m_scale = m_actualSize ? 1.0 : fitScale({room.width(), room.height()}, m_difference.source, m_difference.match);
+    const std::array<PictureSize, 2> sizes{m_difference.source, m_difference.match};
+    for (std::size_t i = 0; i < 2; ++i) {
         const QImage& image = m_images[i];
-        if (image.isNull()) {
+        if (image.isNull() || m_scale <= 0) {
             m_pictures[i]->setPixmap(QPixmap());
             continue;
         }
-        QImage shown = image;
-        if (!m_actualSize) {
-            const QSize room = m_areas[i]->maximumViewportSize();
-            // Textures are pixel art: enlarged, each pixel stays a sharp square.
-            const bool enlarging = image.width() <= room.width() && image.height() <= room.height();
-            shown = image.scaled(
-                room, Qt::KeepAspectRatio, enlarging ? Qt::FastTransformation : Qt::SmoothTransformation);
-        }
+        // Textures are pixel art: enlarged, each pixel stays a sharp square.
+        const QImage shown = m_scale == 1.0 ? image
+                                            : image.scaled(scaledSize(sizes[i], m_scale), Qt::IgnoreAspectRatio,
+                                                m_scale > 1 ? Qt::FastTransformation : Qt::SmoothTransformation);
         m_pictures[i]->setPixmap(QPixmap::fromImage(shown));
         m_pictures[i]->resize(shown.size());
+    }
+    if (const QImage map = shownMap(); !map.isNull()) {
+        m_pictures[2]->setPixmap(QPixmap::fromImage(map));
+        m_pictures[2]->resize(map.size());
+    } else if (!m_difference.widthsDiffer) {
+        m_pictures[2]->setPixmap(QPixmap());
+    } else {
+        m_pictures[2]->resize(m_areas[2]->maximumViewportSize());
     }
 }
 

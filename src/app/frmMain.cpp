@@ -13,6 +13,7 @@
 #include "dialogs/QtDialogBackend.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
+#include "matching/RunOptions.h"
 #include "window/WindowLayout.h"
 
 #include <QAbstractButton>
@@ -271,7 +272,7 @@ void frmMain::buildSettings()
     chkIgnoreStretch = named(new QCheckBox(fraSettings), QStringLiteral("chkIgnoreStretch"));
     lblTolerance = named(new QLabel(fraSettings), QStringLiteral("lblTolerance"));
     sldTolerance = named(new QSlider(Qt::Horizontal, fraSettings), QStringLiteral("sldTolerance"));
-    sldTolerance->setRange(0, 128);
+    sldTolerance->setRange(0, kHighestSliderTolerance);
     sldTolerance->setTickInterval(8);
     sldTolerance->setTickPosition(QSlider::TicksBelow);
     sldTolerance->setPageStep(8);

@@ -3,7 +3,41 @@
 #include "matching/modCompareImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+
+namespace {
+
+constexpr const char* kChannelNames[3] = {"blue", "green", "red"};
+
+std::string number(int value)
+{
+    return std::to_string(value);
+}
+
+// Why the heights alone rule a match out, or empty when they do not.
+std::string heightsReason(const PairDifference& d, bool ignoreStretch)
+{
+    const int a = d.source.height;
+    const int b = d.match.height;
+    if (sizesCanMatch(d.source.width, a, d.match.width, b, ignoreStretch))
+        return {};
+    if (!ignoreStretch)
+        return "the heights differ: " + number(a) + " and " + number(b) + " pixels";
+    return "the heights " + number(a) + " and " + number(b) + " differ by more than "
+        + number(StretchAllowance(comparedRows(a, b))) + " rows";
+}
+
+std::string verdict(const PairDifference& d, const std::optional<int>& at, bool ignoreStretch, int highest)
+{
+    if (at && *at > highest)
+        return "match only from tolerance " + number(*at) + ", not within any tolerance the slider offers";
+    if (at)
+        return "match from tolerance " + number(*at);
+    return "never match (" + heightsReason(d, ignoreStretch) + ")";
+}
+
+} // namespace
 
 std::optional<int> SmallestMatchingTolerance(const Surface& a, const Surface& b, bool ignoreStretch)
 {
@@ -24,15 +58,20 @@ std::optional<int> SmallestMatchingTolerance(const Surface& a, const Surface& b,
     return low;
 }
 
-PairDifference ComparePair(const Surface& a, const Surface& b)
+PairDifference ComparePair(const Surface& source, const Surface& match)
 {
     PairDifference result;
-    result.width = std::min(a.width(), b.width());
-    result.height = std::min(a.height(), b.height());
+    result.source = {source.width(), source.height()};
+    result.match = {match.width(), match.height()};
+    result.widthsDiffer = source.width() != match.width();
+    if (result.widthsDiffer)
+        return result;
+    result.width = source.width();
+    result.height = std::min(source.height(), match.height());
     result.map.reset(result.width, result.height, 0);
     for (int y = 0; y < result.height; ++y) {
-        const auto rowA = a.row(y);
-        const auto rowB = b.row(y);
+        const auto rowA = source.row(y);
+        const auto rowB = match.row(y);
         const auto out = result.map.row(y);
         for (int x = 0; x < result.width; ++x) {
             uint32_t shown = 0;
@@ -48,7 +87,88 @@ PairDifference ComparePair(const Surface& a, const Surface& b)
             out[x] = shown;
         }
     }
-    result.toleranceToMatch = SmallestMatchingTolerance(a, b, false);
-    result.toleranceToMatchIgnoringStretch = SmallestMatchingTolerance(a, b, true);
+    if (result.width > 0 && result.height > 0) {
+        result.largestChannel = 2;
+        for (int c = 1; c >= 0; --c) {
+            if (result.channels[c].largest > result.channels[result.largestChannel].largest)
+                result.largestChannel = c;
+        }
+    }
+    result.toleranceToMatch = SmallestMatchingTolerance(source, match, false);
+    result.toleranceToMatchIgnoringStretch = SmallestMatchingTolerance(source, match, true);
     return result;
+}
+
+std::string pairLargestText(const PairDifference& difference)
+{
+    if (difference.widthsDiffer) {
+        return "No difference measured: the Source is " + number(difference.source.width)
+            + " pixels wide and the Match " + number(difference.match.width)
+            + ", and pictures of different widths are never compared.";
+    }
+    if (difference.width == 0 || difference.height == 0)
+        return "Largest difference: nothing to compare.";
+    std::string text = "Largest difference:";
+    // Red, green, blue, as colours are usually named.
+    for (int c = 2; c >= 0; --c) {
+        const ChannelDifference& channel = difference.channels[c];
+        text += " " + std::string(kChannelNames[c]) + " " + number(channel.largest);
+        if (channel.largest > 0)
+            text += " at (" + number(channel.x) + ", " + number(channel.y) + ")";
+        text += c > 0 ? ";" : ".";
+    }
+    return text;
+}
+
+std::string pairToleranceText(const PairDifference& difference, int slider, int highestSliderTolerance)
+{
+    const std::string stands = " The slider stands at " + number(slider) + ".";
+    if (difference.widthsDiffer) {
+        return "They cannot match at any tolerance, with or without Ignore Stretching: their widths differ ("
+            + number(difference.source.width) + " and " + number(difference.match.width) + " pixels)." + stands;
+    }
+    return "Without Ignore Stretching they "
+        + verdict(difference, difference.toleranceToMatch, false, highestSliderTolerance) + "; with it they "
+        + verdict(difference, difference.toleranceToMatchIgnoringStretch, true, highestSliderTolerance) + "." + stands;
+}
+
+Surface largestPerCell(const Surface& map, int width, int height)
+{
+    Surface shown;
+    if (width <= 0 || height <= 0 || map.width() <= 0 || map.height() <= 0)
+        return shown;
+    shown.reset(width, height, 0);
+    // The map pixels [first, last) that shown pixel i of n covers: at least one.
+    const auto cell = [](int i, int n, int size) {
+        const auto first = static_cast<int>(static_cast<int64_t>(i) * size / n);
+        const auto end = static_cast<int>((static_cast<int64_t>(i + 1) * size + n - 1) / n);
+        return std::pair{first, std::max(end, first + 1)};
+    };
+    for (int y = 0; y < height; ++y) {
+        const auto [top, bottom] = cell(y, height, map.height());
+        const auto out = shown.row(y);
+        for (int x = 0; x < width; ++x) {
+            const auto [left, right] = cell(x, width, map.width());
+            uint32_t largest[3] = {0, 0, 0};
+            for (int my = top; my < bottom; ++my) {
+                const auto in = map.row(my);
+                for (int mx = left; mx < right; ++mx) {
+                    for (int c = 0; c < 3; ++c)
+                        largest[c] = std::max(largest[c], (in[mx] >> (8 * c)) & 0xFFu);
+                }
+            }
+            out[x] = largest[0] | largest[1] << 8 | largest[2] << 16;
+        }
+    }
+    return shown;
+}
+
+double fitScale(PictureSize room, PictureSize a, PictureSize b)
+{
+    const int width = std::max(a.width, b.width);
+    const int height = std::max(a.height, b.height);
+    if (width <= 0 || height <= 0 || room.width <= 0 || room.height <= 0)
+        return 0;
+    const double scale = std::min(static_cast<double>(room.width) / width, static_cast<double>(room.height) / height);
+    return scale >= 1 ? std::floor(scale) : scale;
 }

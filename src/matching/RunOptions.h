@@ -28,6 +28,9 @@ enum class OperationKind : int32_t
     return "";
 }
 
+// Where the tolerance slider stops (the comparison itself takes up to 255).
+inline constexpr int kHighestSliderTolerance = 128;
+
 // The settings a run reads once when it starts, as the window's controls hold them at the Start click.
 // A check box only counts while it is enabled; the run applies that rule itself, so the window passes both.
 struct RunOptions

@@ -135,7 +135,7 @@ std::string readValue(const std::string& option, const std::optional<std::string
     else if (option == "--mirror")
         return folder(out.mirror, out.mirrorGiven);
     else if (option == "--tolerance") {
-        if (!value || !readInt(*value, 0, 128, out.tolerance))
+        if (!value || !readInt(*value, 0, kHighestSliderTolerance, out.tolerance))
             return "--tolerance needs a whole number from 0 to 128";
     } else if (option == "--jobs") {
         if (!value || !readInt(*value, 1, 4096, out.jobs))
