@@ -2,12 +2,15 @@
 
 #include "matching/ReportLine.h"
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
@@ -78,6 +81,10 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event)
                 Qt::QueuedConnection);
             break;
         }
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            copy();
+            return true;
+        }
         [[fallthrough]];
     case QEvent::Wheel:
     case QEvent::MouseButtonRelease:
@@ -112,10 +119,7 @@ void ReportPane::flush()
     m_flushPosted = false;
     if (m_pending.isEmpty())
         return;
-    // A cursor of the document, not the view's: the caret stays where it is.
-    QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(forDisplay(m_pending));
+    insertForDisplay(m_pending);
     m_pending.clear();
     QMetaObject::invokeMethod(this, &ReportPane::scrollToEndIfFollowing, Qt::QueuedConnection);
 }
@@ -126,7 +130,7 @@ void ReportPane::scrollToEndIfFollowing()
         m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
 }
 
-QString ReportPane::forDisplay(const QString& text) const
+QString ReportPane::forDisplay(const QString& text, QList<CutRule>* cuts) const
 {
     // The box shows each rule cut to the width of the pane, so that it stays one line; the report itself
     // keeps it as written.
@@ -139,10 +143,59 @@ QString ReportPane::forDisplay(const QString& text) const
         if (!isRule(line))
             continue;
         const auto fits = static_cast<qsizetype>(room / metrics.horizontalAdvance(line.front()));
-        if (fits > 0 && line.size() > fits)
+        if (fits > 0 && line.size() > fits) {
+            cuts->push_back({fits, line.size() - fits});
             line.truncate(fits);
+        }
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void ReportPane::insertForDisplay(const QString& text)
+{
+    QList<CutRule> cuts;
+    const QString shown = forDisplay(text, &cuts);
+    // A cursor of the document, not the view's: the caret stays where it is.
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlock block = cursor.block();
+    cursor.insertText(shown);
+    // Each cut rule's block keeps how much of it the box does not show, for Copy.
+    for (auto cut = cuts.cbegin(); block.isValid() && cut != cuts.cend(); block = block.next()) {
+        if (block.text().size() == cut->shown && isRule(block.text())) {
+            block.setUserState(static_cast<int>(cut->hidden));
+            ++cut;
+        }
+    }
+}
+
+QString ReportPane::selectedAsWritten() const
+{
+    const QTextCursor selection = m_view->textCursor();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    const QTextDocument* document = m_view->document();
+    QStringList lines;
+    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        const QString line = block.text();
+        const int from = std::max(start - block.position(), 0);
+        const int to = std::min(end - block.position(), static_cast<int>(line.size()));
+        QString piece = line.mid(from, to - from);
+        // A cut rule selected to its end is copied whole.
+        if (to == line.size() && block.userState() > 0 && !line.isEmpty())
+            piece += QString(block.userState(), line.front());
+        lines.push_back(piece);
+        if (end < block.position() + block.length())
+            break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ReportPane::copy()
+{
+    if (m_view->textCursor().hasSelection())
+        QGuiApplication::clipboard()->setText(selectedAsWritten());
 }
 
 QPlainTextEdit* ReportPane::textBox()
@@ -155,7 +208,9 @@ void ReportPane::Replace(const QString& text)
 {
     m_text = text;
     m_pending.clear();
-    m_view->setPlainText(forDisplay(text));
+    m_view->clear();
+    insertForDisplay(text);
+    m_view->moveCursor(QTextCursor::Start); // where a new text puts the caret
     m_followEnd = true;
     scrollToEndIfFollowing();
 }
@@ -165,7 +220,7 @@ void ReportPane::showContextMenu(const QPoint& at)
     flush();
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuReport"));
-    QAction* copy = menu.addAction(QStringLiteral("&Copy"), m_view, &QPlainTextEdit::copy);
+    QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &ReportPane::copy);
     copy->setEnabled(m_view->textCursor().hasSelection());
     menu.addAction(QStringLiteral("Select &All"), m_view, &QPlainTextEdit::selectAll);
     menu.addSeparator();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -44,7 +45,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    [[nodiscard]] QString forDisplay(const QString& text) const;
+    struct CutRule
+    {
+        qsizetype shown = 0;
+        qsizetype hidden = 0;
+    };
+    // The text as the box shows it; cuts gets each rule it cut, in order.
+    [[nodiscard]] QString forDisplay(const QString& text, QList<CutRule>* cuts) const;
+    void insertForDisplay(const QString& text);
+    // The selection with the rules as written (Copy and Ctrl+C): what Save as Text would write of it.
+    [[nodiscard]] QString selectedAsWritten() const;
+    void copy();
     void showContextMenu(const QPoint& at);
     void scrollToEndIfFollowing();
     // The reader scrolled or moved the caret: the view follows the end exactly when it is there now.

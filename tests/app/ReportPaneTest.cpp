@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 
 namespace {
 
@@ -105,6 +106,24 @@ TEST_F(ReportInWindow, TheRulesFitOnOneLine)
     for (const QString& rule : shown)
         EXPECT_LE(QFontMetricsF(box()->font()).horizontalAdvance(rule), room) << rule.size();
     EXPECT_EQ(shown[0], written[0]); // it fits as it is
+    ASSERT_LT(shown[1].size(), written[1].size()); // cut to the pane
+
+    // Copied, the text is as written, like the saved one: the whole rule, from the menu or with Ctrl+C.
+    QGuiApplication::clipboard()->clear();
+    box()->selectAll();
+    QTest::keyClick(box(), Qt::Key_C, Qt::ControlModifier);
+    QString asWritten = m_window->reportText();
+    asWritten.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), asWritten);
+    QTextCursor rule(box()->document()->findBlock(box()->toPlainText().indexOf(shown[1])));
+    rule.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
+    rule.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    box()->setTextCursor(rule);
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Copy"));
+        emit box()->customContextMenuRequested(box()->viewport()->rect().center());
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(94, QLatin1Char('-')));
 }
 
 TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
