@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
@@ -29,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeView>
@@ -37,14 +39,28 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quillon - 1.3  Rev. 37 (Alpha)");
 
-QFont windowFont()
+// The design's font at its size times fontScale (smaller only when the window must shrink to fit the screen).
+QFont windowFont(double fontScale)
 {
     QFont font = QFontDatabase::families().contains(QStringLiteral("Tahoma"))
         ? QFont(QStringLiteral("Tahoma"))
         : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(8.25 * fontScale);
     return font;
 }
+
+// The dots per inch the fonts are drawn at (QT_FONT_DPI, a desktop's font size), which may differ from the
+// screen's: a font of 72 points is that many pixels high.
+int fontDpi()
+{
+    QFont inch = windowFont(1);
+    inch.setPointSizeF(72);
+    return QFontInfo(inch).pixelSize();
+}
+
+// The window frame around the client area, as the usual window managers draw it, before it is shown.
+constexpr int kFrameWidth = 16;
+constexpr int kFrameHeight = 48;
 
 template <typename W> W* named(W* widget, const QString& name)
 {
@@ -132,8 +148,14 @@ void frmMain::Form_Load()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kCaption);
-    setFont(windowFont());
-    setFixedSize(kClientWidth, kClientHeight);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        m_layoutScale
+            = layoutScaleFor(fontDpi(), {room.x(), room.y(), room.width(), room.height()}, kFrameWidth, kFrameHeight);
+    }
+    setFont(windowFont(m_layoutScale.fontScale));
+    const LayoutRect client = scaled(kWindowRect, m_layoutScale.scale);
+    setFixedSize(client.width, client.height);
     setWindowIcon(Pictures::windowIcon());
 
     m_model = std::make_unique<WindowModel>(static_cast<WindowView&>(*this));
@@ -166,8 +188,15 @@ void frmMain::placeFromLayout()
         = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); };
     for (QWidget* control : findChildren<QWidget*>()) {
         const std::string name = control->objectName().toStdString();
-        if (const auto rect = layoutOf(name))
-            control->setGeometry(rect->x, rect->y, rect->width, rect->height);
+        if (const auto designed = layoutOf(name)) {
+            const LayoutRect rect = scaled(*designed, m_layoutScale.scale);
+            QRect place(rect.x, rect.y, rect.width, rect.height);
+            // A control of a fixed size (a picture box) stands in the middle of its grown rectangle.
+            const QSize size = place.size().boundedTo(control->maximumSize());
+            place = QRect(place.x() + (place.width() - size.width()) / 2,
+                place.y() + (place.height() - size.height()) / 2, size.width(), size.height());
+            control->setGeometry(place);
+        }
         const ControlTexts texts = textsOf(name);
         if (!texts.caption.empty()) {
             if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -232,7 +261,7 @@ void frmMain::buildComparison()
     }
     lblMatch = named(new QLabel(fraComparison), QStringLiteral("lblMatch"));
     QFont big = font();
-    big.setPointSizeF(11.25);
+    big.setPointSizeF(11.25 * m_layoutScale.fontScale);
     big.setBold(true);
     lblMatch->setFont(big);
     lblMatch->setAlignment(Qt::AlignCenter);

@@ -182,6 +182,7 @@ private:
     std::unique_ptr<WindowModel> m_model;
     std::unique_ptr<TooltipController> m_tooltips;
     // The two pictures the placeholders and imgTurbo show.
+    LayoutScale m_layoutScale;
     QPixmap m_notFoundPicture;
     QPixmap m_turboPicture;
 

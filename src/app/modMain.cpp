@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 void keepToolkitSettingsIn(const QTemporaryDir& folder)
 {
     if (!folder.isValid())
@@ -31,8 +33,13 @@ int Main(int argc, char** argv)
     keepToolkitSettingsIn(sessionSettings);
     frmMain window;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window, &frmMain::endOnRequest);
-    if (const QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    if (const QScreen* screen = window.screen()) {
+        // In the middle of the screen's room, its title bar and its lower edge inside it.
+        const QRect room = screen->availableGeometry();
+        const QSize frame = window.frameGeometry().size().expandedTo(window.size() + QSize(16, 48));
+        window.move(room.x() + std::max(0, (room.width() - frame.width()) / 2),
+            room.y() + std::max(0, (room.height() - frame.height()) / 2));
+    }
     return QApplication::exec();
 }

@@ -1,6 +1,9 @@
 #include "window/WindowLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -126,4 +129,26 @@ ControlTexts textsOf(std::string_view controlName)
 {
     const Placed* placed = find(controlName);
     return placed ? ControlTexts{placed->caption, placed->tooltip} : ControlTexts{};
+}
+
+LayoutScale layoutScaleFor(double fontDpi, LayoutRect room, int frameWidth, int frameHeight)
+{
+    const double grown = fontDpi > 0 ? fontDpi / kDesignFontDpi : 1;
+    const int width = room.width - frameWidth;
+    const int height = room.height - frameHeight;
+    if (width <= 0 || height <= 0)
+        return {grown, 1};
+    const double fits
+        = std::min(static_cast<double>(width) / kWindowRect.width, static_cast<double>(height) / kWindowRect.height);
+    if (fits >= grown)
+        return {grown, 1};
+    return {fits, fits / grown};
+}
+
+LayoutRect scaled(const LayoutRect& rect, double scale)
+{
+    const auto at = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+    const int x = at(rect.x);
+    const int y = at(rect.y);
+    return {x, y, at(rect.x + rect.width) - x, at(rect.y + rect.height) - y};
 }

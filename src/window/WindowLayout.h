@@ -30,3 +30,21 @@ struct ControlTexts
 };
 
 [[nodiscard]] ControlTexts textsOf(std::string_view controlName);
+
+// The design is laid out for fonts of 96 dpi. A larger font gets a layout grown by the same factor, so that
+// every caption stays whole; a window that would then be larger than the screen's room (less its frame) is
+// made smaller, fonts with it. scale multiplies every rectangle; fontScale the design's font sizes.
+struct LayoutScale
+{
+    double scale = 1;
+    double fontScale = 1;
+};
+
+inline constexpr double kDesignFontDpi = 96;
+
+// fontDpi: the dots per inch the fonts are drawn at; room: the screen's available area and the window frame's
+// width and height around the client area.
+[[nodiscard]] LayoutScale layoutScaleFor(double fontDpi, LayoutRect room, int frameWidth, int frameHeight);
+
+// rect with its place and size multiplied by scale, rounded so that neighbours that touch go on touching.
+[[nodiscard]] LayoutRect scaled(const LayoutRect& rect, double scale);

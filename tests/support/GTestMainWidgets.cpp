@@ -1,17 +1,38 @@
 #include <QApplication>
 
+#include "support/TempFolder.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
 // Shared main for widget tests: a home of their own, Qt's offscreen platform chosen before the application object
-// exists.
+// exists. Its screen is a common desktop's, 1920 x 1080 (the platform's own 800 x 600 is smaller than the
+// window, which would then shrink to fit), its fonts at QT_FONT_DPI when that is set.
 int main(int argc, char** argv)
 {
     const TestHome home;
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+    const TempFolder platformFolder;
+    std::unique_ptr<QApplication> app;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform == "offscreen") && platformFolder.isValid()) {
+        platformFolder.write(
+            "offscreen.json", R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
+        // A relative name: the platform's arguments are split at colons, which a Windows path has.
+        std::error_code error;
+        const std::filesystem::path before = std::filesystem::current_path(error);
+        std::filesystem::current_path(std::filesystem::u8path(platformFolder.path()), error);
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=offscreen.json");
+        app = std::make_unique<QApplication>(argc, argv);
+        std::filesystem::current_path(before, error);
+        // The programs a test starts find no such file where they run.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -471,6 +471,36 @@ TEST(WindowLayout, PlacesEveryDesignControlAndNothingElse)
     EXPECT_FALSE(layoutOf("").has_value());
 }
 
+// Larger fonts grow the layout with them; a window that would not fit the screen's room gets smaller, its
+// fonts with it, rather than losing controls past the screen's edges.
+TEST(WindowLayout, GrowsWithTheFontAndShrinksToFitTheScreen)
+{
+    struct Case
+    {
+        double dpi;
+        LayoutRect room;
+        double scale;
+        double fontScale;
+    };
+    const LayoutRect large{0, 0, 3840, 2160};
+    const LayoutRect small{0, 0, 1280, 800 - 30}; // less a panel
+    for (const Case& c : {Case{96, large, 1, 1}, Case{120, large, 1.25, 1}, Case{144, large, 1.5, 1},
+             Case{192, large, 2, 1}, Case{96, small, 1, 1}, Case{192, small, 1.3925, 0.6963},
+             Case{96, {0, 0, 640, 370}, 0.6574, 0.6574}, Case{144, {0, 0, 0, 0}, 1.5, 1}}) {
+        const LayoutScale s = layoutScaleFor(c.dpi, c.room, 10, 40);
+        EXPECT_NEAR(s.scale, c.scale, 1e-3) << c.dpi << " " << c.room.width;
+        EXPECT_NEAR(s.fontScale, c.fontScale, 1e-3) << c.dpi << " " << c.room.width;
+        const LayoutRect window = scaled(kWindowRect, s.scale);
+        if (c.room.width > 0) {
+            EXPECT_LE(window.height + 40, c.room.height);
+        }
+    }
+    // Neighbours that touch at 96 dpi touch at every scale.
+    const LayoutRect status = scaled(*layoutOf("staStatus"), 1.25);
+    EXPECT_EQ(status.y + status.height, scaled(kWindowRect, 1.25).height);
+    EXPECT_EQ(scaled({79, 436, 68, 27}, 1.5).x, 119);
+}
+
 } // namespace
 
 TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
