@@ -553,10 +553,14 @@ TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
     EXPECT_NE(view.report.find("\t   > Taken back: 1, left alone: 0, failed: 0\r\n"), std::string::npos) << view.report;
     EXPECT_EQ(model.state().panel(StatusPanel::Status).text, "Status: The last run is undone.");
 
+#ifndef _WIN32
+    // Every run of this test's own runs folder is undone now (on Windows the folder is the prefix's, which
+    // other test programs' runs share).
     model.mnuUndoLastRun_Click();
     EXPECT_EQ(view.asked.size(), 2u);
     ASSERT_EQ(view.told.size(), 1u);
     EXPECT_EQ(view.told[0], "Undo Last Run|There is no run to undo: no run left to undo.");
+#endif
     clearTrashHome();
 }
 
