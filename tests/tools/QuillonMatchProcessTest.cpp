@@ -236,7 +236,7 @@ struct Unwritable
     const char* name;
     const char* device; // standard output opened on it; closed when empty
     const char* cause;
-    bool checkedFirst; // nothing is done when it is found unwritable before the run
+    bool checkedFirst; // nothing is done when it is found unwritable before the first operation
 };
 
 class QuillonMatchUnwritable : public QuillonMatchProcessTest, public ::testing::WithParamInterface<Unwritable>
@@ -458,7 +458,7 @@ TEST_F(QuillonMatchProcessTest, TheProgressLineIsWrittenOnlyToATerminalUnlessAsk
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchUnwritable,
-    ::testing::Values(Unwritable{"FullDevice", "/dev/full", "No space left on device", false},
+    ::testing::Values(Unwritable{"FullDevice", "/dev/full", "No space left on device", true},
         Unwritable{"Closed", "", "Bad file descriptor", true}),
     [](const ::testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
 

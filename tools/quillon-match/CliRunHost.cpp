@@ -30,7 +30,14 @@ void CliRunHost::setRecords(
 OperationOutcome CliRunHost::carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal)
 {
     m_last = MatchRecord{};
-    m_lastTouched = !plan.steps.empty();
+    m_lastTouched = !plan.steps.empty() && !m_dryRun;
+    // What was written so far must have arrived before a file is touched: an output that cannot take the
+    // record of an operation stops the run before that operation instead of after it.
+    std::ostream* record = m_report != nullptr ? m_report : m_records;
+    if (m_lastTouched && record != nullptr && !record->flush().good()) {
+        stopRun();
+        return OperationOutcome::Failed;
+    }
     // The steps as the files stand before the operation, only when a record tells them.
     const bool described = m_dryRun || m_format == CliFormat::Json || m_format == CliFormat::Csv;
     if (described) {
@@ -51,7 +58,6 @@ OperationOutcome CliRunHost::carryOutOperation(const OperationPlan& plan, runs::
                 break;
             }
         }
-        m_lastTouched = false;
     } else {
         outcome = RunHost::carryOutOperation(plan, journal);
         // Kept: the file already in the output folder stays, as --overwrite was not given.
