@@ -227,7 +227,8 @@ void ReportPane::showContextMenu(const QPoint& at)
     menu.addAction(QStringLiteral("&Save as Text..."), this, &ReportPane::saveRequested);
     menu.addAction(QStringLiteral("Save &Pairs as CSV..."), this, &ReportPane::savePairsRequested);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("&Undo Last Run"), this, &ReportPane::undoRequested);
+    QAction* undo = menu.addAction(QStringLiteral("&Undo Last Run"), this, &ReportPane::undoRequested);
+    undo->setEnabled(m_undoEnabled);
     menu.exec(m_view->mapToGlobal(at));
 }
 

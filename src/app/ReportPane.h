@@ -32,6 +32,9 @@ public:
     // "[hh:mm:ss" + literalAndMessage + CR LF: the time-stamped report line.
     [[nodiscard]] static QString reportLine(const QTime& time, const QString& literalAndMessage);
 
+    // Whether the menu offers Undo Last Run (not while a run or an addition is under way).
+    void setUndoEnabled(bool enabled) { m_undoEnabled = enabled; }
+
 signals:
     // "Save as Text..." was chosen from the report's menu.
     void saveRequested();
@@ -65,5 +68,6 @@ private:
     QString m_pending; // appended, not yet in the box
     bool m_flushPosted = false;
     bool m_followEnd = true;
+    bool m_undoEnabled = true;
     QPlainTextEdit* m_view = nullptr;
 };

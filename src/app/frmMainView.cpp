@@ -75,6 +75,8 @@ void frmMain::apply(const WindowState& state, Changed changed)
         for (int i = 0; i < 2; ++i)
             m_list[i].fraTextures->setEnabled(state.listFramesEnabled[i]);
         fraSettings->setEnabled(state.settingsEnabled);
+        // The settings are locked while a run or an addition is under way, and so is an undo.
+        fraReport->setUndoEnabled(state.settingsEnabled);
     }
     if (touches(changed, Changed::Buttons)) {
         showButton(cmdStart, state.start);

@@ -595,3 +595,24 @@ TEST_F(WindowModelTest, NoToAllKeepsEveryFileAfterOneQuestion)
     EXPECT_NE(view.report.find("\t   > Files Kept: 2\r\n"), std::string::npos) << view.report;
     EXPECT_NE(model.runPairsCsv().find("\"kept\""), std::string::npos);
 }
+
+// Undo Last Run does nothing while a run is under way: it would take back files the run is acting on.
+TEST_F(WindowModelTest, UndoLastRunWaitsForTheRunToEnd)
+{
+    png("s/a.png", 200);
+    png("m/x.png", 200);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    model.optOperation_Click(1); // Convert
+    std::size_t questions = 99;
+    view.steps = {[&]() {
+        if (!model.runState().RunActive)
+            return false;
+        model.mnuUndoLastRun_Click();
+        questions = view.asked.size() + view.told.size();
+        return true;
+    }};
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    EXPECT_EQ(questions, 0u);
+    EXPECT_TRUE(dir.exists("s/x.png"));
+}
