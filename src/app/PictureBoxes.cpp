@@ -28,7 +28,9 @@ ThumbnailBox::ThumbnailBox(const QImage& background, QWidget* parent)
     : QWidget(parent)
     , m_background(background.convertToFormat(QImage::Format_RGB32))
 {
-    setFixedSize(kOuter, kOuter);
+    // Never larger; smaller only in a window shrunk to fit a small screen, which shows the drawing shrunk too.
+    setMaximumSize(kOuter, kOuter);
+    resize(kOuter, kOuter);
     copyInto(m_surface, m_background);
 }
 
@@ -52,16 +54,23 @@ void ThumbnailBox::drawTexture(const cPNG& texture)
 void ThumbnailBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    const int right = width() - 1;
+    const int bottom = height() - 1;
     p.setPen(palette().color(QPalette::Dark));
-    p.drawLine(0, 0, kOuter - 1, 0);
-    p.drawLine(0, 0, 0, kOuter - 1);
+    p.drawLine(0, 0, right, 0);
+    p.drawLine(0, 0, 0, bottom);
     p.setPen(palette().color(QPalette::Light));
-    p.drawLine(kOuter - 1, 1, kOuter - 1, kOuter - 1);
-    p.drawLine(1, kOuter - 1, kOuter - 1, kOuter - 1);
+    p.drawLine(right, 1, right, bottom);
+    p.drawLine(1, bottom, right, bottom);
     // The surface has the byte layout of Format_RGB32; wrap it without copying.
     const QImage view(
         m_surface.bytes(), m_surface.width(), m_surface.height(), m_surface.width() * 4, QImage::Format_RGB32);
-    p.drawImage(1, 1, view);
+    if (size() == QSize(kOuter, kOuter)) {
+        p.drawImage(1, 1, view);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(1, 1, width() - 2, height() - 2), view);
+    }
 }
 
 AnimationBox::AnimationBox(const QPixmap& strip, QWidget* parent)

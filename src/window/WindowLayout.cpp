@@ -142,7 +142,9 @@ LayoutScale layoutScaleFor(double fontDpi, LayoutRect room, int frameWidth, int 
         = std::min(static_cast<double>(width) / kWindowRect.width, static_cast<double>(height) / kWindowRect.height);
     if (fits >= grown)
         return {grown, 1};
-    return {fits, fits / grown};
+    // Small fonts are drawn relatively wider than large ones (hinting, whole pixels): a tenth smaller still keeps
+    // the captions inside their shrunk rectangles.
+    return {fits, 0.9 * fits / grown};
 }
 
 LayoutRect scaled(const LayoutRect& rect, double scale)

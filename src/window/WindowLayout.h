@@ -33,7 +33,7 @@ struct ControlTexts
 
 // The design is laid out for fonts of 96 dpi. A larger font gets a layout grown by the same factor, so that
 // every caption stays whole; a window that would then be larger than the screen's room (less its frame) is
-// made smaller, fonts with it. scale multiplies every rectangle; fontScale the design's font sizes.
+// made smaller, fonts with it (a little more). scale multiplies every rectangle; fontScale the design's font sizes.
 struct LayoutScale
 {
     double scale = 1;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -25,7 +26,8 @@ int captionWidth(const QWidget* control, const QString& caption)
 }
 
 // Every caption of the window is whole at the font size the test runs at (QT_FONT_DPI 96, 120, 144 and 192 in
-// the test list): no text wider or taller than its control, no two captions over each other. With
+// the test list, and on a screen too small for the window): no text wider or taller than its control, no two
+// captions over each other. With
 // QUILLON_SCREENSHOTS set to a folder, the window's picture goes there, to be looked at.
 class CaptionsTest : public WindowTest
 { };
@@ -76,6 +78,11 @@ TEST_F(CaptionsTest, EveryCaptionIsWholeAtTheFontSize)
                 << a->objectName().toStdString() << " and " << b->objectName().toStdString() << " at " << dpi << " dpi";
         }
     }
+    // The whole window fits the screen's room, frame included (QT_SCALE_FACTOR 2 in the test list makes the
+    // screen too small for the design's size).
+    const QRect room = m_window->screen()->availableGeometry();
+    EXPECT_LE(m_window->width() + 16, room.width()) << dpi << " dpi";
+    EXPECT_LE(m_window->height() + 48, room.height()) << dpi << " dpi";
     if (const QByteArray folder = qgetenv("QUILLON_SCREENSHOTS"); !folder.isEmpty())
         m_window->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/captions-%1.png").arg(dpi));
 }

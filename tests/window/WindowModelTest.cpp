@@ -485,8 +485,8 @@ TEST(WindowLayout, GrowsWithTheFontAndShrinksToFitTheScreen)
     const LayoutRect large{0, 0, 3840, 2160};
     const LayoutRect small{0, 0, 1280, 800 - 30}; // less a panel
     for (const Case& c : {Case{96, large, 1, 1}, Case{120, large, 1.25, 1}, Case{144, large, 1.5, 1},
-             Case{192, large, 2, 1}, Case{96, small, 1, 1}, Case{192, small, 1.3925, 0.6963},
-             Case{96, {0, 0, 640, 370}, 0.6574, 0.6574}, Case{144, {0, 0, 0, 0}, 1.5, 1}}) {
+             Case{192, large, 2, 1}, Case{96, small, 1, 1}, Case{192, small, 1.3925, 0.6267},
+             Case{96, {0, 0, 640, 370}, 0.6574, 0.5916}, Case{144, {0, 0, 0, 0}, 1.5, 1}}) {
         const LayoutScale s = layoutScaleFor(c.dpi, c.room, 10, 40);
         EXPECT_NEAR(s.scale, c.scale, 1e-3) << c.dpi << " " << c.room.width;
         EXPECT_NEAR(s.fontScale, c.fontScale, 1e-3) << c.dpi << " " << c.room.width;
