@@ -1,4 +1,4 @@
-// The lists: adding, removing, clearing and the trees' selection.
+// The open dialog of the Add buttons and the trees' selection.
 #include "app/frmMain.h"
 
 #include "app/TextureTreeModel.h"
@@ -6,27 +6,11 @@
 #include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
+#include "window/CommonDialogRules.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTreeView>
-
-namespace {
-
-// The names of a multiple selection, in the dialog's order.
-std::vector<std::string> splitAtNul(const std::string& joined)
-{
-    std::vector<std::string> names;
-    for (std::size_t start = 0;;) {
-        const std::size_t nul = joined.find('\0', start);
-        names.push_back(joined.substr(start, nul == std::string::npos ? std::string::npos : nul - start));
-        if (nul == std::string::npos)
-            return names;
-        start = nul + 1;
-    }
-}
-
-} // namespace
 
 void frmMain::cmdAdd_Click(int Index)
 {
@@ -36,7 +20,7 @@ void frmMain::cmdAdd_Click(int Index)
     if (chosen.empty())
         return;
     const bool names = chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString();
-    m_model->cmdAdd_Chosen(Index, Dialogs->Folder(), names ? splitAtNul(chosen) : std::vector<std::string>());
+    m_model->cmdAdd_Chosen(Index, Dialogs->Folder(), names ? splitNames(chosen) : std::vector<std::string>());
     endIfCloseWaiting();
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "window/CommonDialogRules.h"
+
 class QWidget;
 
 // The dialogs themselves, below clsInterface_CommonDialogs: the class decides flags, folders and how the
@@ -14,13 +16,13 @@ class QWidget;
 class CommonDialogBackend
 {
 public:
-    // Flag bits the backends understand (the values of the classic open/save record).
-    static constexpr uint32_t kOverwritePrompt = 0x2;
-    static constexpr uint32_t kNoValidate = 0x100;
-    static constexpr uint32_t kPathMustExist = 0x800;
-    static constexpr uint32_t kFileMustExist = 0x1000;
-    static constexpr uint32_t kCreatePrompt = 0x2000;
-    static constexpr uint32_t kExplorerMultiSelect = 0x80200;
+    // Flag bits the backends understand.
+    static constexpr uint32_t kOverwritePrompt = DialogFlags::kOverwritePrompt;
+    static constexpr uint32_t kNoValidate = DialogFlags::kNoValidate;
+    static constexpr uint32_t kPathMustExist = DialogFlags::kPathMustExist;
+    static constexpr uint32_t kFileMustExist = DialogFlags::kFileMustExist;
+    static constexpr uint32_t kCreatePrompt = DialogFlags::kCreatePrompt;
+    static constexpr uint32_t kExplorerMultiSelect = DialogFlags::kExplorerMultiSelect;
 
     struct OpenRequest
     {

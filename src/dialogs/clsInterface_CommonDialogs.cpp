@@ -3,6 +3,7 @@
 #include "dialogs/NativePath.h"
 
 #include "dialogs/QtDialogBackend.h"
+#include "window/CommonDialogRules.h"
 
 #include <QDir>
 
@@ -20,18 +21,9 @@ clsInterface_CommonDialogs::~clsInterface_CommonDialogs() = default;
 
 QStringList clsInterface_CommonDialogs::nameFiltersFrom(const QString& filter)
 {
-    const QStringList parts = filter.split(QChar(0), Qt::SkipEmptyParts);
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        const QString& description = parts[i];
-        // A description that already names its patterns in brackets is shown as it is.
-        if (description.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
-            filters << description;
-        else
-            filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
-    }
+    for (const std::string& shown : nameFiltersOf(filter.toStdString()))
+        filters << QString::fromStdString(shown);
     return filters;
 }
 
@@ -49,26 +41,16 @@ std::string clsInterface_CommonDialogs::ShowOpen(QWidget* hwnd, const QString& f
     request.defaultExt = m_defaultExt;
     request.multiSelection = multiSelection;
     request.selectFolder = selectFolder;
-    uint32_t flags = m_flags != 0 ? m_flags : CommonDialogBackend::kPathMustExist;
-    flags |= selectFolder ? CommonDialogBackend::kNoValidate : CommonDialogBackend::kFileMustExist;
-    if (multiSelection)
-        flags |= CommonDialogBackend::kExplorerMultiSelect;
-    request.flags = flags;
+    request.flags = openDialogFlags(m_flags, selectFolder, multiSelection);
 
     m_cancelError = false;
     const CommonDialogBackend::OpenOutcome outcome = m_backend->runOpen(hwnd, request);
     if (!outcome.accepted || outcome.names.empty())
         return {};
 
-    std::string result;
-    for (const std::string& name : outcome.names) {
-        if (!result.empty())
-            result.push_back('\0');
-        result += name;
-    }
-    m_folder = outcome.folder.empty() ? std::string("/") : outcome.folder;
+    m_folder = folderAfterOpen(outcome.folder);
     m_fileTitle = outcome.names.front();
-    return result;
+    return joinNames(outcome.names);
 }
 
 std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& filter, const QString& title)
@@ -80,9 +62,7 @@ std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& f
     // An empty folder means the current one, without remembering it.
     request.folder = m_folder.empty() ? toNativePath(QDir::currentPath()) : m_folder;
     request.defaultExt = m_defaultExt;
-    request.flags = m_flags != 0 ? m_flags
-                                 : (CommonDialogBackend::kOverwritePrompt | CommonDialogBackend::kPathMustExist
-                                     | CommonDialogBackend::kCreatePrompt);
+    request.flags = saveDialogFlags(m_flags);
     m_flags = 0;
 
     const CommonDialogBackend::SaveOutcome outcome = m_backend->runSave(hwnd, request);
@@ -90,8 +70,7 @@ std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& f
         m_cancelError = true;
         return {};
     }
-    const auto slash = outcome.path.find_last_of('/');
-    m_fileTitle = slash == std::string::npos ? outcome.path : outcome.path.substr(slash + 1);
+    m_fileTitle = fileTitleOf(outcome.path);
     return outcome.path;
 }
 
