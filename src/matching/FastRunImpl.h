@@ -161,6 +161,9 @@ struct Lookups
 {
     std::vector<std::vector<PathHit>> pathHits;
     std::vector<char> queried; // by path id
+    // Comparisons put off because the Source picture was dropped from the store since it was last compared
+    // (by worker): settled later, a group of Source pictures at a time, each decoded once for the group.
+    std::vector<std::vector<PathHit>> putOff;
 };
 
 // A path id under the identity of the file it named when decoded.
@@ -302,6 +305,11 @@ public:
     [[nodiscard]] bool findPairs(fastrun::Lookups found);
     // The pairs (by Source class, the Match classes) that the digests could not settle, by their pixels.
     [[nodiscard]] bool settleByPixels(const std::vector<std::vector<int>>& pending);
+    // The comparisons the lookups put off, into found's hits; comparisons made are added (by worker).
+    [[nodiscard]] bool settlePutOff(fastrun::Lookups& found, std::vector<std::size_t>& comparisons);
+    // One group of them: pairs sorted by Source class.
+    [[nodiscard]] bool settlePutOffGroup(
+        std::span<const fastrun::PathHit> pairs, fastrun::Lookups& found, std::vector<std::size_t>& comparisons);
     [[nodiscard]] bool releaseWorkers();
     // For a run whose program ends right after it: the workers give back their buffers' pages side by side,
     // while the run's thread walks (else the system takes them back one by one on a single thread as the

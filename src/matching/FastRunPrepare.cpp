@@ -98,6 +98,7 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
     workers.surfaceTickets.resize(jobs);
     workers.sourceTickets.resize(jobs);
     found.pathHits.assign(jobs, {});
+    found.putOff.assign(jobs, {});
     found.queried.assign(static_cast<std::size_t>(store.size()), 0);
     std::atomic<bool> indexReady{false};
     // On the run's thread: true once the index is sealed.
@@ -154,7 +155,7 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
             return false;
     }
     (void)sealWhenFiled();
-    const bool done = lookUpLeftOver(deferred, comparisons, found);
+    const bool done = lookUpLeftOver(deferred, comparisons, found) && settlePutOff(found, comparisons);
     for (const std::size_t n : comparisons)
         figures.pixelComparisons += n;
     return done;
@@ -217,11 +218,18 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
     auto& hits = found.pathHits[w];
     const std::size_t tests = classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
+        const int sourceId = classes.source[static_cast<std::size_t>(sc)].members.front();
+        if (!matched && store.comparisonPixelsDropped(sourceId)) {
+            // Kept and dropped since: at high tolerances many Match pictures want the same Source pictures,
+            // more than the budget holds, and decoded for each comparison they would be decoded again and
+            // again.
+            found.putOff[w].push_back(PathHit{id, sc});
+            return;
+        }
         if (!matched) {
             ++comparisons;
             const PictureRows* match = matchRows();
-            matched = match != nullptr
-                && sourceMatches(classes.source[static_cast<std::size_t>(sc)].members.front(), *match, worker);
+            matched = match != nullptr && sourceMatches(sourceId, *match, worker);
         }
         if (matched)
             hits.push_back(PathHit{id, sc});

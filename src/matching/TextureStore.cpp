@@ -275,8 +275,8 @@ const Surface* TextureStore::comparisonPixels(
             m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
             kept = it->second.kept;
         } else {
-            first = !slot.wantedBefore;
-            slot.wantedBefore = true;
+            first = slot.wants == 0;
+            slot.wants = static_cast<uint8_t>(std::min(slot.wants + 1, 2));
         }
     }
     if (kept.surface) {
@@ -291,6 +291,12 @@ const Surface* TextureStore::comparisonPixels(
         return decodeInto(id, decoder, scratch, hold) ? &scratch : nullptr;
     holder = decode(id, decoder, true, hold);
     return holder.get();
+}
+
+bool TextureStore::comparisonPixelsDropped(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].wants >= 2 && !m_keptById.contains(id);
 }
 
 int TextureStore::invalidate(std::string_view path)

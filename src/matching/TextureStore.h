@@ -100,6 +100,10 @@ public:
     const Surface* comparisonPixels(int id, cPNG& decoder, Surface& scratch, std::shared_ptr<const Surface>& holder,
         DecodeMemoryGate::Ticket* hold = nullptr);
 
+    // Whether comparisonPixels has decoded the path for comparisons twice and its pixels are not kept now (the
+    // budget let them go): each further want would decode it once more.
+    [[nodiscard]] bool comparisonPixelsDropped(int id) const;
+
     // Forgets what is known of the path (state, digest, surface). Returns its id, or -1 for a path never
     // interned.
     int invalidate(std::string_view path);
@@ -138,7 +142,7 @@ private:
     {
         State state = State::Unknown;
         uint32_t version = 0;
-        bool wantedBefore = false; // by comparisonPixels
+        uint8_t wants = 0; // by comparisonPixels, up to 2
         std::shared_ptr<const FastDigest> digest;
         std::optional<modFiles::FileStamp> stamp;
     };

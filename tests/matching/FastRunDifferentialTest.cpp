@@ -241,6 +241,10 @@ public:
             ++n;
         };
         for (const Picture& s : sources) {
+            // Crowded: a few Source pictures wanted by many Match pictures each (near copies within the
+            // tolerance), more than a small budget keeps.
+            for (int copy = 0; m_crowded && &s - sources.data() < 8 && copy < 6; ++copy)
+                matchFile(noisy(s, std::max(1, m_tolerance)), copy % 2 == 0);
             switch (pick(7)) {
             case 0:
                 matchFile(s, pick(2) == 0); // re-encoded copy

@@ -454,6 +454,19 @@ TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
     EXPECT_EQ(store.comparisonPixels(id, decoder, scratch, again), second);
     EXPECT_EQ(store.decodeCount(), 2u);
 
+    EXPECT_FALSE(store.comparisonPixelsDropped(id)); // kept
+
+    // A budget too small to keep it: from the second decode on, the pixels are said to be dropped.
+    TextureStore small(1);
+    const int other = small.intern(dir.path() + "/a.png");
+    std::shared_ptr<const Surface> none;
+    ASSERT_NE(small.comparisonPixels(other, decoder, scratch, none), nullptr);
+    EXPECT_FALSE(small.comparisonPixelsDropped(other));
+    ASSERT_NE(small.comparisonPixels(other, decoder, scratch, none), nullptr);
+    EXPECT_TRUE(small.comparisonPixelsDropped(other));
+    none.reset();
+    EXPECT_EQ(small.keptBytes(), 0u);
+
     const int missing = store.intern(dir.path() + "/missing.png");
     EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
     EXPECT_EQ(store.comparisonPixels(missing, decoder, scratch, again), nullptr);
