@@ -112,9 +112,18 @@ std::string pairLargestText(const PairDifference& difference)
     // Red, green, blue, as colours are usually named.
     for (int c = 2; c >= 0; --c) {
         const ChannelDifference& channel = difference.channels[c];
-        text += " " + std::string(kChannelNames[c]) + " " + number(channel.largest);
-        if (channel.largest > 0)
-            text += " at (" + number(channel.x) + ", " + number(channel.y) + ")";
+        // Appended piece by piece: GCC 12's Release build takes "literal" + temporary for an overlapping copy.
+        text += ' ';
+        text += kChannelNames[c];
+        text += ' ';
+        text += number(channel.largest);
+        if (channel.largest > 0) {
+            text += " at (";
+            text += number(channel.x);
+            text += ", ";
+            text += number(channel.y);
+            text += ')';
+        }
         text += c > 0 ? ";" : ".";
     }
     return text;

@@ -50,7 +50,9 @@ std::string pngOf(int k)
 void makeTree(const TempFolder& dir)
 {
     for (int k = 0; k < kPairs; ++k) {
-        const std::string name = "s" + std::to_string(k) + ".png";
+        std::string name = "s";
+        name += std::to_string(k);
+        name += ".png";
         dir.write("tree/src/" + name, pngOf(k));
         dir.write("tree/m/new-" + name, pngOf(k));
         dir.write("tree/mirror/" + name, std::string(32 << 10, static_cast<char>('a' + k)));
