@@ -480,6 +480,7 @@ TEST_P(QuillonMatchDryRun, PlansEveryStepAndTouchesNothing)
     png("s/b2.png", 0x0000FF); // the name b.png is to take
     png("m/new-a.png", 0xFF0000);
     png("m/b2.png", 0x00FF00);
+    png("m/z-a.png", 0xFF0000); // a second match of a.png, with --multiple
     png("hd/a.png", 0x123456); // hd has no b.png
     png("out/a.png", 0x654321);
     const auto listing = [&] {
@@ -531,6 +532,11 @@ INSTANTIATE_TEST_SUITE_P(Table, QuillonMatchDryRun,
         DryRunCase{"Delete", {"--operation", "delete"}, 0, {"  trash @s/a.png\n", "  trash @s/b.png\n"}},
         DryRunCase{"MirrorFileMissing", {"--operation", "convert", "--mirror", "hd"}, 0,
             {"  rename @hd/a.png -> @hd/new-a.png\n", "  missing @hd/b.png\n    bound to fail: there is no file"}},
+        // The second rename finds the file gone, as the real run would: the plan remembers its first one.
+        DryRunCase{"MultipleConvertRenamesOnce", {"--operation", "convert", "--multiple"}, 0,
+            {"  rename @s/a.png -> @s/new-a.png\n",
+                "@s/a.png\n  matches @m/z-a.png\n  missing @s/a.png\n"
+                "    bound to fail: there is no file"}},
         DryRunCase{"ReportHasNoSteps", {}, 0, {"@s/a.png\n  matches @m/new-a.png\n@s/b.png\n  matches @m/b2.png\n"}}),
     [](const ::testing::TestParamInfo<DryRunCase>& info) { return std::string(info.param.name); });
 

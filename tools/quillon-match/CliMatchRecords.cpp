@@ -89,14 +89,20 @@ std::string dryRunText(const MatchRecord& record)
 
 } // namespace
 
-std::vector<PlannedAction> planActions(const OperationPlan& plan, bool overwrite)
+std::vector<PlannedAction> planActions(const OperationPlan& plan, bool overwrite, PlannedFiles& planned)
 {
     std::vector<PlannedAction> actions;
-    // Files the plan itself makes before a later step acts on them (the copy that Convert renames).
-    std::vector<std::string> made;
     const auto exists = [&](const std::string& path) {
-        return modFiles::findFile(path).kind != modFiles::FoundFile::Kind::Missing
-            || std::find(made.begin(), made.end(), path) != made.end();
+        return planned.made.count(path) > 0
+            || (planned.gone.count(path) == 0 && modFiles::findFile(path).kind != modFiles::FoundFile::Kind::Missing);
+    };
+    const auto make = [&](const std::string& path) {
+        planned.made.insert(path);
+        planned.gone.erase(path);
+    };
+    const auto takeAway = [&](const std::string& path) {
+        planned.gone.insert(path);
+        planned.made.erase(path);
     };
     for (const PlannedStep& step : plan.steps) {
         PlannedAction action;
@@ -114,24 +120,34 @@ std::vector<PlannedAction> planActions(const OperationPlan& plan, bool overwrite
                 action.obstacle = "there is no output folder";
             else if (taken && !step.replaceWithoutAsking && !overwrite)
                 action.obstacle = into + " already exists and --overwrite is not given";
-            made.push_back(into);
+            else
+                make(into);
             break;
         }
         case PlannedStep::Kind::Rename: {
             action.verb = "rename";
             action.paths = {step.path, step.destination};
             const modFiles::FileResult result = modFiles::CanRename(step.path, modFiles::GetFileName(step.destination));
-            if (!result.ok)
+            if (planned.made.count(step.destination) > 0)
+                action.obstacle = step.destination + " would be there already, made by an earlier match";
+            else if (!result.ok && planned.gone.count(step.destination) == 0)
                 action.obstacle = result.message;
-            made.push_back(step.destination);
+            else {
+                takeAway(step.path);
+                make(step.destination);
+            }
             break;
         }
         case PlannedStep::Kind::Trash:
             action.verb = "trash";
             action.paths = {step.path};
+            takeAway(step.path);
             break;
         }
+        const bool blocked = !action.obstacle.empty();
         actions.push_back(std::move(action));
+        if (blocked)
+            break; // the first step that fails ends the operation
     }
     return actions;
 }

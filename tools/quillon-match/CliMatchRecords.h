@@ -5,6 +5,7 @@
 #include "tools/quillon-match/CliArguments.h"
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,20 @@ struct PlannedAction
     std::string obstacle; // empty when the step can go ahead
 };
 
-// The steps of plan, each with the paths it uses, looked at as the files stand now (nothing is touched).
-// A copy onto an existing file is a "replace" (the old file goes to the trash) or, when the copy may not
-// replace, bound to fail; a file to act on that is missing (a mirror file) is a "missing" step.
-[[nodiscard]] std::vector<PlannedAction> planActions(const OperationPlan& plan, bool overwrite);
+// What the steps planned so far would have done to the files (a dry run touches none): the paths they
+// would have made and those they would have taken away.
+struct PlannedFiles
+{
+    std::set<std::string> made;
+    std::set<std::string> gone;
+};
+
+// The steps of plan, each with the paths it uses, looked at as the files stand now and as the steps planned
+// before would have left them (planned, which this plan's steps are added to; nothing is touched). A copy onto
+// an existing file is a "replace" (the old file goes to the trash) or, when the copy may not replace, bound to
+// fail; a file to act on that is missing (a mirror file, a file an earlier match renamed) is a "missing" step.
+// The first step bound to fail ends the list, as it would end the operation.
+[[nodiscard]] std::vector<PlannedAction> planActions(const OperationPlan& plan, bool overwrite, PlannedFiles& planned);
 
 // What one match did (or, in a dry run, would do), as written per match on standard output.
 struct MatchRecord

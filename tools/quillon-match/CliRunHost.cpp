@@ -41,7 +41,9 @@ OperationOutcome CliRunHost::carryOutOperation(const OperationPlan& plan, runs::
     // The steps as the files stand before the operation, only when a record tells them.
     const bool described = m_dryRun || m_format == CliFormat::Json || m_format == CliFormat::Csv;
     if (described) {
-        m_last.actions = planActions(plan, m_overwrite);
+        // A real run's steps change the files themselves; a dry run remembers what its plans would have done.
+        PlannedFiles fresh;
+        m_last.actions = planActions(plan, m_overwrite, m_dryRun ? m_planned : fresh);
         // Full paths: the output and mirror folders may have been given relative to the working folder.
         for (PlannedAction& action : m_last.actions) {
             for (std::string& path : action.paths)

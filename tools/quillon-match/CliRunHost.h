@@ -83,6 +83,7 @@ private:
     // The operation that ran last: did it touch files, what it did, and why it failed.
     bool m_lastTouched = false;
     MatchRecord m_last;
+    PlannedFiles m_planned; // a dry run's files as its plans so far would have left them
     std::map<StatusPanel, std::string> m_panels;
     std::chrono::milliseconds m_skipped{0};
     TimeOfDay m_timeOfDay;
