@@ -229,6 +229,8 @@ void ReportPane::showContextMenu(const QPoint& at)
     menu.addSeparator();
     QAction* undo = menu.addAction(QStringLiteral("&Undo Last Run"), this, &ReportPane::undoRequested);
     undo->setEnabled(m_undoEnabled);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("A&bout Quillon..."), this, &ReportPane::aboutRequested);
     menu.exec(m_view->mapToGlobal(at));
 }
 

@@ -38,6 +38,8 @@ public:
 signals:
     // "Save as Text..." was chosen from the report's menu.
     void saveRequested();
+    // "About Quillon..." was chosen.
+    void aboutRequested();
     // "Save Pairs as CSV..." was chosen.
     void savePairsRequested();
     // "Undo Last Run" was chosen.

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QTreeView>
@@ -389,6 +390,8 @@ void frmMain::wireHandlers()
         [&model](const QString& text) { model.txtOutput_Change(toNativePath(text)); });
     connect(txtOutput, &QLineEdit::textChanged, this, &frmMain::refreshOutputLink);
     connect(fraReport, &ReportPane::saveRequested, this, &frmMain::fraReport_SaveRequested);
+    connect(fraReport, &ReportPane::aboutRequested, this, &frmMain::showAbout);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &frmMain::showAbout);
     connect(fraReport, &ReportPane::savePairsRequested, this, &frmMain::fraReport_SavePairsRequested);
     connect(fraReport, &ReportPane::undoRequested, this, [this]() { m_model->mnuUndoLastRun_Click(); });
     connect(cmdPairView, &QPushButton::clicked, this, [&model]() { model.cmdPairView_Click(); });

@@ -155,9 +155,12 @@ private:
     void tvwTextures_ContextMenu(int Index, const QPoint& at);
     void tvwTextures_HoveredRow(int Index, const QModelIndex& row);
     void fraReport_SaveRequested();
+    // The About box (F1, or the report's menu): version, licence, where the documentation is.
+    void showAbout();
     void fraReport_SavePairsRequested();
     // Asks where, then writes bytes there whole, and says in the report how it went.
-    void saveFromReport(const QString& filter, const QString& title, const QByteArray& bytes, const QString& what);
+    void saveFromReport(const QString& filter, const QString& title, const QByteArray& bytes, const QString& what,
+        const QString& extension);
     void lblOutput_Click();
     void refreshOutputLink();
     void openFolder(const QString& folder);
@@ -223,4 +226,5 @@ private:
     std::array<QPersistentModelIndex, 2> m_hoveredRow;
     std::function<bool(const QString&)> m_openFolder;
     QPointer<QWidget> m_pairView;
+    QPointer<QWidget> m_about;
 };

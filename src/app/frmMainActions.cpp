@@ -4,6 +4,7 @@
 
 #include "app/PairView.h"
 #include "app/PictureBoxes.h"
+#include "app/ProgramTexts.h"
 #include "app/ReportPane.h"
 #include "app/TextureTreeModel.h"
 #include "dialogs/NativePath.h"
@@ -14,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
@@ -76,19 +79,44 @@ void frmMain::openFolder(const QString& folder)
 void frmMain::fraReport_SaveRequested()
 {
     saveFromReport(QStringLiteral("Text Files (*.txt)") + QChar(0) + QStringLiteral("*.txt"),
-        QStringLiteral("Save Report as Text"), fraReport->text().toUtf8(), QStringLiteral("Report"));
+        QStringLiteral("Save Report as Text"), fraReport->text().toUtf8(), QStringLiteral("Report"),
+        QStringLiteral("txt"));
+}
+
+void frmMain::showAbout()
+{
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
+    // Not modal: the window and its run go on meanwhile.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Quillon"),
+        QString::fromStdString(aboutText()), QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("frmAbout"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIconPixmap(windowIcon().pixmap(48, 48));
+    box->setWindowModality(Qt::NonModal);
+    m_about = box;
+    box->show();
 }
 
 void frmMain::fraReport_SavePairsRequested()
 {
     saveFromReport(QStringLiteral("CSV Files (*.csv)") + QChar(0) + QStringLiteral("*.csv"),
         QStringLiteral("Save the Run's Pairs as CSV"), QByteArray::fromStdString(m_model->runPairsCsv()),
-        QStringLiteral("Pairs"));
+        QStringLiteral("Pairs"), QStringLiteral("csv"));
 }
 
-void frmMain::saveFromReport(const QString& filter, const QString& title, const QByteArray& bytes, const QString& what)
+void frmMain::saveFromReport(
+    const QString& filter, const QString& title, const QByteArray& bytes, const QString& what, const QString& extension)
 {
-    const std::string path = Dialogs->ShowSave(this, filter, title);
+    // "Quillon Report 2027-01-04 21.40.txt": a name of its own for each save, that sorts by time.
+    const QString proposed
+        = QStringLiteral("Quillon %1 %2.%3")
+              .arg(what, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")), extension);
+    Dialogs->setDefaultExt(extension);
+    const std::string path = Dialogs->ShowSave(this, filter, title, proposed);
     if (path.empty())
         return;
     // Written whole or not at all: a failed save leaves an older file as it was.

@@ -48,6 +48,7 @@ public:
         QStringList nameFilters;
         std::string folder;
         QString defaultExt;
+        QString fileName; // the name proposed
         uint32_t flags = 0;
     };
     struct SaveOutcome

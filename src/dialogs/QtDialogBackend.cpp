@@ -175,6 +175,8 @@ CommonDialogBackend::SaveOutcome QtDialogBackend::runSave(QWidget* owner, const 
         dialog.setNameFilters(request.nameFilters);
     if (!request.defaultExt.isEmpty())
         dialog.setDefaultSuffix(request.defaultExt);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     SaveOutcome outcome;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return outcome;

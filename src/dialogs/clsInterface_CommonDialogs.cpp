@@ -53,7 +53,8 @@ std::string clsInterface_CommonDialogs::ShowOpen(QWidget* hwnd, const QString& f
     return joinNames(outcome.names);
 }
 
-std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& filter, const QString& title)
+std::string clsInterface_CommonDialogs::ShowSave(
+    QWidget* hwnd, const QString& filter, const QString& title, const QString& defaultFileName)
 {
     m_cancelError = false;
     CommonDialogBackend::SaveRequest request;
@@ -62,6 +63,7 @@ std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& f
     // An empty folder means the current one, without remembering it.
     request.folder = m_folder.empty() ? toNativePath(QDir::currentPath()) : m_folder;
     request.defaultExt = m_defaultExt;
+    request.fileName = defaultFileName;
     request.flags = saveDialogFlags(m_flags);
     m_flags = 0;
 
@@ -70,8 +72,9 @@ std::string clsInterface_CommonDialogs::ShowSave(QWidget* hwnd, const QString& f
         m_cancelError = true;
         return {};
     }
-    m_fileTitle = fileTitleOf(outcome.path);
-    return outcome.path;
+    const std::string path = withExtension(outcome.path, m_defaultExt.toStdString());
+    m_fileTitle = fileTitleOf(path);
+    return path;
 }
 
 std::string clsInterface_CommonDialogs::ShowFolder(

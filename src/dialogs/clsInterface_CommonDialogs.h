@@ -27,7 +27,9 @@ public:
     // filter: description and pattern alternating, separated by NUL characters.
     [[nodiscard]] std::string ShowOpen(QWidget* hwnd, const QString& filter = {}, const QString& title = {},
         const QString& defaultFileName = {}, bool multiSelection = false, bool selectFolder = false);
-    [[nodiscard]] std::string ShowSave(QWidget* hwnd, const QString& filter = {}, const QString& title = {});
+    // defaultFileName: the name the dialog proposes. A chosen name without an extension gets DefaultExt's.
+    [[nodiscard]] std::string ShowSave(
+        QWidget* hwnd, const QString& filter = {}, const QString& title = {}, const QString& defaultFileName = {});
     [[nodiscard]] std::string ShowFolder(
         QWidget* hwnd, bool displayFiles = false, bool useNewInterface = true, const QString& prompt = {});
     [[nodiscard]] int ShowProperties(const std::string& fileName, QWidget* hwnd);

@@ -50,6 +50,14 @@ std::string fileTitleOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string withExtension(const std::string& path, const std::string& extension)
+{
+    const std::string title = fileTitleOf(path);
+    if (extension.empty() || title.empty() || title.find('.') != std::string::npos)
+        return path;
+    return path + "." + extension;
+}
+
 std::vector<std::string> nameFiltersOf(const std::string& filter)
 {
     std::vector<std::string> parts;

@@ -31,6 +31,8 @@ inline constexpr uint32_t kExplorerMultiSelect = 0x80200;
 [[nodiscard]] std::string folderAfterOpen(const std::string& folder);
 // The file title of a saved path: its last name.
 [[nodiscard]] std::string fileTitleOf(const std::string& path);
+// A saved path whose last name has no extension gets "." + extension (none when extension is empty).
+[[nodiscard]] std::string withExtension(const std::string& path, const std::string& extension);
 
 // "Texture Files\0*.png;*.bmp" as the name filters a dialog lists: "Texture Files (*.png *.bmp)"; a
 // description that already names its patterns in brackets is kept as it is.

@@ -3,7 +3,9 @@
 #include "app/ReportPane.h"
 
 #include <QClipboard>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -126,6 +128,31 @@ TEST_F(ReportInWindow, TheRulesFitOnOneLine)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(94, QLatin1Char('-')));
 }
 
+// F1 and the report's menu show what the program is: its version, its licence, where its documentation is.
+TEST_F(ReportInWindow, AboutNamesTheVersionTheLicenceAndTheDocumentation)
+{
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_F1);
+    auto* about = m_window->findChild<QMessageBox*>(QStringLiteral("frmAbout"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    const QString text = about->text();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Quillon [0-9]+\\.[0-9]+")).match(text).hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Copyright (c) "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("MIT License"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Documentation: "))) << text.toStdString();
+    about->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    click(QStringLiteral("cmdReportToggle"));
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("About Quillon..."));
+        emit box()->customContextMenuRequested(box()->viewport()->rect().center());
+    }
+    EXPECT_NE(m_window->findChild<QMessageBox*>(QStringLiteral("frmAbout")), nullptr);
+}
+
 TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
 {
     pane()->Append(QStringLiteral("[12:00:01] ä second line\r\n"));
@@ -138,21 +165,29 @@ TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
     }
     EXPECT_EQ(seen,
         (QStringList{QStringLiteral("Copy"), QStringLiteral("Select All"), QStringLiteral("Save as Text..."),
-            QStringLiteral("Save Pairs as CSV..."), QStringLiteral("Undo Last Run")}));
+            QStringLiteral("Save Pairs as CSV..."), QStringLiteral("Undo Last Run"),
+            QStringLiteral("About Quillon...")}));
     {
         const auto chooser = chooseFromNextMenu(QStringLiteral("Copy"));
         emit box()->customContextMenuRequested(inside);
     }
     EXPECT_EQ(QGuiApplication::clipboard()->text(), box()->toPlainText());
 
-    // Saved as written, line ends included; a save that fails says so in the report.
+    // Saved as written, line ends included, under a proposed name, ".txt" added to a name without an extension;
+    // a save that fails says so in the report.
     const QString saved = m_dir.filePath(QStringLiteral("report.txt"));
     const QByteArray expected = m_window->reportText().toUtf8();
-    m_dialogs->saves = {native(saved), native(m_dir.filePath(QStringLiteral("missing/report.txt")))};
+    m_dialogs->saves = {
+        native(m_dir.filePath(QStringLiteral("report"))), native(m_dir.filePath(QStringLiteral("missing/report.txt")))};
     for (int i = 0; i < 2; ++i) {
         const auto chooser = chooseFromNextMenu(QStringLiteral("Save as Text..."));
         emit box()->customContextMenuRequested(inside);
     }
+    ASSERT_EQ(m_dialogs->saveRequests.size(), 2u);
+    const QString proposed = m_dialogs->saveRequests[0].fileName;
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Quillon Report 2"))) << proposed.toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".txt"))) << proposed.toStdString();
+    EXPECT_EQ(m_dialogs->saveRequests[0].defaultExt, QStringLiteral("txt"));
     QFile file(saved);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), expected);
@@ -163,7 +198,7 @@ TEST_F(ReportInWindow, MenuSelectsCopiesAndSavesTheReport)
 
     // The run's pairs (none before a run: the header alone) go the same way.
     const QString pairs = m_dir.filePath(QStringLiteral("pairs.csv"));
-    m_dialogs->saves = {native(pairs)};
+    m_dialogs->saves = {native(m_dir.filePath(QStringLiteral("pairs")))};
     {
         const auto chooser = chooseFromNextMenu(QStringLiteral("Save Pairs as CSV..."));
         emit box()->customContextMenuRequested(inside);

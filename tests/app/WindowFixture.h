@@ -69,6 +69,7 @@ public:
     std::deque<OpenOutcome> opens;
     std::deque<std::string> folders;
     std::deque<std::string> saves; // paths the save dialog gives, in turn; none left: cancelled
+    std::vector<SaveRequest> saveRequests;
     std::vector<FolderRequest> folderRequests;
     int openCount = 0;
 
@@ -81,8 +82,9 @@ public:
         opens.pop_front();
         return outcome;
     }
-    SaveOutcome runSave(QWidget*, const SaveRequest&) override
+    SaveOutcome runSave(QWidget*, const SaveRequest& request) override
     {
+        saveRequests.push_back(request);
         if (saves.empty())
             return {};
         SaveOutcome outcome{true, saves.front()};

@@ -40,6 +40,11 @@ TEST(CommonDialogRules, NamesTravelJoinedByNulAndComeBackWhole)
     EXPECT_EQ(folderAfterOpen("/t"), "/t");
     EXPECT_EQ(fileTitleOf("/t/report.txt"), "report.txt");
     EXPECT_EQ(fileTitleOf("report.txt"), "report.txt");
+    // A name chosen without an extension gets the dialog's.
+    EXPECT_EQ(withExtension("/t/report", "txt"), "/t/report.txt");
+    EXPECT_EQ(withExtension("/t/report.log", "txt"), "/t/report.log");
+    EXPECT_EQ(withExtension("/t.d/report", "csv"), "/t.d/report.csv");
+    EXPECT_EQ(withExtension("/t/report", ""), "/t/report");
 }
 
 TEST(CommonDialogRules, FiltersNameTheirPatternsOnce)
