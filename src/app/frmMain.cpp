@@ -392,6 +392,8 @@ void frmMain::wireHandlers()
     connect(fraReport, &ReportPane::saveRequested, this, &frmMain::fraReport_SaveRequested);
     connect(fraReport, &ReportPane::aboutRequested, this, &frmMain::showAbout);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &frmMain::showAbout);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this), &QShortcut::activated, this,
+        &frmMain::openContextMenuFromKeyboard);
     connect(fraReport, &ReportPane::savePairsRequested, this, &frmMain::fraReport_SavePairsRequested);
     connect(fraReport, &ReportPane::undoRequested, this, [this]() { m_model->mnuUndoLastRun_Click(); });
     connect(cmdPairView, &QPushButton::clicked, this, [&model]() { model.cmdPairView_Click(); });

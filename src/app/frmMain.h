@@ -157,6 +157,8 @@ private:
     void fraReport_SaveRequested();
     // The About box (F1, or the report's menu): version, licence, where the documentation is.
     void showAbout();
+    // Shift+F10, as the menu key: the focused control's context menu, at its current row or caret.
+    void openContextMenuFromKeyboard();
     void fraReport_SavePairsRequested();
     // Asks where, then writes bytes there whole, and says in the report how it went.
     void saveFromReport(const QString& filter, const QString& title, const QByteArray& bytes, const QString& what,

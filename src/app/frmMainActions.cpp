@@ -13,8 +13,11 @@
 #include "lists/TextureList.h"
 #include "window/EntryPaths.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
@@ -81,6 +85,23 @@ void frmMain::fraReport_SaveRequested()
     saveFromReport(QStringLiteral("Text Files (*.txt)") + QChar(0) + QStringLiteral("*.txt"),
         QStringLiteral("Save Report as Text"), fraReport->text().toUtf8(), QStringLiteral("Report"),
         QStringLiteral("txt"));
+}
+
+void frmMain::openContextMenuFromKeyboard()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        return;
+    // A list or a text box takes the place in its viewport, as a click there gives it.
+    QPoint at = focused->rect().center();
+    if (auto* view = qobject_cast<QAbstractItemView*>(focused)) {
+        const QRect row = view->visualRect(view->currentIndex());
+        at = row.isValid() ? row.center() : view->viewport()->rect().center();
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(focused)) {
+        at = text->cursorRect().center();
+    }
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QCoreApplication::sendEvent(focused, &event);
 }
 
 void frmMain::showAbout()

@@ -1,11 +1,14 @@
 #include "WindowFixture.h"
 
+#include <QPlainTextEdit>
+
 #include "app/TextureTreeModel.h"
 #include "app/TooltipController.h"
 
 #include <QClipboard>
 #include <QGroupBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QUrl>
@@ -192,6 +195,37 @@ TEST_F(ListActionsTest, EntryMenuCopiesThePathAndOpensTheFolder)
     }
     EXPECT_TRUE(m_window->reportText().contains(
         QStringLiteral("[!] Error: Can't open the folder '") + m_dir.filePath(QStringLiteral("tex")) + "'!\r\n"));
+}
+
+// Shift+F10 opens the focused control's context menu, as the menu key does: the list's at its current row,
+// the report's.
+TEST_F(ListActionsTest, ShiftF10OpensTheContextMenu)
+{
+    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
+    addFiles(0, m_dir.path(), {"a.png"});
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    tree(0)->setFocus();
+    tree(0)->setCurrentIndex(tree(0)->model()->index(0, 0));
+    QStringList seen;
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Copy Path"), &seen);
+        QTest::keyClick(tree(0), Qt::Key_F10, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Copy Path"), QStringLiteral("Open Containing Folder")}));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), m_dir.filePath(QStringLiteral("a.png")));
+
+    click(QStringLiteral("cmdReportToggle"));
+    auto* report = child<QPlainTextEdit>(QStringLiteral("txtReport"));
+    m_window->activateWindow(); // after the menu
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    report->setFocus();
+    seen.clear();
+    {
+        const auto chooser = chooseFromNextMenu(QStringLiteral("Select All"), &seen);
+        QTest::keyClick(report, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    EXPECT_TRUE(seen.contains(QStringLiteral("Save as Text..."))) << seen.join(QLatin1Char(',')).toStdString();
 }
 
 // The list cuts long names; the row under the mouse shows its whole path in the balloon, above the legend.
