@@ -31,7 +31,9 @@ function(quillon_core_test_environment out dataHome)
             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=" "LC_ALL=C.UTF-8")
     endif()
     if(CMAKE_CROSSCOMPILING AND WIN32 AND QUILLON_QT_WINDOWS)
-        list(APPEND environment "WINEPATH=Z:${QUILLON_QT_WINDOWS}/bin" "QT_QPA_PLATFORM=offscreen")
+        # The offscreen platform takes its fonts from a folder: the prefix's, where the test scripts put Tahoma.
+        list(APPEND environment "WINEPATH=Z:${QUILLON_QT_WINDOWS}/bin" "QT_QPA_PLATFORM=offscreen"
+            "QT_QPA_FONTDIR=C:/windows/Fonts")
     endif()
     set(${out} "${environment}" PARENT_SCOPE)
 endfunction()

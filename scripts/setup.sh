@@ -28,7 +28,7 @@ test_packages=(
     libpng-dev            # test-only oracle for the decoder; the program never links it
     clang libclang-rt-14-dev  # fuzz targets
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64  # the Windows cross build, its tests under Wine
-    fonts-wine xvfb xauth xdotool imagemagick  # the window under Wine: Windows' fonts, a display, clicks, a screenshot
+    fonts-wine xvfb xauth xdotool xclip imagemagick  # the window under Wine: Windows' fonts, a display, clicks, its text, a screenshot
     nsis zip              # the Windows download: its installer and zip
     python3               # the generated corpora of the benchmarks and of the Linux/Windows comparison, record tests
     time                  # the benchmarks' peak memory (/usr/bin/time)

@@ -2,9 +2,13 @@
 # Cross-builds the widget-free libraries and their tests for 64-bit Windows (MinGW-w64) and runs every test
 # program under Wine, one process per program, in a fresh Wine prefix of the build folder. Given a Linux build
 # folder too, the Windows quillon-decode must give the same picture and exit status as the Linux one for every
-# PngSuite file. Usage: scripts/test_windows.sh [Windows build folder, default build-windows] [Linux build folder]
-# No display is needed: no window may open (a dialog would wait for a click), and every Wine call has a time
-# limit, so that a hang fails the script with a message instead of stalling it.
+# PngSuite file. Then the window: Qt for Windows from its cache (scripts/build_qt_windows.sh builds it when
+# the cache is cold), quillon.exe and the widget tests cross-built into the folder's "-window" twin, the tests
+# run under Wine on Qt's offscreen platform, and, given the Linux build, one run of the real quillon.exe in a
+# virtual display (scripts/test_window_under_wine.sh).
+# Usage: scripts/test_windows.sh [Windows build folder, default build-windows] [Linux build folder]
+# No display is needed but that run's own: no other window may open (a dialog would wait for a click), and
+# every Wine call has a time limit, so that a hang fails the script with a message instead of stalling it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$(realpath -m "${1:-$root/build-windows}")
@@ -35,8 +39,6 @@ make_prefix "$dir/wineboot.log"
 # after 10 minutes waits on something nobody will answer (a window, a locked file).
 ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 600 \
     || fail "the Windows tests failed (a Timeout is a program that waited on something for 600 s)"
-
-[ -n "$linux" ] || exit 0
 
 # Runs a Windows program under Wine with a time limit (status 124 when the limit was reached).
 run_wine() {
@@ -87,6 +89,27 @@ compare_decode() {
 
 # Each comparison with the Linux build runs under the one Wine server above and says what differs.
 status=0
-compare_decode || status=1
-"$root/scripts/compare_windows_run.sh" "$dir" "$linux" || status=1
+if [ -n "$linux" ]; then
+    compare_decode || status=1
+    "$root/scripts/compare_windows_run.sh" "$dir" "$linux" || status=1
+fi
+
+# The window for Windows, against the Qt for Windows of the cache.
+window=$dir-window
+qt=$("$root/scripts/build_qt_windows.sh" | tail -1)
+"$root/scripts/build.sh" "$window" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DQUILLON_QT_WINDOWS="$qt" -DQUILLON_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Its tests in a prefix of its own, with Windows' fonts in it (Tahoma, Marlett: Debian's fonts-wine).
+stop_wine
+export WINEPREFIX="$window/wine-prefix"
+make_prefix "$window/wineboot.log"
+add_wine_fonts
+ctest --test-dir "$window" --output-on-failure --parallel 2 --timeout 600 \
+    || fail "the window's tests under Wine failed (a Timeout is a program that waited on something for 600 s)"
+stop_wine
+
+if [ -n "$linux" ]; then
+    "$root/scripts/test_window_under_wine.sh" "$window" "$linux" || status=1
+fi
 exit "$status"

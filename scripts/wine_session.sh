@@ -72,3 +72,10 @@ make_prefix() {
         || fail "wineboot did not make the Wine prefix within 300 s (status $?; $1)"
     [ -d "$WINEPREFIX/drive_c/windows/system32" ] || fail "wineboot left no Windows folder in $WINEPREFIX ($1)"
 }
+
+# Windows' own fonts from Debian's fonts-wine (Tahoma, the window's font, and Marlett, the title bar's
+# symbols) into the prefix's font folder, so that the window looks as on Windows.
+add_wine_fonts() {
+    [ -f /usr/share/wine/fonts/tahoma.ttf ] || fail "no Tahoma: install fonts-wine (scripts/setup.sh)"
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+}

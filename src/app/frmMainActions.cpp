@@ -58,7 +58,8 @@ void frmMain::tvwTextures_ContextMenu(int Index, const QPoint& at)
     if (path.empty())
         return;
     const QString shown = display(path);
-    const QString folder = QDir::cleanPath(display(entryFolder(*entry)));
+    // Shown in the report as the system writes paths ("\\" on Windows).
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(display(entryFolder(*entry))));
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuEntry"));
     menu.addAction(QStringLiteral("&Copy Path"), this, [shown]() { QGuiApplication::clipboard()->setText(shown); });

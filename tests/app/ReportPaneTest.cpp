@@ -2,6 +2,10 @@
 
 #include "app/ReportPane.h"
 
+#include "support/NoFonts.h"
+
+#include <QFontDatabase>
+
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -82,6 +86,8 @@ TEST_F(ReportInWindow, ShowsTheNewestLinesWhenShown)
 // and a wrapped remainder; the report keeps them as written.
 TEST_F(ReportInWindow, TheRulesFitOnOneLine)
 {
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << kNoFonts;
     m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
     addFiles(0, m_dir.path(), {"a.png"});
     addFiles(1, m_dir.path(), {"a.png"});

@@ -2,7 +2,10 @@
 #include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
 
+#include "support/NoFonts.h"
 #include "support/TempDir.h"
+
+#include <QFontDatabase>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -90,6 +93,8 @@ TEST(QtDialogBackend, KeepingTheProposedNameGivesTheShownFolder)
 // and it never cuts a name while room stays empty to its right.
 TEST(QtDialogBackend, TheNameColumnTakesTheRoomItHas)
 {
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << kNoFonts;
     TempDir dir;
     const QString name = QStringLiteral("00000000_1a2b3c4d_0123456789abcdef_14.png");
     dir.write(name, "x");

@@ -4,6 +4,7 @@
 
 #include "dialogs/NativePath.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <string_view>
@@ -29,7 +30,7 @@ QString TempDir::path() const
 
 QString TempDir::filePath(const QString& relative) const
 {
-    return path() + QLatin1Char('/') + relative;
+    return QDir::toNativeSeparators(path() + QLatin1Char('/') + relative);
 }
 
 QString TempDir::write(const QString& relative, const QByteArray& bytes) const

@@ -14,7 +14,7 @@ public:
     [[nodiscard]] bool isValid() const { return m_folder.isValid(); }
     // The folder's path, without a trailing separator.
     [[nodiscard]] QString path() const;
-    // path() + "/" + relative.
+    // path() + "/" + relative, with the platform's separators (as the window shows paths).
     [[nodiscard]] QString filePath(const QString& relative) const;
 
     // Writes bytes to relative (creating parent folders); returns the full path.
