@@ -37,8 +37,12 @@ make_prefix "$dir/wineboot.log"
 
 # The longest program (test_matching) takes up to 4 minutes under Wine on a loaded machine; one still running
 # after 10 minutes waits on something nobody will answer (a window, a locked file).
-ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 600 \
-    || fail "the Windows tests failed (a Timeout is a program that waited on something for 600 s)"
+# A failure is said and the other parts run still; the script fails at the end.
+status=0
+ctest --test-dir "$dir" --output-on-failure --parallel 4 --timeout 600 || {
+    echo "test_windows: the Windows tests failed (a Timeout is a program that waited on something for 600 s)" >&2
+    status=1
+}
 
 # Runs a Windows program under Wine with a time limit (status 124 when the limit was reached).
 run_wine() {
@@ -88,7 +92,6 @@ compare_decode() {
 }
 
 # Each comparison with the Linux build runs under the one Wine server above and says what differs.
-status=0
 if [ -n "$linux" ]; then
     compare_decode || status=1
     "$root/scripts/compare_windows_run.sh" "$dir" "$linux" || status=1
@@ -105,8 +108,10 @@ stop_wine
 export WINEPREFIX="$window/wine-prefix"
 make_prefix "$window/wineboot.log"
 add_wine_fonts
-ctest --test-dir "$window" --output-on-failure --parallel 2 --timeout 600 \
-    || fail "the window's tests under Wine failed (a Timeout is a program that waited on something for 600 s)"
+ctest --test-dir "$window" --output-on-failure --parallel 2 --timeout 600 || {
+    echo "test_windows: the window's tests under Wine failed (a Timeout: a program waited 600 s on something)" >&2
+    status=1
+}
 stop_wine
 
 if [ -n "$linux" ]; then
