@@ -58,7 +58,7 @@ void frmMain::tvwTextures_ContextMenu(int Index, const QPoint& at)
     if (path.empty())
         return;
     const QString shown = display(path);
-    // Shown in the report as the system writes paths ("\\" on Windows).
+    // Shown in the report as the system writes paths ("\" on Windows).
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(display(entryFolder(*entry))));
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuEntry"));
