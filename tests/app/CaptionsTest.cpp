@@ -1,7 +1,10 @@
 #include "WindowFixture.h"
 
+#include "support/NoFonts.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QScreen>
@@ -34,6 +37,8 @@ class CaptionsTest : public WindowTest
 
 TEST_F(CaptionsTest, EveryCaptionIsWholeAtTheFontSize)
 {
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << kNoFonts;
     const QByteArray asked = qgetenv("QT_FONT_DPI");
     const int dpi = asked.isEmpty() ? 96 : asked.toInt();
     std::vector<std::pair<QWidget*, QRect>> captions;
