@@ -3,6 +3,7 @@
 #include "files/modFiles.h"
 
 #include <cerrno>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -34,6 +35,16 @@ std::size_t detail::parentSeparator(const std::string& path)
         --start;
     }
     return path.rfind('/', start);
+}
+
+std::string ResolvedFolder(const std::string& path)
+{
+    char* resolved = path.empty() ? nullptr : ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string result(resolved);
+    std::free(resolved);
+    return result;
 }
 
 std::string AddBackslash(const std::string& path)

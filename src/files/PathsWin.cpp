@@ -2,6 +2,8 @@
 #include "files/PathSeparators.h"
 #include "files/modFiles.h"
 
+#include "platform/WidePath.h"
+
 namespace modFiles {
 
 std::size_t detail::rootLength(const std::string& path)
@@ -19,6 +21,20 @@ std::size_t detail::parentSeparator(const std::string& path)
         return std::string::npos;
     const std::size_t start = path.size() - (isSeparator(path.back()) ? 2 : 1);
     return path.find_last_of(kSeparators, start);
+}
+
+std::string ResolvedFolder(const std::string& path)
+{
+    const std::wstring wide = platform::widen(path);
+    DWORD size = path.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    size = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    if (size == 0 || size >= full.size())
+        return path;
+    full.resize(size);
+    return platform::narrow(full);
 }
 
 std::string AddBackslash(const std::string& path)

@@ -87,6 +87,10 @@ inline constexpr std::uint32_t kClearBeforeDelete = 7;
 // "/"). A path without "/" and a bare root come back unchanged.
 [[nodiscard]] std::string GetParentFolder(const std::string& path);
 
+// The folder as the file system reaches it, for acting on: absolute, with ".", ".." and links resolved (on
+// Windows "." and ".." only). The path itself when it cannot be resolved (it does not exist, or is too long).
+[[nodiscard]] std::string ResolvedFolder(const std::string& path);
+
 // --- Existence and attributes -----------------------------------------------------------------------------
 
 // The attribute bits above for the file or folder (one trailing "/" ignored, links followed), 0 when nothing

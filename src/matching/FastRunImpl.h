@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -347,6 +348,8 @@ public:
     [[nodiscard]] bool judgeChanged(int32_t j);
     void applyOperation(int32_t i, int32_t j);
     void forgetTouched(const std::vector<std::string>& paths);
+    // Every path whose file, when decoded, was this one.
+    void forgetIdentity(const modFiles::FileIdentity& identity);
     void markChanged(int id);
     void endTurn(int32_t i);
     [[nodiscard]] int32_t firstLive(MatchClass& matchClass);

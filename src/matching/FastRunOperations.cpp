@@ -15,6 +15,17 @@ void FastRun::Impl::markChanged(int id)
     }
 }
 
+void FastRun::Impl::forgetIdentity(const modFiles::FileIdentity& identity)
+{
+    const auto byIdentity = [](const IdentityId& a, const IdentityId& b) { return a.identity < b.identity; };
+    const auto [first, last]
+        = std::equal_range(walk.idsByIdentity.begin(), walk.idsByIdentity.end(), IdentityId{identity, 0}, byIdentity);
+    for (auto it = first; it != last; ++it) {
+        (void)store.invalidate(store.path(it->id));
+        markChanged(it->id);
+    }
+}
+
 void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
@@ -23,15 +34,8 @@ void FastRun::Impl::forgetTouched(const std::vector<std::string>& paths)
             markChanged(id);
         }
         // The same file under another spelling (before the operation, or the file that now stands there).
-        if (const auto identity = modFiles::fileIdentity(path)) {
-            const auto byIdentity = [](const IdentityId& a, const IdentityId& b) { return a.identity < b.identity; };
-            const auto [first, last] = std::equal_range(
-                walk.idsByIdentity.begin(), walk.idsByIdentity.end(), IdentityId{*identity, 0}, byIdentity);
-            for (auto it = first; it != last; ++it) {
-                (void)store.invalidate(store.path(it->id));
-                markChanged(it->id);
-            }
-        }
+        if (const auto identity = modFiles::fileIdentity(path))
+            forgetIdentity(*identity);
     }
 }
 

@@ -262,13 +262,33 @@ bool FastRun::Impl::pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn)
     std::vector<char> before(static_cast<std::size_t>(state.M), 0);
     for (int32_t j = 1; j <= state.M; ++j)
         before[static_cast<std::size_t>(j - 1)] = positionLive(j) ? 1 : 0;
+    // What the files the turn's operations may touch are now: a file they replace or rename is found by what it
+    // was, whichever spelling of its path the run keeps.
+    const bool acts = prepared && state.Operation != OperationKind::Report;
+    std::map<std::string, modFiles::FileIdentity> identities;
+    for (int32_t j = 1; j <= state.M && acts; ++j) {
+        if (!before[static_cast<std::size_t>(j - 1)])
+            continue;
+        for (const std::string& path : effects.planFor(i, j).touchedPaths) {
+            if (identities.count(path) == 0) {
+                if (const auto identity = modFiles::fileIdentity(path))
+                    identities.emplace(path, *identity);
+            }
+        }
+    }
     const bool goOn = pacedTurn(i);
-    if (prepared && state.Operation != OperationKind::Report) {
+    if (acts) {
         const TextureEntry* source = sourceList.EntryAt(i);
         for (int32_t j = 1; j <= state.M && source != nullptr; ++j) {
             const TextureEntry* entry = matchList.EntryAt(j);
-            if (before[static_cast<std::size_t>(j - 1)] && entry != nullptr && entry->ImageKey() == StateKey::Match)
-                forgetTouched(effects.planFor(i, j).touchedPaths);
+            if (!before[static_cast<std::size_t>(j - 1)] || entry == nullptr || entry->ImageKey() != StateKey::Match)
+                continue;
+            const std::vector<std::string> touched = effects.planFor(i, j).touchedPaths;
+            forgetTouched(touched);
+            for (const std::string& path : touched) {
+                if (const auto it = identities.find(path); it != identities.end())
+                    forgetIdentity(it->second);
+            }
         }
     }
     events.ranElsewhere();

@@ -203,6 +203,9 @@ void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
     m_state.TotalPairs = int64_t{m_state.N} * m_state.M;
     m_state.MirrorFolder = std::move(folders.mirrorFolder);
     m_state.OutputFolder = std::move(folders.outputFolder);
+    // One spelling from here on: the folders as the files layer reaches them.
+    m_state.MirrorPath = m_state.MirrorFolder.empty() ? std::string() : modFiles::ResolvedFolder(m_state.MirrorFolder);
+    m_state.OutputPath = m_state.OutputFolder.empty() ? std::string() : modFiles::ResolvedFolder(m_state.OutputFolder);
     if (options.multipleMatchesEnabled)
         m_state.MultipleMatchesOn = options.multipleMatchesChecked;
     m_state.ErrorCount = 0;

@@ -11,15 +11,15 @@ std::string fileToLine(const std::string& sourceName, const std::string& destina
     return "file '" + sourceName + "' to '" + destination + "'." + kCrLf;
 }
 
-PlannedStep copyStep(
-    const std::string& path, const std::string& outputFolder, bool replaceWithoutAsking, const std::string& shownSource)
+PlannedStep copyStep(const std::string& path, const std::string& outputFolder, const std::string& outputPath,
+    bool replaceWithoutAsking, const std::string& shownSource)
 {
     const std::string shownOutput = displayText(outputFolder);
     // Copies are given the folder with its separator: a folder that has gone then fails the copy instead of
     // becoming a file of its name, and a folder of the Source's name inside it is in the way instead of
     // taking the copy. Without a folder there is nowhere to copy to (the separator alone would name the root).
     return PlannedStep{PlannedStep::Kind::Copy, path,
-        outputFolder.empty() ? std::string() : modFiles::AddBackslash(outputFolder), replaceWithoutAsking,
+        outputFolder.empty() ? std::string() : modFiles::AddBackslash(outputPath), replaceWithoutAsking,
         "> Copied " + fileToLine(shownSource, shownOutput), "[!] Error Copying " + fileToLine(shownSource, shownOutput),
         "> Skipped file '" + shownSource + "': the file of its name in '" + shownOutput + "' was kept." + kCrLf};
 }
@@ -40,9 +40,11 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
     const std::string matchName = modFiles::GetFileName(matchPath);
     const std::string shownSource = displayText(sourceName);
     const std::string shownMatch = displayText(matchName);
+    const std::string& mirrorPath = folders.mirrorPath.empty() ? folders.mirrorFolder : folders.mirrorPath;
+    const std::string& outputPath = folders.outputPath.empty() ? folders.outputFolder : folders.outputPath;
     const std::string actedOn
-        = folders.mirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(folders.mirrorFolder) + sourceName;
-    const std::string intoOutput = modFiles::AddBackslash(folders.outputFolder) + sourceName;
+        = folders.mirrorFolder.empty() ? sourcePath : modFiles::AddBackslash(mirrorPath) + sourceName;
+    const std::string intoOutput = modFiles::AddBackslash(outputPath) + sourceName;
 
     OperationPlan plan;
     plan.sourcePath = sourcePath;
@@ -61,7 +63,7 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
         std::string renamed = actedOn;
         plan.touchedPaths.push_back(actedOn);
         if (!folders.outputFolder.empty()) {
-            plan.steps.push_back(copyStep(actedOn, folders.outputFolder, true, shownSource));
+            plan.steps.push_back(copyStep(actedOn, folders.outputFolder, outputPath, true, shownSource));
             plan.touchedPaths.push_back(intoOutput);
             renamed = intoOutput;
         }
@@ -73,7 +75,7 @@ OperationPlan PlanOperation(OperationKind operation, const std::string& sourcePa
         break;
     }
     case OperationKind::Copy:
-        plan.steps.push_back(copyStep(actedOn, folders.outputFolder, false, shownSource));
+        plan.steps.push_back(copyStep(actedOn, folders.outputFolder, outputPath, false, shownSource));
         if (!folders.outputFolder.empty())
             plan.touchedPaths.push_back(intoOutput);
         break;

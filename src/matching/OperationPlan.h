@@ -12,6 +12,10 @@ struct OperationFolders
 {
     std::string mirrorFolder;
     std::string outputFolder;
+    // The same folders as the steps act in them (see modFiles::ResolvedFolder), so that the paths a plan
+    // touches are spelled as the run's lists and store spell them; empty: as typed.
+    std::string mirrorPath = {};
+    std::string outputPath = {};
 };
 
 // The files of the pair as the run compared them: what their decodes opened (empty: not known).

@@ -40,8 +40,8 @@ OperationPlan RunEffects::planFor(int32_t i, int32_t j, const ComparedFiles& com
     const TextureEntry* candidate = m_matchList.EntryAt(j);
     if (source == nullptr || candidate == nullptr)
         return {};
-    return PlanOperation(
-        m_state.Operation, source->Tag(), candidate->Tag(), {m_state.MirrorFolder, m_state.OutputFolder}, compared);
+    return PlanOperation(m_state.Operation, source->Tag(), candidate->Tag(),
+        {m_state.MirrorFolder, m_state.OutputFolder, m_state.MirrorPath, m_state.OutputPath}, compared);
 }
 
 bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)

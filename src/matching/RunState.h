@@ -34,6 +34,9 @@ struct RunState
     // Run folders as typed (no separator added), empty when not in force.
     std::string MirrorFolder;
     std::string OutputFolder;
+    // The same as the operations act in them (see OperationFolders).
+    std::string MirrorPath;
+    std::string OutputPath;
     OperationKind Operation = OperationKind::Report;
 
     // Fixed for one run.
