@@ -10,6 +10,8 @@
 #ifdef _WIN32
 #include "platform/WidePath.h"
 
+#include <windows.h>
+
 #include <filesystem>
 #include <fstream>
 #include <io.h>
@@ -34,10 +36,18 @@ long long readSome(int fd, char* buffer, unsigned size)
     return ::_read(fd, buffer, size);
 }
 
-// Windows gives no way to wait for a pipe with a time limit that also serves a console: the read waits.
-bool readable(int)
+// Whether a pipe has something to read, looked at every 100 ms; a file, a console or a pipe that cannot be
+// looked at goes to the read at once (which then waits, for a console).
+bool readable(int fd)
 {
-    return true;
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (::GetFileType(handle) != FILE_TYPE_PIPE)
+        return true;
+    DWORD waiting = 0;
+    if (!::PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) || waiting > 0)
+        return true; // a broken pipe: the read tells its end
+    ::Sleep(100);
+    return false;
 }
 #else
 long long readSome(int fd, char* buffer, unsigned size)
