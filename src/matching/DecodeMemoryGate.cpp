@@ -165,6 +165,21 @@ std::size_t DecodeMemoryGate::bytesFor(std::span<const uint8_t> ihdr)
     const uint64_t channels = ihdr[9] == 2 ? 3 : ihdr[9] == 4 ? 2 : ihdr[9] == 6 ? 4 : 1;
     // The header has passed the decoder's limits, so none of this overflows.
     const uint64_t inflated = height * (1 + (width * channels * depth + 7) / 8);
-    const uint64_t pixels = width * height;
-    return static_cast<std::size_t>(inflated + 8 * pixels);
+    return static_cast<std::size_t>(pictureBytes(inflated, width * height));
+}
+
+PngLimits DecodeMemoryGate::boundedByMemory(PngLimits base, const MemoryLimits& limits)
+{
+    base.maxPictureBytes = static_cast<int64_t>(memoryAvailable(limits));
+    return base;
+}
+
+int DecodeMemoryGate::workersFor(int jobs, int cores, const MemoryLimits& limits)
+{
+    const int asked = jobs > 0 ? jobs : std::max(cores, 1);
+    const std::size_t available = memoryAvailable(limits);
+    if (available == 0)
+        return asked;
+    const auto fit = static_cast<int>(std::min<std::size_t>(available / kWorkerShare, 4096));
+    return std::clamp(fit, 1, asked);
 }

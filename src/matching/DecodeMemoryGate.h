@@ -1,5 +1,7 @@
 #pragma once
 
+#include "png/PngLimits.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +80,12 @@ public:
     [[nodiscard]] static MemoryLimits processLimits();
     // The smallest of the limits; 0 when none is known.
     [[nodiscard]] static std::size_t memoryAvailable(const MemoryLimits& limits);
+    // The decoder's limits with the picture bound at what the process may have (none where that is unknown).
+    [[nodiscard]] static PngLimits boundedByMemory(PngLimits base, const MemoryLimits& limits);
+    // How many decode workers of the jobs asked for (0: one per core, here cores) the memory takes: each gets
+    // kWorkerShare at least, and one always runs.
+    static constexpr std::size_t kWorkerShare = std::size_t{256} << 20;
+    [[nodiscard]] static int workersFor(int jobs, int cores, const MemoryLimits& limits);
     // A cgroup limit file's text ("max", or a number of bytes); nullopt for no limit or text that is neither.
     [[nodiscard]] static std::optional<std::size_t> parseCgroupLimit(std::string_view text);
 

@@ -1,6 +1,9 @@
 #include "matching/FastRunImpl.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <thread>
 #include <tuple>
 
 using namespace fastrun;
@@ -338,9 +341,21 @@ std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnl
 bool FastRun::Impl::prepare()
 {
     prepared = true;
-    workers.pool = std::make_unique<DecodePool>(options.jobs);
-    for (int w = 0; w <= workers.pool->jobs(); ++w)
+    // Fewer workers where memory is short, and no picture larger than what the process may have.
+    const DecodeMemoryGate::MemoryLimits limits = DecodeMemoryGate::processLimits();
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int asked = options.jobs > 0 ? options.jobs : cores;
+    const int jobs = DecodeMemoryGate::workersFor(options.jobs, cores, limits);
+    if (jobs < asked) {
+        host.noteResources(std::to_string(jobs) + " decoding threads instead of " + std::to_string(asked) + ": "
+            + std::to_string(DecodeMemoryGate::memoryAvailable(limits) >> 20) + " MiB of memory available");
+    }
+    workers.pool = std::make_unique<DecodePool>(jobs);
+    const PngLimits bounded = DecodeMemoryGate::boundedByMemory(PngLimits{}, limits);
+    for (int w = 0; w <= workers.pool->jobs(); ++w) {
         workers.decoders.push_back(std::make_unique<cPNG>());
+        workers.decoders.back()->setLimits(bounded);
+    }
     if (!buildLists())
         return false;
 

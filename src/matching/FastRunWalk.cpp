@@ -28,7 +28,7 @@ void FastRun::Impl::matchOpenFailed(int32_t j)
     if (entry == nullptr)
         return;
     ReportLoadError(host, *entry);
-    effects.openFailed(*entry);
+    effects.openFailed(*entry, store.failure(lists.matchIdAt[static_cast<std::size_t>(j - 1)]));
 }
 
 bool FastRun::Impl::loadTurnSource(int32_t i)
@@ -42,7 +42,7 @@ bool FastRun::Impl::loadTurnSource(int32_t i)
         turn.pixels = store.decode(id, runDecoder(), false);
     if (store.state(id) != TextureStore::State::Ready) {
         ReportLoadError(host, *entry);
-        effects.openFailed(*entry);
+        effects.openFailed(*entry, store.failure(id));
         return false;
     }
     turn.digest = store.digest(id);

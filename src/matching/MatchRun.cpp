@@ -4,6 +4,7 @@
 #include "lists/TextureList.h"
 #include "matching/Clock.h"
 #include "matching/ComparisonSurfaces.h"
+#include "matching/DecodeMemoryGate.h"
 #include "matching/ElapsedTimer.h"
 #include "matching/Pacing.h"
 #include "matching/ProgressText.h"
@@ -214,6 +215,7 @@ void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
     m_state.ScannedCount = 0;
     m_state.CurrentSourceEntry = 0;
     m_effects.forgetTurn();
+    m_decoder.setLimits(DecodeMemoryGate::boundedByMemory(m_decoder.limits(), DecodeMemoryGate::processLimits()));
     m_host.forgetReplaceAnswers();
     startJournal(options.operation);
 }
@@ -301,7 +303,7 @@ bool MatchRun::loadSource(int32_t i)
 {
     TextureEntry* source = m_sourceList.EntryAt(i);
     if (!LoadTextureFile(m_host, m_decoder, 0, *source, !m_host.turboMode())) {
-        m_effects.openFailed(*source);
+        m_effects.openFailed(*source, m_decoder.lastError());
         return false;
     }
     m_state.CurrentSourceEntry = i;
@@ -351,7 +353,7 @@ bool MatchRun::loadMatchCandidate(int32_t j)
     m_compared.match = m_decoder.lastFileStamp();
     if (loaded)
         return true;
-    m_effects.openFailed(*candidate);
+    m_effects.openFailed(*candidate, m_decoder.lastError());
     return false;
 }
 

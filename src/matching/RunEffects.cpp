@@ -74,11 +74,16 @@ bool RunEffects::carryOut(int32_t i, const OperationPlan& plan)
     return true;
 }
 
-void RunEffects::openFailed(TextureEntry& entry)
+void RunEffects::openFailed(TextureEntry& entry, PngError why)
 {
     entry.setImageKey(StateKey::Error);
     ++m_state.ErrorCount;
     m_host.appendReport(CantOpenLine(entry.Tag()));
+    // Every other reason is the file's own; memory is the machine's, and the user can do something about it.
+    if (why == PngError::OutOfMemory || why == PngError::TooLargeForMemory) {
+        const std::string cause(pngErrorText(why));
+        m_host.appendReport(m_host.explainFailure(cause, "cannot load '" + entry.Tag() + "': " + cause));
+    }
 }
 
 void RunEffects::showProgress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "matching/OperationPlan.h"
+#include "png/PngError.h"
 
 #include <cstdint>
 
@@ -38,8 +39,9 @@ public:
     // success styles the entry for the operation; a file the user kept is counted as kept, nothing more.
     // Returns whether the operation did not fail.
     bool carryOut(int32_t i, const OperationPlan& plan);
-    // An entry's file cannot be opened: its key, an error, and the loop's report line.
-    void openFailed(TextureEntry& entry);
+    // An entry's file cannot be opened: its key, an error, and the loop's report line. why: the decoder's
+    // reason; one of memory is said too (the report's cause line in the window, standard error otherwise).
+    void openFailed(TextureEntry& entry, PngError why = PngError::None);
     // The progress bar, its tooltip and the Matches and Scanned panels, from the counts.
     void showProgress();
     // The end of Source row i's turn: its final key, and the next turn starts afresh.

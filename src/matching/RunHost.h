@@ -136,6 +136,8 @@ public:
     // The window given back: lists and settings unlocked, Start and Pause as when idle, the turbo pictures
     // exchanged back, the placeholders, the animation and its picture gone.
     virtual void showRunEnded() { }
+    // What the run does differently for want of resources (fewer decoding threads when memory is short).
+    virtual void noteResources(const std::string& /*text*/) { }
     // The screen-wide busy pointer on or off.
     virtual void setBusyPointer(bool /*busy*/) { }
 

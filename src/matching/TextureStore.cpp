@@ -111,6 +111,12 @@ TextureStore::State TextureStore::state(int id) const
     return m_slots[static_cast<std::size_t>(id)].state;
 }
 
+PngError TextureStore::failure(int id) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots[static_cast<std::size_t>(id)].failure;
+}
+
 std::shared_ptr<const FastDigest> TextureStore::digest(int id) const
 {
     std::lock_guard lock(m_mutex);
@@ -168,6 +174,7 @@ std::shared_ptr<const Surface> TextureStore::decode(
     Slot& slot = m_slots[static_cast<std::size_t>(id)];
     if (slot.version == version) {
         slot.state = ok ? State::Ready : State::Failed;
+        slot.failure = ok ? PngError::None : decoder.lastError();
         setDigestLocked(slot, digest);
         slot.stamp = decoder.lastFileStamp();
         if (kept && !m_keptById.contains(id))
@@ -205,6 +212,7 @@ bool TextureStore::decodeInto(int id, cPNG& decoder, Surface& surface, DecodeMem
         Slot& slot = m_slots[static_cast<std::size_t>(id)];
         if (slot.version == version) {
             slot.state = ok ? State::Ready : State::Failed;
+            slot.failure = ok ? PngError::None : decoder.lastError();
             setDigestLocked(slot, std::move(digest));
             slot.stamp = decoder.lastFileStamp();
         }

@@ -7,6 +7,7 @@
 #include "matching/PathTable.h"
 #include "matching/PictureSizes.h"
 #include "platform/Surface.h"
+#include "png/PngError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,8 @@ public:
     [[nodiscard]] int size() const;
 
     [[nodiscard]] State state(int id) const;
+    // Why the last decode of a Failed path failed (PngError::None otherwise).
+    [[nodiscard]] PngError failure(int id) const;
     // The digest of a Ready path, else null.
     [[nodiscard]] std::shared_ptr<const FastDigest> digest(int id) const;
     // digest() of each id (null for -1), under one lock.
@@ -141,6 +144,7 @@ private:
     struct Slot
     {
         State state = State::Unknown;
+        PngError failure = PngError::None;
         uint32_t version = 0;
         uint8_t wants = 0; // by comparisonPixels, up to 2
         std::shared_ptr<const FastDigest> digest;

@@ -95,6 +95,8 @@ std::string_view pngErrorText(PngError error)
         return "image data does not inflate to the expected size";
     case PngError::OutOfMemory:
         return "not enough memory for the picture";
+    case PngError::TooLargeForMemory:
+        return "too large for the memory available";
     }
     return "unknown error";
 }

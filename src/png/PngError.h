@@ -46,6 +46,7 @@ enum class PngError
     MissingIdat,
     InflateFailed,
     OutOfMemory,
+    TooLargeForMemory, // larger than what the process may have (PngLimits::maxPictureBytes)
 };
 
 // The one place where a detailed reason becomes LoadPNGFile's result code: 0 loaded, 1 missing, 2 cannot

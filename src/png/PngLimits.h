@@ -13,4 +13,14 @@ struct PngLimits
     int64_t maxPixels = int64_t{8192} * 8192;
     // Whole file as read into memory.
     int64_t maxFileBytes = int64_t{1} << 30;
+    // What the process may have (0: no bound): a picture whose decode would take more (pictureBytes) is a load
+    // failure of its own, TooLargeForMemory, rather than an allocation that the system ends the process for.
+    int64_t maxPictureBytes = 0;
 };
+
+// What decoding a picture takes at most: its inflated rows, and eight bytes a pixel for the decoder's image
+// and the comparison surface.
+[[nodiscard]] constexpr uint64_t pictureBytes(uint64_t inflatedBytes, uint64_t pixels)
+{
+    return inflatedBytes + 8 * pixels;
+}

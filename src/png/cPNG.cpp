@@ -111,6 +111,10 @@ PngError checkIhdr(LoadState& s, std::span<const uint8_t> data, const PngLimits&
     const auto layout = computeLayout(h);
     if (!layout)
         return PngError::SizeOverflow;
+    if (limits.maxPictureBytes > 0
+        && pictureBytes(static_cast<uint64_t>(layout->expectedSize), static_cast<uint64_t>(*pixels))
+            > static_cast<uint64_t>(limits.maxPictureBytes))
+        return PngError::TooLargeForMemory;
     s.header = h;
     s.layout = *layout;
     s.seenIhdr = true;

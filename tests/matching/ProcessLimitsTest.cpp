@@ -87,3 +87,29 @@ TEST(ProcessLimitsDeathTest, SeesTheAddressSpaceLimit)
         testing::ExitedWithCode(0), "");
 }
 #endif
+
+namespace {
+
+// Fewer decode workers where memory is short: a share of kWorkerShare each, one at least, never more than
+// asked; where nothing is known, as many as asked.
+TEST(ProcessLimits, TheWorkersFitTheMemory)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    struct Case
+    {
+        int jobs;
+        int cores;
+        DecodeMemoryGate::MemoryLimits limits;
+        int workers;
+    };
+    for (const Case& c : {Case{15, 15, {0, 1100 * kMiB, 0}, 4}, Case{15, 15, {0, 0, 200 * kMiB}, 1},
+             Case{0, 15, {64 * 1024 * kMiB, 0, 0}, 15}, Case{0, 8, {}, 8}, Case{3, 16, {0, 0, 100 * 1024 * kMiB}, 3},
+             Case{16, 16, {8 * 1024 * kMiB, 0, 1024 * kMiB}, 4}}) {
+        EXPECT_EQ(DecodeMemoryGate::workersFor(c.jobs, c.cores, c.limits), c.workers) << c.jobs << " " << c.cores;
+    }
+    const PngLimits bounded = DecodeMemoryGate::boundedByMemory(PngLimits{}, {0, 1100 * kMiB, 200 * kMiB});
+    EXPECT_EQ(bounded.maxPictureBytes, static_cast<int64_t>(200 * kMiB));
+    EXPECT_EQ(DecodeMemoryGate::boundedByMemory(PngLimits{}, {}).maxPictureBytes, 0);
+}
+
+} // namespace

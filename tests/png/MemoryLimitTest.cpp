@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -116,5 +117,28 @@ INSTANTIATE_TEST_SUITE_P(Decoder, MemoryLimit,
         LimitCase{"RoomForAllDrawn", 400, false, true, Expect::Loaded},
         LimitCase{"InterlacedRoomForAll", 400, true, false, Expect::Loaded}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// A picture whose decode would take more than the process may have is refused before anything is allocated
+// for it, with a reason of its own; one that fits the bound loads.
+TEST(PictureBound, APictureLargerThanTheMemoryAvailableIsRefusedBeforeItsAllocations)
+{
+    const std::vector<uint8_t> rows(3 * (64 * 4 + 1), 0x40);
+    const std::vector<uint8_t> file = PngBuilder().ihdr(64, 64, 8, 6).idat(zlibCompress(rows)).iend().bytes();
+    const uint64_t needs = pictureBytes(64 * (64 * 4 + 1), 64 * 64);
+    for (const auto& [bound, loads] :
+        {std::pair{needs - 1, false}, std::pair{needs, true}, std::pair{uint64_t{0}, true}}) {
+        cPNG png;
+        PngLimits limits;
+        limits.maxPictureBytes = static_cast<int64_t>(bound);
+        png.setLimits(limits);
+        Surface surface;
+        EXPECT_EQ(png.LoadPNGDataOverWhite(file, surface) == 0, loads) << bound;
+        EXPECT_EQ(png.LoadPNGData(file) == 0, loads) << bound;
+        if (!loads) {
+            EXPECT_EQ(png.lastError(), PngError::TooLargeForMemory);
+            EXPECT_EQ(pngErrorText(png.lastError()), "too large for the memory available");
+        }
+    }
+}
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +30,8 @@ struct Child
 };
 
 // Starts quillon-match with args; its standard output goes to outFd (a new pipe when -1, closed when -2), its
-// standard input comes from inFd when given.
-Child start(const std::vector<std::string>& args, int outFd = -1, int inFd = -1)
+// standard input comes from inFd when given. With addressSpace, the child may map no more than that many bytes.
+Child start(const std::vector<std::string>& args, int outFd = -1, int inFd = -1, rlim_t addressSpace = 0)
 {
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
@@ -57,6 +58,11 @@ Child start(const std::vector<std::string>& args, int outFd = -1, int inFd = -1)
         ::dup2(errPipe[1], STDERR_FILENO);
         if (inFd >= 0)
             ::dup2(inFd, STDIN_FILENO);
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(126);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -226,6 +232,40 @@ TEST_F(QuillonMatchProcessTest, TheSanitizedBuildEndsThroughTheLeakCheck)
     EXPECT_EQ(waitFor(child.pid), 0) << err;
     EXPECT_NE(err.find("AddressSanitizer exit stats:"), std::string::npos) << err;
     EXPECT_EQ(count(report, "> Copied file"), static_cast<std::size_t>(kFiles));
+    ::close(child.out);
+    ::close(child.err);
+#endif
+}
+
+// Under an address-space limit a picture larger than the memory available is a load failure with its cause
+// on standard error, the other pictures are matched, and fewer decoding threads run than asked for, which is
+// said too.
+TEST_F(QuillonMatchProcessTest, APictureLargerThanTheMemoryAvailableFailsWithItsCause)
+{
+#ifdef QUILLON_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit that lets the program run";
+#else
+    // 8192 x 8192 of 16-bit RGBA from some hundred bytes: over 1 GiB to decode.
+    const std::vector<uint8_t> rows(3 * (8192 * 8 + 1), 0x40);
+    const auto bomb = PngBuilder().ihdr(8192, 8192, 16, 6).idat(zlibCompress(rows)).iend().bytes();
+    dir.write("big/src/bomb.png", std::string(bomb.begin(), bomb.end()));
+    const std::string small = readFileBytes(dir.filePath("src/s0001.png"));
+    dir.write("big/src/small.png", small);
+    dir.write("big/m/small.png", small);
+    const Child child
+        = start({"--jobs", "15", "--source", path("big/src"), "--match", path("big/m")}, -1, -1, rlim_t{700} << 20);
+    ASSERT_GT(child.pid, 0);
+    const std::string report = readFrom(child.out);
+    const std::string err = readFrom(child.err);
+    EXPECT_EQ(waitFor(child.pid), 1) << err; // finished, with an error
+    EXPECT_NE(
+        err.find("quillon-match: cannot load '" + path("big/src/bomb.png") + "': too large for the memory available\n"),
+        std::string::npos)
+        << err;
+    EXPECT_NE(err.find("decoding threads instead of 15: "), std::string::npos) << err;
+    EXPECT_NE(report.find("[!] Error: Can't open file '" + path("big/src/bomb.png") + "'!"), std::string::npos)
+        << report;
+    EXPECT_EQ(count(report, "Successfully matched"), 1u) << report;
     ::close(child.out);
     ::close(child.err);
 #endif

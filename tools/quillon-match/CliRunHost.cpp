@@ -179,6 +179,12 @@ std::string CliRunHost::explainFailure(const std::string&, const std::string& me
     return {};
 }
 
+void CliRunHost::noteResources(const std::string& text)
+{
+    endProgressLine();
+    m_errors << "quillon-match: " << text << '\n';
+}
+
 void CliRunHost::showProgress(const RunProgress& progress)
 {
     m_progressValue = progress.value;

@@ -45,6 +45,7 @@ public:
     void appendReport(const std::string& text) override;
     // Standard error gets the whole message; the report stays the design's.
     [[nodiscard]] std::string explainFailure(const std::string& cause, const std::string& message) override;
+    void noteResources(const std::string& text) override;
     [[nodiscard]] OperationOutcome carryOutOperation(const OperationPlan& plan, runs::RunJournal* journal) override;
     // Without --overwrite a copy never replaces: a file in its way is an error a script sees in the status.
     [[nodiscard]] bool keptFilesAreSkips() const override { return false; }
