@@ -1,6 +1,8 @@
 #include "matching/DecodePool.h"
 
 #include <algorithm>
+#include <system_error>
+#include <utility>
 
 #ifdef __linux__
 #include <sched.h>
@@ -22,8 +24,17 @@ DecodePool::DecodePool(int jobs)
     if (jobs < 1)
         jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     m_workers.reserve(static_cast<std::size_t>(jobs));
-    for (int w = 0; w < jobs; ++w)
-        m_workers.emplace_back([this, w] { workerLoop(w); });
+    for (int w = 0; w < jobs; ++w) {
+        // A thread the system cannot start (memory or its thread limit): the pool runs with the ones it has;
+        // with none, the caller hears why.
+        try {
+            m_workers.emplace_back([this, w] { workerLoop(w); });
+        } catch (const std::system_error&) {
+            if (m_workers.empty())
+                throw;
+            break;
+        }
+    }
 }
 
 DecodePool::~DecodePool()
@@ -65,7 +76,16 @@ void DecodePool::workerLoop(int worker)
             const std::size_t index = m_next.fetch_add(1, std::memory_order_relaxed);
             if (index >= m_count)
                 break;
-            (*task)(index, worker);
+            // A task that throws (memory it cannot have) cancels the batch; forEach gives the caller the
+            // exception, instead of the process ending in this thread.
+            try {
+                (*task)(index, worker);
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                if (!m_failure)
+                    m_failure = std::current_exception();
+                m_cancelled.store(true);
+            }
         }
         {
             std::lock_guard lock(m_mutex);
@@ -126,5 +146,7 @@ bool DecodePool::forEach(std::size_t count, const std::function<void(std::size_t
         }
     }
     m_task = nullptr;
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
     return completed && m_next.load() >= m_count;
 }

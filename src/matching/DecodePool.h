@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,7 +27,7 @@ public:
     // task(index, worker) for every index in [0, count), worker being 0 .. jobs() - 1 (so each worker can
     // keep its own decoder). Blocks the calling thread until every started task has returned, calling poll
     // at least every interval; when poll returns false, tasks not yet started are dropped and the result is
-    // false.
+    // false. A task that throws drops the tasks not yet started too, and its exception comes out of here.
     // sideWork, when given, is the calling thread's own work meanwhile, a short step per call (poll still
     // runs on time): it returns whether it did something; when it did not, it is called again shortly.
     [[nodiscard]] bool forEach(std::size_t count, const std::function<void(std::size_t, int)>& task,
@@ -45,6 +46,7 @@ private:
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_next{0};
     std::atomic<bool> m_cancelled{false};
+    std::exception_ptr m_failure; // the first exception a task of the batch threw
     int m_busy = 0;
     int m_joined = 0;
     unsigned m_batch = 0;

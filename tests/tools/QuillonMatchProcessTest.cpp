@@ -271,6 +271,45 @@ TEST_F(QuillonMatchProcessTest, APictureLargerThanTheMemoryAvailableFailsWithIts
 #endif
 }
 
+// What the system cannot give (a thread under a low address-space limit, the memory of a long list) is said
+// by name and ends the program with status 3, or the run does with less; never an abort.
+class QuillonMatchShortage : public QuillonMatchProcessTest, public ::testing::WithParamInterface<int>
+{ };
+
+TEST_P(QuillonMatchShortage, IsSaidAndEndsWithItsStatus)
+{
+#ifdef QUILLON_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit that lets the program run";
+#else
+    for (const char* name : {"s0001.png", "s0002.png"}) { // as in src, which wholeCopies holds them to
+        const std::string bytes = readFileBytes(dir.filePath(std::string("src/") + name));
+        dir.write(std::string("few/src/") + name, bytes);
+        dir.write(std::string("few/m/") + name, bytes);
+    }
+    const Child child = start({"--jobs", "15", "--operation", "copy", "--output", path("out"), "--source",
+                                  path("few/src"), "--match", path("few/m")},
+        -1, -1, static_cast<rlim_t>(GetParam()) << 20);
+    ASSERT_GT(child.pid, 0);
+    const std::string report = readFrom(child.out);
+    const std::string err = readFrom(child.err);
+    const int status = waitFor(child.pid);
+    if (status == 3) {
+        EXPECT_TRUE(err.find("quillon-match: cannot start a thread: ") != std::string::npos
+            || err.find("quillon-match: not enough memory to go on\n") != std::string::npos)
+            << err;
+    } else {
+        EXPECT_EQ(status, 0) << err;
+        EXPECT_EQ(count(report, "> Copied file"), 2u) << report;
+    }
+    EXPECT_EQ(wholeCopies(), count(report, "> Copied file")); // nothing half-done
+    ::close(child.out);
+    ::close(child.err);
+#endif
+}
+
+// MiB of address space: too little for a second thread, and enough for one decoding thread.
+INSTANTIATE_TEST_SUITE_P(AddressSpace, QuillonMatchShortage, ::testing::Values(100, 250, 300, 400));
+
 struct Unwritable
 {
     const char* name;

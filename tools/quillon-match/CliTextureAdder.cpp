@@ -3,6 +3,7 @@
 #include "matching/DecodePool.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -78,13 +79,16 @@ CliTextureAdder::CliTextureAdder(
 
 CliTextureAdder::~CliTextureAdder()
 {
-    joinReading();
+    if (m_reading.joinable())
+        m_reading.join();
 }
 
 void CliTextureAdder::joinReading()
 {
     if (m_reading.joinable())
         m_reading.join();
+    if (m_readingFailure)
+        std::rethrow_exception(std::exchange(m_readingFailure, nullptr));
 }
 
 void CliTextureAdder::addPaths(const std::vector<std::string>& paths)
@@ -197,7 +201,15 @@ void CliTextureAdder::readSignatures(std::vector<FolderListing*> listed)
             if (--m_signaturesLeft[n] == 0)
                 m_folderRead.notify_all();
         };
-        (void)workers.forEach(files.size(), check, {}, kPoll);
+        // What the reading could not have (memory) lets the waiting addition go on and ends it afterwards.
+        try {
+            (void)workers.forEach(files.size(), check, {}, kPoll);
+        } catch (...) {
+            std::lock_guard lock(m_signaturesMutex);
+            m_readingFailure = std::current_exception();
+            std::fill(m_signaturesLeft.begin(), m_signaturesLeft.end(), 0);
+            m_folderRead.notify_all();
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,7 +65,7 @@ private:
     void readSignatures(std::vector<FolderListing*> listed);
     // Waits until every signature of the listing read ahead at this place is in.
     void awaitSignatures(std::size_t reading);
-    // Ends the signature reading (when the addition did not wait for all of it).
+    // Ends the signature reading (when the addition did not wait for all of it), and throws what it threw.
     void joinReading();
     DecodePool& pool();
 
@@ -89,6 +90,7 @@ private:
     std::condition_variable m_folderRead; // a listing's last signature is in
     // Reads the signatures while the addition goes on; joined before the addition ends.
     std::thread m_reading;
+    std::exception_ptr m_readingFailure; // what the reading threw, for joinReading to throw again
     // The signature of the file being added, read ahead.
     std::optional<KnownSignature> m_known;
 };

@@ -52,13 +52,14 @@ const char* cliUsage()
            "Output that is redirected is UTF-8; a console shows every name as it is.\n"
            "/? is the same as --help.\n"
            "Exit status: 0 finished without errors, 1 finished with errors or the report\n"
-           "could not be written, 2 bad arguments or a refused start; stopped: 130 by\n"
-           "Ctrl+C or Ctrl+Break, 129 by closing the console, 143 by logging off or\n"
-           "shutting down.\n";
+           "could not be written, 2 bad arguments or a refused start, 3 out of memory or\n"
+           "threads (said on standard error); stopped: 130 by Ctrl+C or Ctrl+Break, 129 by\n"
+           "closing the console, 143 by logging off or shutting down.\n";
 #else
            "Names are written as their bytes; --format json and csv say how.\n"
            "Exit status: 0 finished without errors, 1 finished with errors or the report\n"
-           "could not be written, 2 bad arguments or a refused start, 128+N stopped by\n"
-           "signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n";
+           "could not be written, 2 bad arguments or a refused start, 3 out of memory or\n"
+           "threads (said on standard error), 128+N stopped by signal N (130 Ctrl+C, 143\n"
+           "SIGTERM, 129 SIGHUP).\n";
 #endif
 }

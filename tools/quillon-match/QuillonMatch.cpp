@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 #include "matching/MatchRun.h"
@@ -128,9 +129,24 @@ int quillonMatchMain(const std::vector<std::string>& args, const std::string& wo
     std::vector<std::string> sourceNotes;
     {
         const CliListingTicker ticker(progress, filesListed);
-        std::thread matchAdding([&] { matchNotes = addList(matchList, matchPaths); });
-        sourceNotes = addList(sourceList, sourcePaths);
+        // What either addition could not have (memory, a thread) ends the program once both are over.
+        std::exception_ptr matchFailure;
+        std::thread matchAdding([&] {
+            try {
+                matchNotes = addList(matchList, matchPaths);
+            } catch (...) {
+                matchFailure = std::current_exception();
+            }
+        });
+        try {
+            sourceNotes = addList(sourceList, sourcePaths);
+        } catch (...) {
+            matchAdding.join();
+            throw;
+        }
         matchAdding.join();
+        if (matchFailure)
+            std::rethrow_exception(matchFailure);
     }
     progress.erase();
     for (const std::vector<std::string>* notes : {&sourceNotes, &matchNotes}) {

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <new>
+#include <system_error>
 
 #ifdef _WIN32
 #include "platform/WidePath.h"
@@ -116,6 +119,21 @@ CliTerminal terminal()
 }
 #endif
 
+// The program, with what the system could not give it (memory, a thread) said by name and ended with status
+// 3, instead of the process aborting: where this happens nothing is half-done (every operation finished is
+// reported, and the next has not begun).
+int withShortagesSaid(const std::function<int()>& program, std::ostream& err)
+{
+    try {
+        return program();
+    } catch (const std::bad_alloc&) {
+        err << "quillon-match: not enough memory to go on\n";
+    } catch (const std::system_error& e) {
+        err << "quillon-match: cannot start a thread: " << e.code().message() << '\n';
+    }
+    return 3;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -144,7 +162,8 @@ int main(int argc, char** argv)
     const std::vector<std::string> args = platform::programArguments(argc, argv);
 #ifdef QUILLON_SANITIZED_BUILD
     // The run takes everything apart and the program returns, so that the leak check at exit sees what was lost.
-    const int status = quillonMatchMain(args, workingFolder(), out, err, terminal());
+    const int status
+        = withShortagesSaid([&] { return quillonMatchMain(args, workingFolder(), out, err, terminal()); }, err);
     out.flush();
     err.flush();
     return status;
@@ -156,6 +175,7 @@ int main(int argc, char** argv)
         err.flush();
         std::_Exit(status);
     };
-    endProgram(quillonMatchMain(args, workingFolder(), out, err, terminal(), endProgram));
+    endProgram(withShortagesSaid(
+        [&] { return quillonMatchMain(args, workingFolder(), out, err, terminal(), endProgram); }, err));
 #endif
 }
