@@ -49,7 +49,8 @@ TEST(CommonDialogRules, NamesTravelJoinedByNulAndComeBackWhole)
 
 TEST(CommonDialogRules, FiltersNameTheirPatternsOnce)
 {
-    EXPECT_EQ(nameFiltersOf(std::string("Texture Files\0*.png;*.bmp\0All (*.*)\0*.*", 41)),
+    static constexpr char kFilter[] = "Texture Files\0*.png;*.bmp\0All (*.*)\0*.*";
+    EXPECT_EQ(nameFiltersOf(std::string(kFilter, sizeof kFilter - 1)),
         (std::vector<std::string>{"Texture Files (*.png *.bmp)", "All (*.*)"}));
     EXPECT_TRUE(nameFiltersOf(std::string("Lonely description")).empty());
 }
