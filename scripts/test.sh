@@ -2,7 +2,9 @@
 # Installs what is missing, builds Quillon and runs every test: once in an optimised build, once without Qt
 # (the widget-free libraries and quillon-match), once under AddressSanitizer + UndefinedBehaviorSanitizer, then
 # the tests of the fast run's threads under ThreadSanitizer, then once in Release with each of GCC and Clang;
-# then the Windows build's tests under Wine (scripts/test_windows.sh); then the Windows download, installed,
+# then the Windows builds' tests under Wine (scripts/test_windows.sh: the libraries without Qt, then the window
+# against Qt for Windows, which it builds from Debian's source when its cache is cold, and one run of
+# quillon.exe in a virtual display); then the Windows download, installed,
 # started and uninstalled under Wine (scripts/package_windows.sh, scripts/check_windows_install.sh); then
 # builds, installs, tries and removes the .deb (scripts/package_check.sh). Warnings are errors throughout.
 # Exits non-zero on any failure.
