@@ -51,13 +51,15 @@ CliListingTicker::CliListingTicker(CliProgressLine& line, const std::atomic<std:
 {
     if (!line.shown())
         return;
-    m_thread = std::thread([this, &line, &files] {
-        const auto start = std::chrono::steady_clock::now();
+    // The first frame is drawn here, not by the thread: a listing that ends before the thread first runs
+    // still says its phase.
+    line.show(listingProgressText(files.load(std::memory_order_relaxed), 0), true);
+    const auto start = std::chrono::steady_clock::now();
+    m_thread = std::thread([this, &line, &files, start] {
         std::unique_lock lock(m_mutex);
-        while (!m_done) {
+        while (!m_wake.wait_for(lock, CliProgressLine::kInterval, [this] { return m_done; })) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             line.show(listingProgressText(files.load(std::memory_order_relaxed), seconds), true);
-            m_wake.wait_for(lock, CliProgressLine::kInterval, [this] { return m_done; });
         }
     });
 }
