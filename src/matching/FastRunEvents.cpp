@@ -17,7 +17,7 @@ FastRunEvents::FastRunEvents(RunHost& host, RunState& state, RunEffects& effects
 bool FastRunEvents::letRun()
 {
     m_last = Clock::now();
-    m_effects.showProgress();
+    m_effects.showProgress(m_settled);
     m_host.processEvents();
     if (!m_state.RunActive && !m_state.AbortRequested)
         PauseWait(m_host, m_state);

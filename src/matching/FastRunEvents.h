@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 class RunEffects;
 class RunHost;
@@ -26,6 +28,9 @@ public:
     [[nodiscard]] bool poll() { return !due() || letRun(); }
     // For a long loop on the run's thread: every so many steps, poll().
     [[nodiscard]] bool pollNowAndThen(std::size_t step) { return step % 1024 != 0 || poll(); }
+    // Before the walk reaches them, this many pairs count as settled in the progress shown (never fewer than
+    // before): the decoding and the lookups are most of a fast run's time.
+    void showSettled(int64_t pairs) { m_settled = std::max(m_settled, pairs); }
     // The events ran elsewhere (a paced turn): the interval starts again.
     void ranElsewhere() { m_last = Clock::now(); }
     // How often the run's thread looks in while the workers decode: a fraction of the interval, so that the
@@ -38,4 +43,5 @@ private:
     RunEffects& m_effects;
     std::chrono::milliseconds m_interval;
     Clock::time_point m_last = Clock::now();
+    int64_t m_settled = 0;
 };

@@ -284,6 +284,8 @@ public:
     std::size_t fileMatchPositions(std::size_t steps, bool decodedOnly);
     // What the workers left to file, with the events let in between.
     [[nodiscard]] bool fileTheRest();
+    // The pairs the progress counts as settled by the files decoded so far.
+    [[nodiscard]] int64_t settledByDecoding() const;
     // Decodes every path once, on the workers; found takes what the Match lookups found.
     [[nodiscard]] bool decodeLists(
         const std::vector<int>& sourceIds, const std::vector<int>& matchIds, fastrun::Lookups& found);

@@ -84,6 +84,16 @@ bool FastRun::Impl::fileTheRest()
     return true;
 }
 
+int64_t FastRun::Impl::settledByDecoding() const
+{
+    // Decoding is most of the run before the walk; the pairs looked up with it are nine tenths of the bar.
+    const std::size_t total = filesToDecode;
+    if (total == 0)
+        return 0;
+    const long double share = static_cast<long double>(std::min(filesDecoded.load(), total)) / total;
+    return static_cast<int64_t>(share * 0.9L * static_cast<long double>(state.TotalPairs));
+}
+
 bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::vector<int>& matchIds, Lookups& found)
 {
     // One batch for both lists, so that no worker idles at the end of the Source list while the others
@@ -142,7 +152,10 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
         letGoOfLargeSurfaces(worker);
         filesDecoded.fetch_add(1, std::memory_order_relaxed);
     };
-    const auto poll = [this] { return events.poll(); };
+    const auto poll = [this] {
+        events.showSettled(settledByDecoding());
+        return events.poll();
+    };
     const auto fileSome = [&] {
         constexpr std::size_t kSteps = 256;
         const bool sealedBefore = indexReady.load(std::memory_order_relaxed);
@@ -383,6 +396,7 @@ bool FastRun::Impl::prepare()
     filesToDecode = sourceIds.size() + matchIds.size();
     filesDecoded = 0;
     const bool decoded = decodeLists(sourceIds, matchIds, found);
+    events.showSettled(settledByDecoding());
     if (options.onDecoding && filesToDecode > 0)
         options.onDecoding(filesDecoded.load(), filesToDecode);
     filesToDecode = 0;

@@ -8,6 +8,7 @@
 #include "matching/RunState.h"
 #include "matching/SourceTurnEnd.h"
 
+#include <algorithm>
 #include <string>
 
 RunEffects::RunEffects(RunHost& host, TextureList& sourceList, TextureList& matchList, RunState& state)
@@ -86,14 +87,14 @@ void RunEffects::openFailed(TextureEntry& entry, PngError why)
     }
 }
 
-void RunEffects::showProgress()
+void RunEffects::showProgress(int64_t atLeast)
 {
     const NumberFormat format = m_host.numberFormat();
-    m_host.showProgress(RunProgress{ProgressValue(m_state.ScannedCount, m_state.TotalPairs),
-        "Matches: " + std::to_string(m_state.MatchCount),
-        "Scanned: " + ScannedPercentText(m_state.ScannedCount, m_state.TotalPairs, format) + "%",
-        "Scanned: " + GroupedCountText(m_state.ScannedCount, format) + " of "
-            + GroupedCountText(m_state.TotalPairs, format)});
+    const int64_t scanned = std::max(m_state.ScannedCount, atLeast);
+    m_host.showProgress(
+        RunProgress{ProgressValue(scanned, m_state.TotalPairs), "Matches: " + std::to_string(m_state.MatchCount),
+            "Scanned: " + ScannedPercentText(scanned, m_state.TotalPairs, format) + "%",
+            "Scanned: " + GroupedCountText(scanned, format) + " of " + GroupedCountText(m_state.TotalPairs, format)});
 }
 
 void RunEffects::endTurn(int32_t i)

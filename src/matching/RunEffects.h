@@ -42,8 +42,9 @@ public:
     // An entry's file cannot be opened: its key, an error, and the loop's report line. why: the decoder's
     // reason; one of memory is said too (the report's cause line in the window, standard error otherwise).
     void openFailed(TextureEntry& entry, PngError why = PngError::None);
-    // The progress bar, its tooltip and the Matches and Scanned panels, from the counts.
-    void showProgress();
+    // The progress bar, its tooltip and the Matches and Scanned panels, from the counts; the Scanned count
+    // shown is at least atLeast (a fast run's pairs settled before its walk reaches them).
+    void showProgress(int64_t atLeast = 0);
     // The end of Source row i's turn: its final key, and the next turn starts afresh.
     void endTurn(int32_t i);
     // The next turn starts afresh (a run that left in the middle of a turn does not end it).

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -219,3 +220,29 @@ TEST_F(FastRunEvents, TurboOffHandsTheTurnToThePacedLoopAndForgetsWhatItTouched)
 }
 
 } // namespace
+
+// Decoding is most of a fast run's time: the bar and the Scanned panel move while the files are decoded,
+// before the walk has counted any pair, and never go back.
+TEST_F(FastRunEvents, ProgressMovesWhileTheFilesAreDecoded)
+{
+    for (int k = 0; k < 3; ++k)
+        source.AddEntry(0, EntryKind::Texture, "big.png", writePng("src/big" + std::to_string(k) + ".png", slowPng()));
+    for (int k = 0; k < 200; ++k)
+        match.AddEntry(0, EntryKind::Texture, "x.png", write(("match/x" + std::to_string(k) + ".png"), k % 6 + 1));
+    state.N = source.EntryCount();
+    state.M = match.EntryCount();
+    state.TotalPairs = int64_t{state.N} * state.M;
+    int shownWhileDecoding = 0;
+    for (int64_t k = 1; k <= 400; ++k) {
+        host.atEvent(k, [&] {
+            if (state.ScannedCount == 0 && host.progressNow.value > 0)
+                ++shownWhileDecoding;
+        });
+    }
+    FastRun run(host, source, match, state, options);
+    EXPECT_TRUE(run.run());
+    EXPECT_GT(shownWhileDecoding, 0);
+    EXPECT_TRUE(std::is_sorted(host.barValues.begin(), host.barValues.end()));
+    EXPECT_EQ(host.barValues.back(), static_cast<int>(state.TotalPairs));
+    EXPECT_EQ(state.ScannedCount, state.TotalPairs);
+}
