@@ -27,6 +27,8 @@ StatusPanels::StatusPanels(QWidget* parent)
         label->setIndent(3);
         m_panels[i] = label;
     }
+    // A status text cut by the panels beside it is shown whole in its balloon.
+    m_panels[0]->setProperty("balloonAlways", true);
     m_progress = new StateProgressBar(this);
     m_progress->setObjectName(QStringLiteral("prgStatus"));
     // Its multi-line text (the count and the time left) comes with the run.
@@ -89,6 +91,9 @@ void StatusPanels::relayout()
         m_panels[i]->setGeometry(x, 1, widths[i], kHeight - 1);
         x += widths[i];
     }
+    QLabel* status = m_panels[0];
+    const bool whole = status->fontMetrics().horizontalAdvance(status->text()) + kPadding <= widths[0];
+    status->setToolTip(whole ? QString() : status->text());
     // The bar lies over the last panel, 197 x 17.
     const QRect last = m_panels[5]->geometry();
     m_progress->setGeometry(last.left() + 2, last.top() + (last.height() - 17) / 2, 197, 17);

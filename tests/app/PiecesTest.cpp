@@ -88,4 +88,28 @@ TEST(StatusPanels, FitTheirTextsAndTheStatusPanelSprings)
     EXPECT_TRUE(panels.panel(StatusPanel::Progress)->geometry().contains(bar));
 }
 
+// A status text that the panels beside it cut is whole in the panel's balloon; one that fits has none.
+TEST(StatusPanels, ACutStatusTextIsWholeInItsBalloon)
+{
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << kNoFonts;
+    StatusPanels panels;
+    panels.resize(912, StatusPanels::kHeight);
+    panels.show();
+    QLabel* status = panels.panel(StatusPanel::Status);
+    EXPECT_TRUE(status->property("balloonAlways").toBool());
+    EXPECT_TRUE(status->toolTip().isEmpty());
+    const QString cut = QStringLiteral("Status: Process finished with 157 errors! See the report for the files "
+                                       "that could not be converted, copied or moved to the trash.");
+    panels.setPanelText(StatusPanel::Flags, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"));
+    panels.setPanelText(StatusPanel::Status, cut);
+    EXPECT_EQ(status->toolTip(), cut);
+    panels.resize(4000, StatusPanels::kHeight); // room enough: no balloon
+    EXPECT_TRUE(status->toolTip().isEmpty());
+    panels.resize(912, StatusPanels::kHeight);
+    EXPECT_EQ(status->toolTip(), cut);
+    panels.setPanelText(StatusPanel::Status, QStringLiteral("Status: Ready."));
+    EXPECT_TRUE(status->toolTip().isEmpty());
+}
+
 } // namespace
