@@ -24,7 +24,7 @@ int main(int argc, char** argv)
         // A relative name: the platform's arguments are split at colons, which a Windows path has.
         std::error_code error;
         const std::filesystem::path before = std::filesystem::current_path(error);
-        std::filesystem::current_path(std::filesystem::u8path(platformFolder.path()), error);
+        std::filesystem::current_path(std::filesystem::path(platformFolder.path()), error);
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=offscreen.json");
         app = std::make_unique<QApplication>(argc, argv);
         std::filesystem::current_path(before, error);
