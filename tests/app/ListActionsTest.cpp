@@ -6,6 +6,7 @@
 #include "app/TooltipController.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -213,7 +214,7 @@ TEST_F(ListActionsTest, ShiftF10OpensTheContextMenu)
         QTest::keyClick(tree(0), Qt::Key_F10, Qt::ShiftModifier);
     }
     EXPECT_EQ(seen, (QStringList{QStringLiteral("Copy Path"), QStringLiteral("Open Containing Folder")}));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), m_dir.filePath(QStringLiteral("a.png")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("a.png"))));
 
     click(QStringLiteral("cmdReportToggle"));
     auto* report = child<QPlainTextEdit>(QStringLiteral("txtReport"));
