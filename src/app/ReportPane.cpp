@@ -75,7 +75,7 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(
                 this,
                 [this]() {
-                    m_followEnd = true;
+                    m_follow.readerWentToEnd();
                     scrollToEndIfFollowing();
                 },
                 Qt::QueuedConnection);
@@ -99,7 +99,7 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event)
 void ReportPane::readerMoved()
 {
     const QScrollBar* bar = m_view->verticalScrollBar();
-    m_followEnd = bar->value() >= bar->maximum();
+    m_follow.readerMoved(bar->value(), bar->maximum());
 }
 
 void ReportPane::Append(const QString& text)
@@ -126,8 +126,8 @@ void ReportPane::flush()
 
 void ReportPane::scrollToEndIfFollowing()
 {
-    if (m_followEnd)
-        m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    QScrollBar* bar = m_view->verticalScrollBar();
+    bar->setValue(m_follow.positionAfterText(bar->value(), bar->maximum()));
 }
 
 QString ReportPane::forDisplay(const QString& text, QList<CutRule>* cuts) const
@@ -211,7 +211,7 @@ void ReportPane::Replace(const QString& text)
     m_view->clear();
     insertForDisplay(text);
     m_view->moveCursor(QTextCursor::Start); // where a new text puts the caret
-    m_followEnd = true;
+    m_follow.textReplaced();
     scrollToEndIfFollowing();
 }
 

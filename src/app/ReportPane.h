@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/ReportFollow.h"
+
 #include <QGroupBox>
 #include <QList>
 #include <QString>
@@ -27,7 +29,7 @@ public:
     // Puts the text appended since the last time into the box (done on its own when events run).
     void flush();
     // The view shows the newest text and keeps showing it as more comes.
-    [[nodiscard]] bool followsEnd() const { return m_followEnd; }
+    [[nodiscard]] bool followsEnd() const { return m_follow.follows(); }
 
     // "[hh:mm:ss" + literalAndMessage + CR LF: the time-stamped report line.
     [[nodiscard]] static QString reportLine(const QTime& time, const QString& literalAndMessage);
@@ -63,13 +65,13 @@ private:
     void copy();
     void showContextMenu(const QPoint& at);
     void scrollToEndIfFollowing();
-    // The reader scrolled or moved the caret: the view follows the end exactly when it is there now.
+    // The reader scrolled or moved the caret.
     void readerMoved();
 
     QString m_text;
     QString m_pending; // appended, not yet in the box
     bool m_flushPosted = false;
-    bool m_followEnd = true;
+    ReportFollow m_follow;
     bool m_undoEnabled = true;
     QPlainTextEdit* m_view = nullptr;
 };
