@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScopeGuard>
 #include <QScreen>
 
 namespace {
@@ -32,10 +31,11 @@ QPainterPath balloonPath(const QSize& size)
 
 } // namespace
 
-BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
+BalloonTip::BalloonTip(const QString& text, QWidget* anchor, std::function<void()> pressed)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
     , m_text(text)
     , m_anchor(anchor)
+    , m_pressed(std::move(pressed))
 {
     setObjectName(QStringLiteral("balloonTip"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -49,21 +49,12 @@ BalloonTip::BalloonTip(const QString& text, QWidget* anchor)
     resize(width + 2 * kMargin + 1, static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * kMargin + kStem + 1);
     // A shaped window: no compositor is needed for the rounded corners and the stem.
     setMask(QRegion(balloonPath(size()).toFillPolygon().toPolygon()));
-    m_delay.setSingleShot(true);
-    QObject::connect(&m_delay, &QTimer::timeout, this, [this]() { showAt(QCursor::pos()); });
     if (anchor) {
         anchor->installEventFilter(this);
         // A view takes its presses in its viewport.
         if (auto* area = qobject_cast<QAbstractScrollArea*>(anchor))
             area->viewport()->installEventFilter(this);
     }
-}
-
-void BalloonTip::showAfterDelay(int delayMs)
-{
-    m_delayMs = delayMs;
-    if (m_ownerActive && !m_dismissed)
-        m_delay.start(delayMs);
 }
 
 void BalloonTip::showAt(const QPoint& globalPos)
@@ -77,48 +68,14 @@ void BalloonTip::showAt(const QPoint& globalPos)
     show();
 }
 
-int BalloonTip::remainingDelay() const
-{
-    if (isVisible())
-        return 0;
-    return m_delay.isActive() ? m_delay.remainingTime() : -1;
-}
-
-void BalloonTip::continueFrom(const BalloonTip& replaced)
-{
-    m_dismissed = replaced.m_dismissed;
-    m_ownerActive = replaced.m_ownerActive;
-    m_delayMs = replaced.m_delayMs;
-    if (m_dismissed || !m_ownerActive)
-        return;
-    if (replaced.isVisible())
-        showAt(replaced.pos() + QPoint(16, -4));
-    else if (replaced.m_delay.isActive())
-        m_delay.start(replaced.m_delay.remainingTime());
-}
-
-void BalloonTip::setOwnerActive(bool active)
-{
-    if (active == m_ownerActive)
-        return;
-    m_ownerActive = active;
-    if (!active) {
-        m_delay.stop();
-        hide();
-    } else if (!m_dismissed) {
-        m_delay.start(m_delayMs);
-    }
-}
-
 bool BalloonTip::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-        m_dismissed = true;
-        m_delay.stop();
-        hide();
+        if (m_pressed)
+            m_pressed();
         break;
     default:
         break;
@@ -144,9 +101,17 @@ void BalloonTip::paintEvent(QPaintEvent*)
     }
 }
 
+TooltipController::TooltipController()
+{
+    m_clock.start();
+    m_showTimer.setSingleShot(true);
+    m_showTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_showTimer, &QTimer::timeout, [this]() { showOrHide(); });
+}
+
 TooltipController::~TooltipController()
 {
-    destroyBalloon();
+    delete m_balloon.data();
 }
 
 void TooltipController::RegisterTooltips(QWidget* window)
@@ -154,14 +119,13 @@ void TooltipController::RegisterTooltips(QWidget* window)
     m_tooltipControls.clear();
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     for (QWidget* control : controls) {
-        if (m_tooltipControls.contains(control))
-            continue;
-        const bool isTree = qobject_cast<QAbstractItemView*>(control) != nullptr;
-        const bool isLabel = qobject_cast<QLabel*>(control) != nullptr;
-        const bool isLinkLabel = control->property("linkLabel").toBool();
-        // Like a tree, a control marked "balloonAlways" gets its text only later (the status progress bar).
-        const bool always = isTree || control->property("balloonAlways").toBool();
-        if (always || ((!isLabel || isLinkLabel) && !control->toolTip().isEmpty()))
+        TooltipMachine::ControlKind kind;
+        kind.isTree = qobject_cast<QAbstractItemView*>(control) != nullptr;
+        kind.isLabel = qobject_cast<QLabel*>(control) != nullptr;
+        kind.isLinkLabel = control->property("linkLabel").toBool();
+        kind.balloonAlways = control->property("balloonAlways").toBool();
+        kind.hasText = !control->toolTip().isEmpty();
+        if (TooltipMachine::takesBalloons(kind))
             m_tooltipControls.insert(control, control);
     }
 }
@@ -185,19 +149,26 @@ QWidget* TooltipController::registeredFor(QWidget* hovered) const
     return hovered;
 }
 
-void TooltipController::destroyBalloon()
+QWidget* TooltipController::widgetFor(TooltipMachine::Control control) const
 {
-    delete m_tooltipWindow.data();
-    m_tooltipWindow = nullptr;
+    return control ? m_tooltipControls.value(static_cast<const QWidget*>(control)).data() : nullptr;
+}
+
+TooltipMachine::Milliseconds TooltipController::now() const
+{
+    return TooltipMachine::Milliseconds(m_clock.elapsed());
+}
+
+int TooltipController::remainingDelay() const
+{
+    const auto remaining = m_machine.remainingDelay(now());
+    return remaining ? static_cast<int>(remaining->count()) : -1;
 }
 
 void TooltipController::setToolTipText(QWidget* control, const QString& text)
 {
     control->setToolTip(text);
-    if (control == m_tooltipControl && text.isEmpty()) {
-        m_savedTooltipText.clear();
-        destroyBalloon();
-    }
+    apply(m_machine.textSet(control, text.toStdString()));
 }
 
 void TooltipController::UpdateTooltipAtCursor()
@@ -211,6 +182,8 @@ namespace {
 // no active window at all (another program has it, or nothing hands out activation) balloons still show.
 bool ownerActive(const QWidget* control)
 {
+    if (!control)
+        return true;
     const QWidget* window = control->window();
     const QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != window)
@@ -223,47 +196,57 @@ bool ownerActive(const QWidget* control)
 
 void TooltipController::UpdateTooltip(QWidget* hovered)
 {
-    if (m_tooltipWindow && m_tooltipControl)
-        m_tooltipWindow->setOwnerActive(ownerActive(m_tooltipControl));
     // The mouse on the balloon is still on the control the balloon belongs to.
     if (auto* balloon = hovered ? qobject_cast<BalloonTip*>(hovered->window()) : nullptr)
         hovered = balloon->anchor();
     QWidget* h = hovered ? registeredFor(hovered) : nullptr;
-    if (!m_haveLastHover || h != m_lastHoverWindow) {
-        m_haveLastHover = true;
-        m_lastHoverWindow = h;
-        if (m_tooltipControl)
-            m_tooltipControl->setToolTip(m_savedTooltipText);
-    } else {
-        if (!m_tooltipControl)
-            return;
-        const QString now = m_tooltipControl->toolTip();
-        if (now.isEmpty() || now == m_savedTooltipText)
-            return;
-    }
+    QWidget* registered = h && m_tooltipControls.contains(h) ? h : nullptr;
+    const QWidget* current = tooltipControl();
+    const std::string text = registered ? registered->toolTip().toStdString() : std::string();
+    apply(m_machine.tick(registered, text, ownerActive(current ? current : registered), now()));
+}
 
-    // A control that changes its text under the mouse (the progress bar during a run) keeps its balloon's
-    // timing: rebuilt with a fresh delay at every change, it would never show.
-    QPointer<BalloonTip> replaced = h && h == m_tooltipControl ? m_tooltipWindow : nullptr;
-    if (!replaced)
-        destroyBalloon();
-    m_tooltipWindow = nullptr;
-    m_tooltipControl = nullptr;
-    const auto dropReplaced = qScopeGuard([&replaced]() { delete replaced.data(); });
-    if (!h || !m_tooltipControls.contains(h))
+void TooltipController::apply(const TooltipMachine::Change& change)
+{
+    if (QWidget* control = widgetFor(change.restore))
+        control->setToolTip(QString::fromStdString(change.restoreText));
+    // Qt's own tooltip stays away while the balloon has the text.
+    if (QWidget* control = widgetFor(change.blank))
+        control->setToolTip(QString());
+    if (change.balloonChanged)
+        rebuildBalloon();
+    showOrHide();
+}
+
+void TooltipController::rebuildBalloon()
+{
+    QPointer<BalloonTip> replaced = m_balloon;
+    m_balloon = nullptr;
+    QWidget* control = tooltipControl();
+    if (m_machine.hasBalloon() && control) {
+        m_balloon = new BalloonTip(QString::fromStdString(m_machine.text()), control, [this]() {
+            m_machine.pressed();
+            showOrHide();
+        });
+        // A new text for the same control: shown where the old one stood, if it was shown.
+        if (replaced && replaced->anchor() == control && replaced->isVisible() && m_machine.shown(now()))
+            m_balloon->showAt(replaced->pos() + QPoint(16, -4));
+    }
+    delete replaced.data();
+}
+
+void TooltipController::showOrHide()
+{
+    m_showTimer.stop();
+    if (!m_balloon)
         return;
-    m_tooltipControl = h;
-    QString text = h->toolTip();
-    h->setToolTip(QString());
-    m_savedTooltipText = text;
-    if (text.isEmpty())
-        return;
-    text.replace(QLatin1Char('|'), QStringLiteral("\r\n"));
-    m_tooltipWindow = new BalloonTip(text, h);
-    if (replaced) {
-        m_tooltipWindow->continueFrom(*replaced);
+    const TooltipMachine::Milliseconds at = now();
+    if (m_machine.shown(at)) {
+        if (!m_balloon->isVisible())
+            m_balloon->showAt(QCursor::pos());
         return;
     }
-    m_tooltipWindow->setOwnerActive(ownerActive(h));
-    m_tooltipWindow->showAfterDelay(m_showDelay);
+    m_balloon->hide();
+    if (const auto wait = m_machine.remainingDelay(at))
+        m_showTimer.start(static_cast<int>(wait->count()));
 }

@@ -106,7 +106,7 @@ TEST_F(TooltipTest, AControlWhoseTextKeepsChangingKeepsItsBalloonShowing)
     tips().setToolTipText(bar, QStringLiteral("Scanned: 4 of 4"));
     tips().UpdateTooltip(bar);
     EXPECT_FALSE(tips().balloon()->isVisible());
-    EXPECT_GT(tips().balloon()->remainingDelay(), 50000);
+    EXPECT_GT(tips().remainingDelay(), 50000);
 }
 
 TEST_F(TooltipTest, TreeWithoutTextShowsNoBalloonUntilItGetsOne)
