@@ -1,6 +1,7 @@
 // The quillon-match program itself in a child process: stop signals, a reader that goes away, and standard
 // output that cannot take the report.
 #include "support/PngBuilder.h"
+#include "support/ShadowMemory.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +243,7 @@ TEST_F(QuillonMatchProcessTest, TheSanitizedBuildEndsThroughTheLeakCheck)
 // said too.
 TEST_F(QuillonMatchProcessTest, APictureLargerThanTheMemoryAvailableFailsWithItsCause)
 {
-#ifdef QUILLON_SANITIZED_BUILD
+#ifdef QUILLON_SHADOW_MEMORY
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit that lets the program run";
 #else
     // 8192 x 8192 of 16-bit RGBA from some hundred bytes: over 1 GiB to decode.
@@ -278,7 +279,7 @@ class QuillonMatchShortage : public QuillonMatchProcessTest, public ::testing::W
 
 TEST_P(QuillonMatchShortage, IsSaidAndEndsWithItsStatus)
 {
-#ifdef QUILLON_SANITIZED_BUILD
+#ifdef QUILLON_SHADOW_MEMORY
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit that lets the program run";
 #else
     for (const char* name : {"s0001.png", "s0002.png"}) { // as in src, which wholeCopies holds them to
