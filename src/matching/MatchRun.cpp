@@ -117,6 +117,7 @@ RunOutcome MatchRun::cmdStart_Click(const RunOptions& options)
     m_state.KeptCount = 0;
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
+    m_state.ComparedCount = 0;
     m_state.RunInProgress = false;
     return m_outcome;
 }
@@ -213,6 +214,7 @@ void MatchRun::enterRun(const RunOptions& options, OperationFolders folders)
     m_state.KeptCount = 0;
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
+    m_state.ComparedCount = 0;
     m_state.CurrentSourceEntry = 0;
     m_effects.forgetTurn();
     m_decoder.setLimits(DecodeMemoryGate::boundedByMemory(m_decoder.limits(), DecodeMemoryGate::processLimits()));
@@ -342,6 +344,7 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
     if (takeAbortRequest())
         return false;
     ++m_state.ScannedCount;
+    ++m_state.ComparedCount;
     m_effects.showProgress();
     return true;
 }
@@ -455,6 +458,7 @@ void MatchRun::commonEnding()
     m_state.KeptCount = 0;
     m_state.MatchCount = 0;
     m_state.ScannedCount = 0;
+    m_state.ComparedCount = 0;
     m_ending = false;
 }
 

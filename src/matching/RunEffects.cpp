@@ -94,7 +94,8 @@ void RunEffects::showProgress(int64_t atLeast)
     m_host.showProgress(
         RunProgress{ProgressValue(scanned, m_state.TotalPairs), "Matches: " + std::to_string(m_state.MatchCount),
             "Scanned: " + ScannedPercentText(scanned, m_state.TotalPairs, format) + "%",
-            "Scanned: " + GroupedCountText(scanned, format) + " of " + GroupedCountText(m_state.TotalPairs, format)});
+            "Scanned: " + GroupedCountText(scanned, format) + " of " + GroupedCountText(m_state.TotalPairs, format),
+            std::max(m_state.ComparedCount, atLeast), std::max<int64_t>(0, m_state.TotalPairs - scanned)});
 }
 
 void RunEffects::endTurn(int32_t i)

@@ -55,6 +55,10 @@ struct RunProgress
     std::string matchesText;
     std::string scannedText;
     std::string tooltip;
+    // What the time still needed is worked out from: pairs compared so far (a fast run's pairs settled before
+    // its walk count too) and pairs not yet scanned.
+    int64_t comparedPairs = 0;
+    int64_t pairsLeft = 0;
 };
 
 // Colours as 0x00BBGGRR.

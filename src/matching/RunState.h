@@ -27,6 +27,8 @@ struct RunState
     int32_t MatchCount = 0;
     // (Source entry, Match entry) pairs accounted for; TotalPairs is its 100 %.
     int64_t ScannedCount = 0;
+    // Pairs compared one by one: a match that ends a row counts the rest of it as scanned, not as compared.
+    int64_t ComparedCount = 0;
 
     // 1-based position in the Source list of the entry whose turn it is, from the moment it loaded; 0 for none.
     int32_t CurrentSourceEntry = 0;

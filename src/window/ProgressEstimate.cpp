@@ -1,5 +1,13 @@
 #include "window/ProgressEstimate.h"
 
+#include <cmath>
+
+namespace {
+
+constexpr double kSmoothingSeconds = 10.0;
+
+} // namespace
+
 void ProgressEstimate::resume(TimePoint now)
 {
     if (m_going)
@@ -18,8 +26,7 @@ void ProgressEstimate::pause(TimePoint now)
 
 void ProgressEstimate::reset()
 {
-    m_activeBefore = std::chrono::nanoseconds(0);
-    m_going = false;
+    *this = ProgressEstimate();
 }
 
 std::chrono::nanoseconds ProgressEstimate::active(TimePoint now) const
@@ -27,14 +34,36 @@ std::chrono::nanoseconds ProgressEstimate::active(TimePoint now) const
     return m_activeBefore + (m_going ? now - m_since : std::chrono::nanoseconds(0));
 }
 
-std::string ProgressEstimate::remainingText(TimePoint now, int64_t done, int64_t total) const
+void ProgressEstimate::update(TimePoint now, int64_t compared)
 {
-    const std::chrono::nanoseconds spent = active(now);
-    if (done <= 0 || total <= done || spent < std::chrono::seconds(1))
-        return {};
-    const double perItem = std::chrono::duration<double>(spent).count() / static_cast<double>(done);
-    const double left = perItem * static_cast<double>(total - done);
-    return textFor(std::chrono::seconds(static_cast<int64_t>(left + 0.5)));
+    const std::chrono::nanoseconds at = active(now);
+    const std::chrono::nanoseconds span = at - m_sampledAt;
+    if (span < std::chrono::seconds(1))
+        return;
+    const double seconds = std::chrono::duration<double>(span).count();
+    const int64_t more = compared - m_sampledCompared;
+    m_sampledAt = at;
+    m_sampledCompared = compared;
+    // A stretch without comparisons (a long decode, the fast run's walk) says nothing new about the pace.
+    if (more <= 0)
+        return;
+    const double pace = static_cast<double>(more) / seconds;
+    // Each second weighs about a tenth: the estimate follows a lasting change within half a minute.
+    const double weight = m_pace > 0 ? 1.0 - std::exp(-seconds / kSmoothingSeconds) : 1.0;
+    m_pace += weight * (pace - m_pace);
+}
+
+std::optional<std::chrono::seconds> ProgressEstimate::remaining(int64_t pairsLeft) const
+{
+    if (m_pace <= 0 || pairsLeft <= 0)
+        return std::nullopt;
+    return std::chrono::seconds(static_cast<int64_t>(static_cast<double>(pairsLeft) / m_pace + 0.5));
+}
+
+std::string ProgressEstimate::remainingText(int64_t pairsLeft) const
+{
+    const std::optional<std::chrono::seconds> left = remaining(pairsLeft);
+    return left ? textFor(*left) : std::string();
 }
 
 std::string ProgressEstimate::textFor(std::chrono::seconds remaining)

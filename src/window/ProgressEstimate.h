@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-// How long a run still needs, from the time it has been running (pauses left out) and the share done, on the
-// assumption that what is left goes at the pace so far.
+// How long a run still needs: the pairs left at the pace of pairs compared per second (pauses left out),
+// smoothed over the last several seconds. A match that ends a row counts the rest of it as scanned at once;
+// a pace taken from the share scanned would leap with every such row.
 class ProgressEstimate final
 {
 public:
@@ -17,8 +19,12 @@ public:
     // The run ended: the next resume starts a new one.
     void reset();
 
-    // "About 3 minutes left" and the like; empty until something is done and a second has passed.
-    [[nodiscard]] std::string remainingText(TimePoint now, int64_t done, int64_t total) const;
+    // Takes in the pairs compared so far, at now. The pace is measured over a second or more of running.
+    void update(TimePoint now, int64_t compared);
+    // The time still needed for pairsLeft at the pace measured; none before a pace is known or when done.
+    [[nodiscard]] std::optional<std::chrono::seconds> remaining(int64_t pairsLeft) const;
+    // "About 3 minutes left" and the like, from remaining(); empty when there is none.
+    [[nodiscard]] std::string remainingText(int64_t pairsLeft) const;
 
     // The text for a time still needed.
     [[nodiscard]] static std::string textFor(std::chrono::seconds remaining);
@@ -29,4 +35,8 @@ private:
     std::chrono::nanoseconds m_activeBefore{0};
     TimePoint m_since{};
     bool m_going = false;
+    // The last sample's running time and pairs compared, and the smoothed pace (pairs per second; 0: none).
+    std::chrono::nanoseconds m_sampledAt{0};
+    int64_t m_sampledCompared = 0;
+    double m_pace = 0;
 };

@@ -84,7 +84,8 @@ void WindowModel::showProgress(const RunProgress& progress)
     m_state.progressValue = progress.value;
     m_state.panel(StatusPanel::Matches) = PanelState{progress.matchesText, false};
     m_state.panel(StatusPanel::Scanned) = PanelState{progress.scannedText, false};
-    const std::string left = m_estimate.remainingText(steadyNow(), m_state.progressValue, m_state.progressMaximum);
+    m_estimate.update(steadyNow(), progress.comparedPairs);
+    const std::string left = m_estimate.remainingText(progress.pairsLeft);
     m_state.progressTooltip = left.empty() ? progress.tooltip : progress.tooltip + "|" + left;
     changed(Changed::Progress | Changed::Panels);
 }
