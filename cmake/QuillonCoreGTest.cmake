@@ -32,8 +32,9 @@ function(quillon_core_test_environment out dataHome)
     endif()
     if(CMAKE_CROSSCOMPILING AND WIN32 AND QUILLON_QT_WINDOWS)
         # The offscreen platform takes its fonts from a folder: the prefix's, where the test scripts put Tahoma.
-        list(APPEND environment "WINEPATH=Z:${QUILLON_QT_WINDOWS}/bin" "QT_QPA_PLATFORM=offscreen"
-            "QT_QPA_FONTDIR=C:/windows/Fonts")
+        # Wine keeps the toolkit's variables (QT_*) from Windows programs unless they come as WINEQT_*.
+        list(APPEND environment "WINEPATH=Z:${QUILLON_QT_WINDOWS}/bin" "WINEQT_QPA_PLATFORM=offscreen"
+            "WINEQT_QPA_FONTDIR=C:/windows/Fonts")
     endif()
     set(${out} "${environment}" PARENT_SCOPE)
 endfunction()

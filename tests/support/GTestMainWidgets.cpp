@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 
 #include "support/TempFolder.h"
 #include "support/TestHome.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
     } else {
         app = std::make_unique<QApplication>(argc, argv);
     }
+#ifdef _WIN32
+    // The offscreen platform has no system font on Windows: the one Wine gives its programs (Tahoma 8).
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
