@@ -46,7 +46,12 @@ std::string folderAfterOpen(const std::string& folder)
 
 std::string fileTitleOf(const std::string& path)
 {
+#ifdef _WIN32
+    // A Windows path may be written with either slash.
+    const auto slash = path.find_last_of("/\\");
+#else
     const auto slash = path.find_last_of('/');
+#endif
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 

@@ -45,6 +45,10 @@ TEST(CommonDialogRules, NamesTravelJoinedByNulAndComeBackWhole)
     EXPECT_EQ(withExtension("/t/report.log", "txt"), "/t/report.log");
     EXPECT_EQ(withExtension("/t.d/report", "csv"), "/t.d/report.csv");
     EXPECT_EQ(withExtension("/t/report", ""), "/t/report");
+#ifdef _WIN32
+    EXPECT_EQ(fileTitleOf("C:\\t.d\\report.txt"), "report.txt");
+    EXPECT_EQ(withExtension("C:\\t.d\\report", "txt"), "C:\\t.d\\report.txt");
+#endif
 }
 
 TEST(CommonDialogRules, FiltersNameTheirPatternsOnce)
