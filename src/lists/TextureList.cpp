@@ -162,6 +162,28 @@ TextureEntry* TextureList::topLevelAt(int row) const
     return m_topLevel[static_cast<std::size_t>(row)];
 }
 
+int32_t TextureList::RenameFile(std::string_view path, const std::string& newPath, const std::string& newText)
+{
+    std::vector<TextureEntry*> renamed;
+    const auto [begin, end] = m_byTag.equal_range(path);
+    for (auto it = begin; it != end; ++it)
+        renamed.push_back(it->second);
+    for (TextureEntry* entry : renamed) {
+        const auto [from, to] = m_byTag.equal_range(std::string_view(entry->m_tag));
+        for (auto it = from; it != to; ++it) {
+            if (it->second == entry) {
+                m_byTag.erase(it);
+                break;
+            }
+        }
+        entry->m_tag = newPath;
+        entry->m_text = newText;
+        m_byTag.emplace(std::string_view(entry->m_tag), entry);
+        notifyChanged(*entry);
+    }
+    return static_cast<int32_t>(renamed.size());
+}
+
 TextureEntry* TextureList::findByTag(std::string_view path) const
 {
     TextureEntry* first = nullptr;

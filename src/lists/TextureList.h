@@ -54,6 +54,9 @@ public:
     int32_t RemoveEmptyFolders();
     // Removes every entry.
     void Clear();
+    // Every texture entry of the file at path takes the file's new path and name (a file the run renamed).
+    // Returns how many did.
+    int32_t RenameFile(std::string_view path, const std::string& newPath, const std::string& newText);
 
     [[nodiscard]] const std::string& tooltipText() const { return m_tooltipText; }
     void setTooltipText(std::string text);

@@ -22,7 +22,7 @@ public:
     // settled only when the removing call returns.
     virtual void entryRemoved(TextureList& /*list*/, TextureEntry* /*parent*/, int /*row*/) { }
 
-    // ImageKey, ForeColor, Bold or Expanded of entry changed.
+    // ImageKey, ForeColor, Bold or Expanded of entry changed, or its file was renamed (Text and Tag).
     virtual void entryChanged(TextureList& /*list*/, TextureEntry& /*entry*/) { }
 
     virtual void listAboutToBeCleared(TextureList& /*list*/) { }

@@ -1,6 +1,7 @@
 // What the window does with a run's outcome: the pairs it acted on, as CSV, and the undo of a whole run.
 #include "window/WindowModel.h"
 
+#include "files/modFiles.h"
 #include "matching/CsvField.h"
 #include "matching/MatchRun.h"
 #include "matching/ReportLine.h"
@@ -36,7 +37,42 @@ OperationOutcome WindowModel::carryOutOperation(const OperationPlan& plan, runs:
             : outcome == OperationOutcome::Kept ? "kept"
                                                 : doneText(plan),
         failed ? (m_lastFailure.empty() ? std::string("no cause given") : m_lastFailure) : std::string()});
+    if (outcome == OperationOutcome::Done) {
+        for (const PlannedStep& step : plan.steps) {
+            if (step.kind == PlannedStep::Kind::Rename)
+                m_runMoves.emplace_back(step.path, step.destination);
+            else if (step.kind == PlannedStep::Kind::Trash)
+                m_runMoves.emplace_back(step.path, std::string());
+        }
+    }
     return outcome;
+}
+
+void WindowModel::followRunMoves()
+{
+    for (int index = 0; index < 2; ++index) {
+        TextureList& list = m_lists[index];
+        const int32_t before = list.EntryCount();
+        bool previewGone = false;
+        for (const auto& [path, to] : m_runMoves) {
+            if (!to.empty()) {
+                (void)list.RenameFile(path, to, modFiles::GetFileName(to));
+                continue;
+            }
+            // A trashed file's entries leave the list: the file is no longer where they point.
+            while (TextureEntry* entry = list.findByTag(path)) {
+                previewGone = previewGone || entry->Selected();
+                list.RemoveEntry(entry);
+            }
+        }
+        if (list.EntryCount() != before) {
+            list.RemoveEmptyFolders();
+            if (previewGone)
+                m_view.clearListSelection(index);
+            listShrank(index, previewGone);
+        }
+    }
+    m_runMoves.clear();
 }
 
 std::string WindowModel::runPairsCsv() const

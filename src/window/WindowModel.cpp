@@ -143,6 +143,7 @@ void WindowModel::showRunStarting(int progressMaximum)
     m_state.progressState = ProgressState::Normal;
     changed(Changed::Progress);
     m_runPairs.clear();
+    m_runMoves.clear();
     // The estimate counts the time the run goes, pauses left out.
     m_estimate.reset();
     m_estimate.resume(steadyNow());
@@ -200,6 +201,7 @@ void WindowModel::showRunEnded()
     m_state.animationRunning = false;
     m_state.animationVisible = false;
     changed(Changed::Animation);
+    followRunMoves();
 }
 
 void WindowModel::exchangeTurboPictures()

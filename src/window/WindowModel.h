@@ -170,6 +170,8 @@ private:
     void listShrank(int index, bool previewGone);
     void setFramesEnabled(bool enabled);
     void exchangeTurboPictures();
+    // The lists' entries follow the files the run renamed or trashed.
+    void followRunMoves();
 
     WindowView& m_view;
     std::array<TextureList, 2> m_lists{TextureList(0), TextureList(1)};
@@ -188,6 +190,8 @@ private:
     bool m_searchSubfolders = false;
     bool m_closeWaiting = false;
     std::vector<RunPair> m_runPairs;
+    // The files the run renamed (to their new path) or trashed (to nothing), for the lists to follow at its end.
+    std::vector<std::pair<std::string, std::string>> m_runMoves;
     // The message of the last failure the run explained (the cause of a pair's failure).
     std::string m_lastFailure;
 };

@@ -3,6 +3,7 @@
 
 #include "window/WindowLayout.h"
 
+#include "files/modFiles.h"
 #include "matching/RunState.h"
 #include "support/FakeClock.h"
 #include "support/PngBuilder.h"
@@ -615,4 +616,63 @@ TEST_F(WindowModelTest, UndoLastRunWaitsForTheRunToEnd)
     ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
     EXPECT_EQ(questions, 0u);
     EXPECT_TRUE(dir.exists("s/x.png"));
+}
+
+namespace {
+
+// The Source list's entries after a run: the texts, and whether each entry's file is where it points.
+std::string sourceEntries(const TextureList& list)
+{
+    std::string text;
+    list.forEachEntry([&text](const TextureEntry& e) {
+        if (!e.isFolder())
+            text += e.Text() + (modFiles::PathExists(e.Tag()) ? " " : "(gone) ");
+    });
+    return text;
+}
+
+} // namespace
+
+// After a run the lists' entries follow the renames and trashes it made, so that a click on one or a second run
+// finds its file: Convert gives the Source entries their new names, Delete takes the trashed files' entries out.
+TEST_F(WindowModelTest, EntriesFollowTheFilesTheRunRenamedOrTrashed)
+{
+    struct Case
+    {
+        int operation;
+        bool turbo;
+        const char* entries;
+        const char* count; // the folder entry counts too
+    };
+    for (const Case& c :
+        {Case{1, false, "x.png y.png c.png ", "4 Items"}, Case{1, true, "x.png y.png c.png ", "4 Items"},
+            Case{3, false, "c.png ", "2 Files"}, Case{3, true, "c.png ", "2 Files"}}) {
+        SCOPED_TRACE(std::to_string(c.operation) + (c.turbo ? " turbo" : " paced"));
+        TempFolder run;
+        setTrashHome(run.filePath("data"));
+        WindowModel fresh{view};
+        fresh.setClock(&clock);
+        const auto write = [&run](const std::string& name, uint8_t red) {
+            std::vector<uint8_t> rgb(4 * 4 * 3, 0);
+            for (std::size_t k = 0; k < rgb.size(); k += 3)
+                rgb[k] = red;
+            const std::vector<uint8_t> bytes = makeRgb8Png(4, 4, rgb);
+            run.write(name, std::string(bytes.begin(), bytes.end()));
+        };
+        write("s/a.png", 200);
+        write("s/b.png", 90);
+        write("s/c.png", 50);
+        write("m/x.png", 200);
+        write("m/y.png", 90);
+        fresh.addTextures(0, {{run.filePath("s"), ""}}, false, false);
+        fresh.addTextures(1, {{run.filePath("m"), ""}}, false, false);
+        fresh.optOperation_Click(c.operation);
+        fresh.chkTurboMode_Click(c.turbo);
+        ASSERT_EQ(fresh.cmdStart_Click().end, RunOutcome::End::Finished);
+        EXPECT_EQ(sourceEntries(fresh.textureList(0)), c.entries);
+        EXPECT_EQ(fresh.state().lists[0].countCaption, c.count);
+        // The Match list's files were not touched: its entries stay.
+        EXPECT_EQ(sourceEntries(fresh.textureList(1)), "x.png y.png ");
+        clearTrashHome();
+    }
 }
