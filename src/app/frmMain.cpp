@@ -23,7 +23,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,15 +133,6 @@ qint64 frmMain::placeholderPictureKey(int side) const
 qint64 frmMain::turboPictureKey() const
 {
     return imgTurbo->pixmap().cacheKey();
-}
-
-QString frmMain::withAccessKey(const QString& caption)
-{
-    // Alt+S starts and stops, Alt+P pauses, Alt+R resumes (the list buttons that share R are disabled then).
-    static const QHash<QString, QString> marked{{QStringLiteral("Start"), QStringLiteral("&Start")},
-        {QStringLiteral("Stop"), QStringLiteral("&Stop")}, {QStringLiteral("Pause"), QStringLiteral("&Pause")},
-        {QStringLiteral("Resume"), QStringLiteral("&Resume")}};
-    return marked.value(caption, caption);
 }
 
 void frmMain::Form_Load()

@@ -57,7 +57,6 @@ public:
     static constexpr int kClientHeight = kWindowRect.height;
 
     // The caption with its access key marked ("Start" becomes "&Start"); other captions come back as they are.
-    [[nodiscard]] static QString withAccessKey(const QString& caption);
 
     // Null seams mean Qt's own dialogs and message boxes.
     explicit frmMain(std::unique_ptr<CommonDialogBackend> dialogs = nullptr,

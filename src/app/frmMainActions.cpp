@@ -9,9 +9,10 @@
 #include "app/TextureTreeModel.h"
 #include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
-#include "files/modFiles.h"
 #include "lists/TextureList.h"
 #include "window/EntryPaths.h"
+#include "window/OutputLink.h"
+#include "window/ReportSaves.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -133,10 +134,9 @@ void frmMain::fraReport_SavePairsRequested()
 void frmMain::saveFromReport(
     const QString& filter, const QString& title, const QByteArray& bytes, const QString& what, const QString& extension)
 {
-    // "Quillon Report 2027-01-04 21.40.txt": a name of its own for each save, that sorts by time.
-    const QString proposed
-        = QStringLiteral("Quillon %1 %2.%3")
-              .arg(what, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")), extension);
+    const QString proposed = QString::fromStdString(proposedSaveName(what.toStdString(),
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm")).toStdString(),
+        extension.toStdString()));
     Dialogs->setDefaultExt(extension);
     const std::string path = Dialogs->ShowSave(this, filter, title, proposed);
     if (path.empty())
@@ -145,17 +145,17 @@ void frmMain::saveFromReport(
     QSaveFile file(fromNativePath(path));
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (saved)
-        appendReportText(reportLine(
-            QStringLiteral("] ") + what + QStringLiteral(" saved to '") + display(path) + QStringLiteral("'.")));
+        appendReportText(
+            reportLine(QString::fromStdString(savedReportText(what.toStdString(), display(path).toStdString()))));
     else
-        appendReportText(QStringLiteral("[!] Error: Can't save the ") + what.toLower() + QStringLiteral(" to '")
-            + display(path) + QStringLiteral("': ") + file.errorString() + QStringLiteral("\r\n"));
+        appendReportText(QString::fromStdString(
+            saveFailedLine(what.toStdString(), display(path).toStdString(), file.errorString().toStdString())));
 }
 
 void frmMain::refreshOutputLink()
 {
     // A link only while it has a folder to open; otherwise a caption like the others, disabled ones included.
-    const bool opens = lblOutput->isEnabled() && modFiles::IsFolder(toNativePath(txtOutput->text()));
+    const bool opens = outputLinkOpens(lblOutput->isEnabled(), toNativePath(txtOutput->text()));
     QFont font = lblOutput->font();
     font.setUnderline(opens);
     lblOutput->setFont(font);

@@ -19,7 +19,7 @@ void frmMain::cmdAdd_Click(int Index)
             QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
     if (chosen.empty())
         return;
-    const bool names = chosen != clsInterface_CommonDialogs::kEntireFolder.toStdString();
+    const bool names = !choseEntireFolder(chosen);
     m_model->cmdAdd_Chosen(Index, Dialogs->Folder(), names ? splitNames(chosen) : std::vector<std::string>());
     endIfCloseWaiting();
 }

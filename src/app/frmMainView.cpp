@@ -12,6 +12,7 @@
 #include "app/TooltipController.h"
 #include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
+#include "window/AccessKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,7 +49,7 @@ StateProgressBar::State barState(ProgressState state)
 
 void showButton(QPushButton* button, const ButtonState& state)
 {
-    button->setText(frmMain::withAccessKey(text(state.caption)));
+    button->setText(text(withAccessKey(state.caption)));
     // Set only when the model's text changes: the balloons blank the tooltip of the control under the mouse.
     const QString tooltip = text(state.tooltip);
     if (button->property("modelTooltip").toString() != tooltip || button->property("modelTooltip").isNull()) {

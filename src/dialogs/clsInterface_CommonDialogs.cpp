@@ -7,7 +7,8 @@
 
 #include <QDir>
 
-const QString clsInterface_CommonDialogs::kEntireFolder = QStringLiteral("<Entire Folder>");
+const QString clsInterface_CommonDialogs::kEntireFolder
+    = QString::fromUtf8(::kEntireFolder.data(), static_cast<qsizetype>(::kEntireFolder.size()));
 
 clsInterface_CommonDialogs::clsInterface_CommonDialogs()
     : m_backend(std::make_unique<QtDialogBackend>())

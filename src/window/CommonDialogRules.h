@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The common dialogs' own rules, apart from the dialogs: the flags each dialog asks with, how several chosen
@@ -22,6 +23,14 @@ inline constexpr uint32_t kExplorerMultiSelect = 0x80200;
 [[nodiscard]] uint32_t openDialogFlags(uint32_t set, bool selectFolder, bool multiSelection);
 // The save dialog's flags: those set beforehand, else overwrite and create prompts and an existing path.
 [[nodiscard]] uint32_t saveDialogFlags(uint32_t set);
+
+// The open dialog's name that picks the folder it shows instead of files in it; a choice is that folder
+// exactly when it is this name.
+inline constexpr std::string_view kEntireFolder = "<Entire Folder>";
+[[nodiscard]] inline bool choseEntireFolder(const std::string& chosen)
+{
+    return chosen == kEntireFolder;
+}
 
 // Several chosen names as one text, joined by NUL characters; and back.
 [[nodiscard]] std::string joinNames(const std::vector<std::string>& names);

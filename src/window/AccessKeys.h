@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// A run button's caption with its access key marked ("&Start"): Alt+S starts and stops, Alt+P pauses, Alt+R
+// resumes (the list buttons that share R are disabled then). Any other caption is kept as it is.
+[[nodiscard]] std::string withAccessKey(const std::string& caption);
