@@ -4,9 +4,9 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT (a logout, Ctrl+C in a terminal) into a signal on the event loop, so that the
-// program ends as a close does and its temporary folder goes with it. Only one watcher may exist at a time.
-// Where these signals do not exist, it never fires.
+// Turns SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C in a terminal, the terminal closed) into a signal on the event
+// loop, so that the program ends as a close does and its temporary folder goes with it. Only one watcher may exist at a
+// time. Where these signals do not exist, it never fires.
 class TerminationWatcher final : public QObject
 {
     Q_OBJECT

@@ -20,12 +20,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -312,6 +314,7 @@ void frmMain::buildStatusBar()
 
 void frmMain::endOnRequest()
 {
+    closeOpenBoxes();
     if (m_model->endOnRequest() == WindowModel::CloseAnswer::Close) {
         m_exitRequested = true;
         close();
@@ -319,6 +322,22 @@ void frmMain::endOnRequest()
         return;
     }
     stopAndEndOnceUnwound();
+}
+
+void frmMain::closeOpenBoxes()
+{
+    // A box open when the end is asked for (a question during a run) answers No or Cancel, so that what waits
+    // on it goes on and ends. A few rounds: closing one may show the box it was opened over.
+    for (int round = 0; round < 8; ++round) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (QAbstractButton* escape = box ? box->escapeButton() : nullptr)
+            escape->click();
+        else
+            dialog->reject();
+    }
 }
 
 void frmMain::stopAndEndOnceUnwound()

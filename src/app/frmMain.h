@@ -178,6 +178,8 @@ private:
     void endIfCloseWaiting();
     // A run or an addition is on the stack below: stop it; the program ends once it has unwound.
     void stopAndEndOnceUnwound();
+    // Answers every open box with its No or Cancel.
+    void closeOpenBoxes();
     [[nodiscard]] PromptAnswer ask(const QString& text, const QString& title, PromptIcon icon, PromptButtons buttons);
 
     // Fields created at load and owned for the window's life.

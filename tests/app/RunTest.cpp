@@ -5,6 +5,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTreeView>
 
@@ -478,6 +479,37 @@ TEST_F(RunTest, TheProgressTooltipGivesATimeEstimate)
                     .match(during)
                     .hasMatch())
         << during.toStdString();
+}
+
+// A stop signal while a question is open during a run (here Stop's own question): the box answers No, as its
+// close box would, and the window ends as a confirmed close does once the run has unwound.
+TEST_F(RunTest, AnEndRequestWhileAQuestionIsOpenAnswersNoAndEnds)
+{
+    int boxAnswer = -1;
+    bool leftOpen = false;
+    m_prompter->whileOpen = [&]() {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Abort?"), QStringLiteral("Abort?"),
+            QMessageBox::Yes | QMessageBox::No, m_window.get());
+        box.setEscapeButton(QMessageBox::No);
+        QTimer::singleShot(0, m_window.get(), [this]() { m_window->endOnRequest(); });
+        QTimer::singleShot(5000, &box, [&]() {
+            leftOpen = true;
+            box.done(QMessageBox::Yes);
+        });
+        boxAnswer = box.exec();
+    };
+    Script script({[&]() {
+        if (!state().RunActive || state().ScannedCount < 1)
+            return false;
+        click(QStringLiteral("cmdStart")); // Stop, which asks
+        return true;
+    }});
+    click(QStringLiteral("cmdStart"));
+    EXPECT_FALSE(leftOpen);
+    EXPECT_EQ(boxAnswer, QMessageBox::No);
+    EXPECT_TRUE(m_window->exitRequested());
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(state().RunInProgress);
 }
 
 } // namespace

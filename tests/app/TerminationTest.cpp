@@ -19,8 +19,8 @@ namespace {
 class EndedBySignal : public ::testing::TestWithParam<int>
 { };
 
-// A logout (SIGTERM) or Ctrl+C (SIGINT) ends the program as a close does: exit code 0, and the folder it
-// keeps its toolkit settings in is gone.
+// A logout (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) ends the program as a close does: exit code 0, and
+// the folder it keeps its toolkit settings in is gone.
 TEST_P(EndedBySignal, EndsCleanlyAndLeavesNoTemporaryFolder)
 {
     TempDir temp;
@@ -48,8 +48,11 @@ TEST_P(EndedBySignal, EndsCleanlyAndLeavesNoTemporaryFolder)
     EXPECT_TRUE(settingsFolders().isEmpty()) << settingsFolders().join(' ').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT),
-    [](const auto& info) { return info.param == SIGTERM ? std::string("Sigterm") : std::string("Sigint"); });
+INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP), [](const auto& info) {
+    return info.param == SIGTERM ? std::string("Sigterm")
+        : info.param == SIGINT   ? std::string("Sigint")
+                                 : std::string("Sighup");
+});
 
 } // namespace
 
