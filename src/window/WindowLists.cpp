@@ -7,10 +7,29 @@
 
 #include <chrono>
 #include <future>
+#include <vector>
 
 namespace {
 
 const std::string kDir = "DIR";
+
+// Removing more entries than this at once asks first: one key could otherwise drop a list it took long to fill.
+constexpr int32_t kAskBeforeRemovingMore = 300;
+
+// The entry with every entry below it.
+int32_t entriesFrom(const TextureEntry& top)
+{
+    int32_t count = 0;
+    std::vector<const TextureEntry*> pending{&top};
+    while (!pending.empty()) {
+        const TextureEntry* entry = pending.back();
+        pending.pop_back();
+        ++count;
+        for (int row = 0; row < entry->childCount(); ++row)
+            pending.push_back(entry->childAt(row));
+    }
+    return count;
+}
 
 // A texture entry, the kind that a removal may select.
 bool qualifies(const TextureEntry* entry)
@@ -229,6 +248,8 @@ void WindowModel::cmdRemove_Click(int index)
     if (list.EntryCount() == 0 || !list.SelectedEntry())
         return;
     TextureEntry* selected = list.SelectedEntry();
+    if (!mayRemove(entriesFrom(*selected), "Remove"))
+        return;
     const int32_t p = selected->Index();
     list.RemoveEntry(selected);
     list.RemoveEmptyFolders();
@@ -248,8 +269,17 @@ void WindowModel::cmdRemove_Click(int index)
     listShrank(index, true);
 }
 
+bool WindowModel::mayRemove(int32_t entries, const std::string& title)
+{
+    if (entries <= kAskBeforeRemovingMore)
+        return true;
+    return m_view.askYesNo("Remove " + std::to_string(entries) + " entries from the list?", title);
+}
+
 void WindowModel::cmdClear_Click(int index)
 {
+    if (!mayRemove(m_lists[index == 0 ? 0 : 1].EntryCount(), "Clear"))
+        return;
     m_lists[index == 0 ? 0 : 1].Clear();
     listShrank(index, true);
 }

@@ -170,6 +170,8 @@ private:
     void listShrank(int index, bool previewGone);
     void setFramesEnabled(bool enabled);
     void exchangeTurboPictures();
+    // Whether removing that many entries may go ahead: more than a few hundred ask first.
+    [[nodiscard]] bool mayRemove(int32_t entries, const std::string& title);
     // The lists' entries follow the files the run renamed or trashed.
     void followRunMoves();
 

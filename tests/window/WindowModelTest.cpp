@@ -676,3 +676,41 @@ TEST_F(WindowModelTest, EntriesFollowTheFilesTheRunRenamedOrTrashed)
         clearTrashHome();
     }
 }
+
+// Clear and Remove (the Delete key too) of more than a few hundred entries ask first; a No keeps the list.
+TEST_F(WindowModelTest, RemovingManyEntriesAsksFirst)
+{
+    struct Case
+    {
+        bool clear;
+        int32_t textures; // in one folder entry
+        bool yes;
+        bool asks;
+        int32_t left;
+    };
+    for (const Case& c :
+        {Case{true, 299, false, false, 0}, Case{true, 300, false, true, 301}, Case{true, 300, true, true, 0},
+            Case{false, 299, false, false, 0}, Case{false, 300, false, true, 301}, Case{false, 300, true, true, 0}}) {
+        SCOPED_TRACE(std::string(c.clear ? "clear " : "remove ") + std::to_string(c.textures));
+        RecordingView answers;
+        answers.yes = c.yes;
+        WindowModel fresh{answers};
+        TextureList& list = fresh.textureList(0);
+        TextureEntry* folder = list.AddEntry(0, EntryKind::Folder, "many", "DIR");
+        for (int32_t k = 0; k < c.textures; ++k)
+            list.AddEntry(folder, EntryKind::Texture, "t.png", dir.filePath("t" + std::to_string(k) + ".png"));
+        if (c.clear) {
+            fresh.cmdClear_Click(0);
+        } else {
+            folder->setSelected(true);
+            fresh.tvwTextures_DeleteKey(0);
+        }
+        ASSERT_EQ(answers.asked.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_EQ(answers.asked[0],
+                std::string(c.clear ? "Clear" : "Remove") + "|Remove " + std::to_string(c.textures + 1)
+                    + " entries from the list?");
+        }
+        EXPECT_EQ(list.EntryCount(), c.left);
+    }
+}
