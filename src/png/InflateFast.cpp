@@ -154,11 +154,7 @@ public:
     void refill()
     {
         if (m_end - m_in >= 8) {
-            uint64_t word = 0;
-            std::memcpy(&word, m_in, 8);
-            m_bits |= word << m_count; // little-endian processors only (every target of this build)
-            m_in += (63 - m_count) >> 3;
-            m_count |= 56;
+            refillFast(); // little-endian processors only (every target of this build)
             return;
         }
         while (m_count <= 56) {
@@ -168,6 +164,17 @@ public:
                 ++m_past;
             m_count += 8;
         }
+    }
+    // Enough bytes left for refillFast, twice over (a refill takes at most 7).
+    [[nodiscard]] bool hasTwoRefills() const { return m_end - m_in >= 16; }
+    // refill where 8 or more bytes are left: no branch, no byte past the end.
+    void refillFast()
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, m_in, 8);
+        m_bits |= word << m_count;
+        m_in += (63 - m_count) >> 3;
+        m_count |= 56;
     }
     [[nodiscard]] uint32_t peek(int n) const { return static_cast<uint32_t>(m_bits & ((uint64_t{1} << n) - 1)); }
     void drop(int n)
@@ -233,6 +240,18 @@ template <int Bits, int Symbols> inline uint32_t decode(BitReader& in, const Huf
         value <<= 1;
     }
     return meaning::kRefused;
+}
+
+// decode for the literal/length code, where most codes are literals found in the table: for those the literal
+// flag alone is tested (it is never set in an entry without a length).
+inline uint32_t decodeLiteralFirst(BitReader& in, const LitCode& code)
+{
+    const uint32_t entry = code.table[in.peek(kLitBits)];
+    if ((entry & meaning::kLiteral) != 0) {
+        in.drop(static_cast<int>(entry & 15));
+        return entry;
+    }
+    return decode(in, code);
 }
 
 } // namespace
@@ -390,6 +409,9 @@ private:
         };
         uint8_t* const begin = m_begin;
         uint8_t* const end = m_end;
+        const FastEnd fast = fastCodes(lit, dist, in, out);
+        if (fast != FastEnd::NearAnEnd)
+            return leave(fast == FastEnd::Ended);
         for (;;) {
             in.refill();
             uint32_t found = decode(in, lit);
@@ -421,12 +443,72 @@ private:
         }
     }
 
+    enum class FastEnd
+    {
+        Ended, // at the end-of-block code
+        Refused,
+        NearAnEnd, // of the input or the output: the careful loop goes on
+    };
+
+    // The codes while the input holds two refills and the output a longest match after three literals, with
+    // the word copy's overrun: no check of either end per code.
+    FastEnd fastCodes(const LitCode& lit, const DistCode& dist, BitReader& in, uint8_t*& out) const
+    {
+        constexpr std::ptrdiff_t kRoom = 3 + 258 + 16;
+        uint8_t* const begin = m_begin;
+        uint8_t* const end = m_end;
+        while (in.hasTwoRefills() && end - out >= kRoom) {
+            // 56 bits: three literals take 45 at most, a length with its distance 48.
+            in.refillFast();
+            uint32_t found = decodeLiteralFirst(in, lit);
+            if ((found & meaning::kLiteral) != 0) {
+                *out++ = static_cast<uint8_t>(meaning::value(found));
+                found = decodeLiteralFirst(in, lit);
+                if ((found & meaning::kLiteral) == 0) {
+                    in.refillFast();
+                } else {
+                    *out++ = static_cast<uint8_t>(meaning::value(found));
+                    found = decodeLiteralFirst(in, lit);
+                    if ((found & meaning::kLiteral) != 0) {
+                        *out++ = static_cast<uint8_t>(meaning::value(found));
+                        continue;
+                    }
+                    in.refillFast();
+                }
+            }
+            if ((found & (meaning::kEnd | meaning::kRefused)) != 0)
+                return (found & meaning::kEnd) != 0 ? FastEnd::Ended : FastEnd::Refused;
+            const std::size_t count = meaning::value(found) + in.take(meaning::extraBits(found));
+            const uint32_t distance = decode(in, dist);
+            if ((distance & meaning::kRefused) != 0)
+                return FastEnd::Refused;
+            const std::size_t back = meaning::value(distance) + in.take(meaning::extraBits(distance));
+            if (back > static_cast<std::size_t>(out - begin))
+                return FastEnd::Refused; // before the stream's start
+            copyWords(out, back, count);
+            out += count;
+        }
+        return FastEnd::NearAnEnd;
+    }
+
     static void copyMatch(uint8_t* to, std::size_t back, std::size_t count, const uint8_t* end)
     {
         const uint8_t* from = to - back;
-        if (static_cast<std::size_t>(end - to) < count + 8) {
+        if (static_cast<std::size_t>(end - to) < count + 16) {
             for (std::size_t k = 0; k < count; ++k)
                 to[k] = from[k];
+            return;
+        }
+        copyWords(to, back, count);
+    }
+
+    // Copies a match with room for 16 bytes past it.
+    static void copyWords(uint8_t* to, std::size_t back, std::size_t count)
+    {
+        const uint8_t* from = to - back;
+        if (back >= 16) { // sixteen bytes at a time: each read lies wholly before the bytes it writes
+            for (std::size_t k = 0; k < count; k += 16)
+                std::memcpy(to + k, from + k, 16);
             return;
         }
         // Eight bytes at a time; the last word may write past the match, into room not yet produced.
