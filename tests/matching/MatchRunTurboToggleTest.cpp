@@ -24,6 +24,16 @@
 // the Match list under their own spelling: the run ends as the pair-by-pair run of the same layout does.
 namespace {
 
+// "s3.png": appended piece by piece, since GCC 12's Release build takes "literal" + temporary for an
+// overlapping copy.
+std::string numbered(const char* prefix, std::size_t k)
+{
+    std::string name = prefix;
+    name += std::to_string(k);
+    name += ".png";
+    return name;
+}
+
 std::vector<uint8_t> solid(uint32_t rgb)
 {
     std::vector<uint8_t> pixels;
@@ -96,18 +106,18 @@ struct World
             return dir.write(relative, std::string(png.begin(), png.end()));
         };
         for (std::size_t k = 0; k < layout.sources.size(); ++k) {
-            const std::string name = "s" + std::to_string(k) + ".png";
+            const std::string name = numbered("s", k);
             source.AddEntry(0, EntryKind::Texture, name, write("src/" + name, layout.sources[k]));
             if (layout.mirror)
                 (void)write("mirror/" + name, layout.sources[k]);
         }
         for (std::size_t k = 0; k < layout.matches.size(); ++k) {
-            const std::string name = "t" + std::to_string(k) + ".png";
+            const std::string name = numbered("t", k);
             match.AddEntry(0, EntryKind::Texture, name, write("m/" + name, layout.matches[k]));
         }
         // Files the operations replace (a copy of s<k>.png) or whose name a rename takes, listed as Match files.
         for (std::size_t k = 0; k < layout.inOutput.size(); ++k) {
-            const std::string name = "s" + std::to_string(k) + ".png";
+            const std::string name = numbered("s", k);
             const std::string written = write("out/" + name, layout.inOutput[k]);
             match.AddEntry(
                 0, EntryKind::Texture, name, layout.listedThroughLink ? dir.filePath("link-out/" + name) : written);
