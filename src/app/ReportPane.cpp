@@ -1,6 +1,7 @@
 #include "app/ReportPane.h"
 
 #include "matching/ReportLine.h"
+#include "window/ReportSaves.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -19,12 +20,9 @@
 
 namespace {
 
-// A rule: a line of one character, "=" or "-", repeated.
 bool isRule(QStringView line)
 {
-    if (line.size() < 8 || (line.front() != QLatin1Char('=') && line.front() != QLatin1Char('-')))
-        return false;
-    return std::all_of(line.begin(), line.end(), [&line](QChar c) { return c == line.front(); });
+    return isReportRule(std::u16string_view(line.utf16(), static_cast<std::size_t>(line.size())));
 }
 
 // The report's rules and indented columns line up, and a header's rule fits on one line of the pane, in a

@@ -1,5 +1,7 @@
 #include "window/ReportSaves.h"
 
+#include <algorithm>
+
 #include <cctype>
 
 std::string proposedSaveName(const std::string& what, const std::string& minuteStamp, const std::string& extension)
@@ -34,4 +36,11 @@ std::string saveFailedLine(const std::string& what, const std::string& shownPath
     line += reason;
     line += "\r\n";
     return line;
+}
+
+bool isReportRule(std::u16string_view line)
+{
+    if (line.size() < 8 || (line.front() != u'=' && line.front() != u'-'))
+        return false;
+    return std::all_of(line.begin(), line.end(), [&line](char16_t c) { return c == line.front(); });
 }

@@ -46,4 +46,15 @@ TEST(ReportSaves, TheProposedNameAndTheReportLines)
         "[!] Error: Can't save the report to '/p/r.txt': Permission denied\r\n");
 }
 
+TEST(ReportSaves, RulesAreOneOfTwoCharactersRepeatedEightTimesOrMore)
+{
+    EXPECT_TRUE(isReportRule(u"========"));
+    EXPECT_TRUE(isReportRule(std::u16string(96, u'-')));
+    EXPECT_FALSE(isReportRule(u"=======")); // too short to be a rule
+    EXPECT_FALSE(isReportRule(u"========-")); // two characters
+    EXPECT_FALSE(isReportRule(u"********"));
+    EXPECT_FALSE(isReportRule(u"[21:37:42] ========"));
+    EXPECT_FALSE(isReportRule(u""));
+}
+
 } // namespace
