@@ -697,8 +697,13 @@ TEST_F(WindowModelTest, RemovingManyEntriesAsksFirst)
         WindowModel fresh{answers};
         TextureList& list = fresh.textureList(0);
         TextureEntry* folder = list.AddEntry(0, EntryKind::Folder, "many", "DIR");
-        for (int32_t k = 0; k < c.textures; ++k)
-            list.AddEntry(folder, EntryKind::Texture, "t.png", dir.filePath("t" + std::to_string(k) + ".png"));
+        for (int32_t k = 0; k < c.textures; ++k) {
+            // Appended piece by piece: GCC 12's Release build takes "literal" + temporary for an overlapping copy.
+            std::string name = "t";
+            name += std::to_string(k);
+            name += ".png";
+            list.AddEntry(folder, EntryKind::Texture, "t.png", dir.filePath(name));
+        }
         if (c.clear) {
             fresh.cmdClear_Click(0);
         } else {
