@@ -174,12 +174,16 @@ void WindowModel::RefreshReadyState()
 {
     if (m_lists[0].EntryCount() != 0 && m_lists[1].EntryCount() != 0) {
         setStatusText("Status: Ready.");
+        // Both lists are filled: the guidance is done with, also when a preview that failed leaves nothing
+        // to compare.
+        if (m_state.matchText == kAddTexturesGuidance)
+            setMatchLabel(std::string(), kButtonTextColour);
         m_state.start.enabled = true;
         changed(Changed::Buttons);
         return;
     }
     setStatusText("Status: Waiting for Textures.");
-    setMatchLabel("Add Textures to Compare", kButtonTextColour);
+    setMatchLabel(kAddTexturesGuidance, kButtonTextColour);
     m_state.start.enabled = false;
     changed(Changed::Buttons);
 }
@@ -243,7 +247,7 @@ void WindowModel::tvwTextures_NodeClick(int index, TextureEntry* node)
     }
     ClearPreview(index);
     setPlaceholderVisible(index, true);
-    // A verdict that stands is about a texture that is gone from view; the guidance stays.
+    // A verdict that stands is about a texture that is gone from view; the guidance stays while a list is empty.
     for (const bool matched : {true, false}) {
         if (m_state.matchText == verdictFor(matched).caption)
             setMatchLabel(std::string(), kButtonTextColour);

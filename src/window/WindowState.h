@@ -12,6 +12,8 @@
 
 // The system button-text colour, as stored (0x80000000 + the system colour's index).
 inline constexpr uint32_t kButtonTextColour = 0x80000012u;
+// lblMatch's guidance while a list is empty.
+inline constexpr const char* kAddTexturesGuidance = "Add Textures to Compare";
 
 // The progress bar's states, as the status bar shows them.
 enum class ProgressState
@@ -92,7 +94,7 @@ struct WindowState
     // The comparison box.
     std::array<ComparisonSide, 2> sides;
     Picture turboPicture = Picture::Turbo; // imgTurbo
-    std::string matchText = "Add Textures to Compare"; // lblMatch
+    std::string matchText = kAddTexturesGuidance; // lblMatch
     uint32_t matchColour = kButtonTextColour; // 0x00BBGGRR or a system colour
     bool pairViewEnabled = false; // cmdPairView
     bool reportVisible = false; // fraReport over the comparison box; cmdPairView shows while it is hidden

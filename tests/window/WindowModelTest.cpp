@@ -233,6 +233,37 @@ TEST_F(WindowModelTest, APreviewThatCannotBeOpenedShowsThePlaceholderAndSaysSo)
     EXPECT_NE(view.report.find("[!] Error: Can't open file '" + dir.filePath("m/bad.png") + "'!"), std::string::npos);
 }
 
+// Once both lists are filled the guidance is done with, whichever side's first preview could not be opened,
+// and whichever list was filled first; emptying a list brings it back.
+TEST_F(WindowModelTest, TheGuidanceGoesOnceBothListsAreFilledEvenWhenAPreviewFailed)
+{
+    struct Case
+    {
+        const char* name;
+        int brokenList;
+        int firstFilled;
+    };
+    for (const Case& c : {Case{"Source broken, Source first", 0, 0}, Case{"Source broken, Match first", 0, 1},
+             Case{"Match broken, Source first", 1, 0}, Case{"Match broken, Match first", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder files;
+        const std::string folders[2] = {files.filePath("s"), files.filePath("m")};
+        const std::vector<uint8_t> good = makeRgb8Png(4, 4, std::vector<uint8_t>(4 * 4 * 3, 200));
+        files.write(c.brokenList == 0 ? "s/a.png" : "m/a.png", "\x89PNG\r\n\x1a\nbroken");
+        files.write(c.brokenList == 0 ? "m/a.png" : "s/a.png", std::string(good.begin(), good.end()));
+        WindowModel fresh(view);
+        fresh.addTextures(c.firstFilled, {{folders[c.firstFilled], ""}}, false, false);
+        EXPECT_EQ(fresh.state().matchText, kAddTexturesGuidance);
+        fresh.addTextures(1 - c.firstFilled, {{folders[1 - c.firstFilled], ""}}, false, false);
+        EXPECT_TRUE(fresh.state().sides[c.brokenList].placeholderVisible);
+        EXPECT_EQ(fresh.state().panel(StatusPanel::Status).text, "Status: Ready.");
+        EXPECT_EQ(fresh.state().matchText, "");
+
+        fresh.cmdClear_Click(c.brokenList);
+        EXPECT_EQ(fresh.state().matchText, kAddTexturesGuidance);
+    }
+}
+
 TEST_F(WindowModelTest, APacedRunCountsDownPausesAndGivesTheWindowBack)
 {
     png("s/a.png", 200);
