@@ -1,6 +1,8 @@
 // Additions to the lists, and what a list that lost entries shows.
 #include "window/WindowModel.h"
 
+#include "window/AddRefusals.h"
+
 #include "files/modFiles.h"
 #include "matching/MatchRun.h"
 #include "matching/TextureAdder.h"
@@ -62,11 +64,12 @@ struct ModelAddFeedback final : TextureAdderFeedback
         , m_index(index)
         , m_lastEvents(std::chrono::steady_clock::now())
     { }
-    void note(AddNote note, const std::string&) override
+    void note(AddNote note, const std::string& full) override
     {
         // Notes say why a pick adds nothing; the last one is shown again once the pick is done.
         m_failure = "Status: " + std::string(addNoteText(note)) + ".";
         m_model.setStatusText(m_failure);
+        m_refused.push_back({note, full});
     }
     void textureAdded(int32_t entryCount) override
     {
@@ -124,6 +127,7 @@ struct ModelAddFeedback final : TextureAdderFeedback
     int m_index;
     std::chrono::steady_clock::time_point m_lastEvents;
     std::string m_failure;
+    std::vector<AddRefusal> m_refused;
 };
 
 void WindowModel::addTextures(int index, const std::vector<AddItem>& items, bool selectionOfNames, bool subfolders)
@@ -164,9 +168,14 @@ void WindowModel::addTextures(int index, const std::vector<AddItem>& items, bool
     changed(Changed::Lists);
     m_searchSubfolders = false;
     RefreshReadyState();
-    // A pick that added nothing says why until the status changes again.
+    // A pick that added nothing says why until the status changes again; one that added some names what it
+    // refused, in the status and, each of them, in the report.
     if (list.EntryCount() == countBefore && !feedback.m_failure.empty())
         setStatusText(feedback.m_failure);
+    else if (!feedback.m_refused.empty())
+        setStatusText(refusalsStatus(feedback.m_refused));
+    if (!feedback.m_refused.empty())
+        appendReport(refusalsReport(feedback.m_refused, timeOfDay()));
     selectFirstTexture(list);
     m_state.progressState = ProgressState::None;
     if (showBusy)

@@ -181,10 +181,10 @@ TEST_F(ListsTest, CancelledOrInvalidChoiceAddsNothing)
     EXPECT_EQ(list(0).EntryCount(), 0);
     EXPECT_EQ(text(QStringLiteral("lblCount0")), QStringLiteral("0 Items"));
     EXPECT_FALSE(button(QStringLiteral("cmdStart"))->isEnabled());
-    // A pick that adds something says what the list is ready for, as before.
+    // A pick that adds something names what it refused.
     m_dir.write(QStringLiteral("good.png"), redPng(2, 2));
     addFiles(0, m_dir.path(), {"bad.png", "good.png"});
-    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Waiting for Textures."));
+    EXPECT_EQ(panel("STATUS"), QStringLiteral("Status: Not added: bad.png (Invalid PNG File)."));
 }
 
 TEST_F(ListsTest, PreviewVerdictFollowsTheSliderAndIgnoreStretching)

@@ -264,6 +264,58 @@ TEST_F(WindowModelTest, TheGuidanceGoesOnceBothListsAreFilledEvenWhenAPreviewFai
     }
 }
 
+// A pick that adds some files and refuses others names the refused ones: the first in the status, every one
+// in the report (up to a hundred, then how many more). A pick that adds nothing keeps the design's status.
+TEST_F(WindowModelTest, APickNamesTheFilesItRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> picked;
+        std::string status;
+        std::vector<std::string> named; // refused, in the report
+    };
+    png("p/good.png", 10);
+    png("p/other.png", 20);
+    dir.write("p/text.png", "not a picture");
+    dir.write("p/cut.png", "\x89PN");
+    png("p/s/inside.png", 30);
+    dir.write("p/s/broken.png", "broken");
+    const std::vector<Case> cases{
+        {"all added", {"good.png", "other.png"}, "Status: Waiting for Textures.", {}},
+        {"one refused", {"good.png", "text.png"}, "Status: Not added: text.png (Invalid PNG File).", {"text.png"}},
+        {"two refused", {"cut.png", "good.png", "text.png"}, "Status: Not added: cut.png and 1 more (see the report).",
+            {"cut.png", "text.png"}},
+        {"nothing added", {"text.png", "cut.png"}, "Status: Invalid PNG File.", {"text.png", "cut.png"}},
+        {"a folder's file refused", {"s"}, "Status: Not added: broken.png (Invalid PNG File).", {"s/broken.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.cmdClear_Click(0);
+        view.report.clear();
+        model.cmdAdd_Chosen(0, dir.filePath("p"), c.picked);
+        EXPECT_EQ(panel(StatusPanel::Status), c.status);
+        for (const std::string& refused : c.named) {
+            const std::string line = "] [!] Not added: '" + dir.filePath("p/" + refused) + "' (Invalid PNG File)\r\n";
+            EXPECT_NE(view.report.find(line), std::string::npos) << view.report;
+        }
+        EXPECT_EQ(view.report.find("Not added") == std::string::npos, c.named.empty()) << view.report;
+    }
+
+    std::vector<std::string> many{"good.png"};
+    for (int k = 0; k < 102; ++k) {
+        many.push_back("bad" + std::to_string(k) + ".png");
+        dir.write("p/" + many.back(), "broken");
+    }
+    model.cmdClear_Click(0);
+    view.report.clear();
+    model.cmdAdd_Chosen(0, dir.filePath("p"), many);
+    EXPECT_EQ(panel(StatusPanel::Status), "Status: Not added: bad0.png and 101 more (see the report).");
+    EXPECT_NE(view.report.find("bad99.png"), std::string::npos);
+    EXPECT_EQ(view.report.find("bad100.png"), std::string::npos);
+    EXPECT_NE(view.report.find("] [!] 2 more not added.\r\n"), std::string::npos) << view.report;
+}
+
 TEST_F(WindowModelTest, APacedRunCountsDownPausesAndGivesTheWindowBack)
 {
     png("s/a.png", 200);
