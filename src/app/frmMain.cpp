@@ -14,6 +14,7 @@
 #include "dialogs/clsInterface_CommonDialogs.h"
 #include "lists/TextureList.h"
 #include "matching/RunOptions.h"
+#include "window/AccessKeys.h"
 #include "window/WindowLayout.h"
 
 #include <QAbstractButton>
@@ -409,6 +410,8 @@ void frmMain::wireHandlers()
     connect(cmdStart, &QPushButton::clicked, this, &frmMain::cmdStart_Click);
     connect(cmdPause, &QPushButton::clicked, this, [&model]() { model.cmdPause_Click(); });
     connect(cmdReportToggle, &QPushButton::clicked, this, [&model]() { model.cmdReportToggle_Click(); });
+    connect(new QShortcut(QKeySequence(QString::fromLatin1(kReportToggleShortcut)), this), &QShortcut::activated,
+        cmdReportToggle, &QAbstractButton::click);
     connect(tmrAnim, &QTimer::timeout, this, [&model]() { model.tmrAnim_Timer(); });
     connect(tmrTooltip, &QTimer::timeout, this, [this]() { m_tooltips->UpdateTooltipAtCursor(); });
 }

@@ -54,7 +54,8 @@ constexpr std::array kLayout{
     Placed{"lblImgSize1", {222, 231, 206, 15}, {}, {}},
     Placed{"lblMatch", {8, 246, 428, 20}, {}, {}},
     Placed{"imgTurbo", {190, 85, 64, 64}, {}, {}},
-    Placed{"cmdReportToggle", {650, 1, 24, 18}, "R", "Toggle Report View"},
+    // The second line names kReportToggleShortcut.
+    Placed{"cmdReportToggle", {650, 1, 24, 18}, "R", "Toggle Report View|Ctrl+R"},
     Placed{"cmdPairView", {570, 1, 76, 18}, "Pair &View",
         "Show the two previewed textures side by side, with where and how much they "
         "differ.|Double-clicking the comparison box does the same."},

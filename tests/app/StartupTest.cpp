@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StartupTooltips,
         Tip{"cmdRemove0", "Remove the selected texture file or folder from the Source list."},
         Tip{"cmdRemove1", "Remove the selected texture file or folder from the Match list."},
         Tip{"cmdClear0", "Clear the Source list."}, Tip{"cmdClear1", "Clear the Match list."},
-        Tip{"cmdPause", "Pause the operation."}, Tip{"cmdReportToggle", "Toggle Report View"},
+        Tip{"cmdPause", "Pause the operation."}, Tip{"cmdReportToggle", "Toggle Report View|Ctrl+R"},
         Tip{"cmdStart", "Start Matching Textures! *fingers crossed*"},
         Tip{"optOperation0",
             "Generate a report detailing the textures that are successfully matched, as well as any errors during the "
@@ -209,6 +209,28 @@ TEST_F(StartupTest, ReportToggleShowsAndHidesTheReportOverTheComparison)
     EXPECT_FALSE(report->isHidden());
     click(QStringLiteral("cmdReportToggle"));
     EXPECT_TRUE(report->isHidden());
+}
+
+// The toggle's caption "R" carries no access key (Alt+R is Remove); Ctrl+R toggles from wherever the focus is.
+TEST_F(StartupTest, CtrlRTogglesTheReportFromAnyControl)
+{
+    QWidget* report = child(QStringLiteral("fraReport"));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    for (const char* name : {"tvwTextures0", "chkTurboMode", "sldTolerance", "txtReport"}) {
+        SCOPED_TRACE(name);
+        // Shown and hidden in turn: the report's own text box has the focus while the pane is shown.
+        QWidget* focused = child(QString::fromLatin1(name));
+        const bool wasHidden = report->isHidden();
+        focused->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        QTest::keyClick(focused, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_EQ(report->isHidden(), !wasHidden);
+    }
+    EXPECT_EQ(button(QStringLiteral("cmdReportToggle"))->text(), QStringLiteral("R"));
+    const bool hidden = report->isHidden();
+    QTest::keyClick(m_window.get(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(report->isHidden(), hidden);
 }
 
 TEST_F(StartupTest, ClosingWhileIdleAsksNothingAndEnds)
