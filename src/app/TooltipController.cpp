@@ -171,11 +171,6 @@ void TooltipController::setToolTipText(QWidget* control, const QString& text)
     apply(m_machine.textSet(control, text.toStdString()));
 }
 
-void TooltipController::UpdateTooltipAtCursor()
-{
-    UpdateTooltip(QApplication::widgetAt(QCursor::pos()));
-}
-
 namespace {
 
 // Not behind a dialog or message box, and not while another window of the program has the activation. With

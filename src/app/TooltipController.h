@@ -52,8 +52,6 @@ public:
     void RegisterTooltips(QWidget* window);
     // One tick: hovered is the widget under the mouse (or null).
     void UpdateTooltip(QWidget* hovered);
-    // The tick as the timer runs it: the widget under the mouse cursor.
-    void UpdateTooltipAtCursor();
     // Gives a control a new tooltip text. Taking the text away from the control under the mouse also takes
     // its balloon away, and the old text is not given back when the mouse moves on.
     void setToolTipText(QWidget* control, const QString& text);

@@ -9,6 +9,7 @@
 #include "app/TextureTreeModel.h"
 #include "app/TextureTreeView.h"
 #include "app/TooltipController.h"
+#include "app/TooltipTimer.h"
 #include "dialogs/NativePath.h"
 #include "dialogs/QtDialogBackend.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
@@ -167,7 +168,6 @@ void frmMain::Form_Load()
     tmrAnim->setInterval(60);
     tmrTooltip = named(new QTimer(this), QStringLiteral("tmrTooltip"));
     tmrTooltip->setInterval(10);
-    tmrTooltip->start();
 
     DisableHorizontalScroll(m_list[0].tvwTextures);
     DisableHorizontalScroll(m_list[1].tvwTextures);
@@ -413,7 +413,12 @@ void frmMain::wireHandlers()
     connect(new QShortcut(QKeySequence(QString::fromLatin1(kReportToggleShortcut)), this), &QShortcut::activated,
         cmdReportToggle, &QAbstractButton::click);
     connect(tmrAnim, &QTimer::timeout, this, [&model]() { model.tmrAnim_Timer(); });
-    connect(tmrTooltip, &QTimer::timeout, this, [this]() { m_tooltips->UpdateTooltipAtCursor(); });
+    m_tooltipTimer = std::make_unique<TooltipTimer>(tmrTooltip, m_tooltips.get(), nullptr);
+}
+
+void frmMain::setTooltipsFollowPointer(bool following)
+{
+    m_tooltipTimer->setFollowing(following);
 }
 
 void frmMain::showEvent(QShowEvent* event)

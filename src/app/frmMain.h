@@ -41,6 +41,7 @@ class TextureList;
 class TextureTreeModel;
 class ThumbnailBox;
 class TooltipController;
+class TooltipTimer;
 class clsInterface_CommonDialogs;
 
 // The main window: the view of a WindowModel. Controls carry their design names as object names; a control
@@ -85,6 +86,8 @@ public:
     void setRunClock(Clock* clock);
     // Test-only: what opens a folder in the file manager (by default the desktop's handler for the folder).
     void setFolderOpener(std::function<bool(const QString&)> opener) { m_openFolder = std::move(opener); }
+    // Test-only: off, no mouse event starts the tooltip timer (a test's scripted mouse would move the balloons).
+    void setTooltipsFollowPointer(bool following);
     // The pair view last opened, while it is open.
     [[nodiscard]] PairView* pairView() const;
     // Ends the program as a confirmed close does: a run or an addition under way stops first.
@@ -187,6 +190,8 @@ private:
     std::unique_ptr<Prompter> m_prompter;
     std::unique_ptr<WindowModel> m_model;
     std::unique_ptr<TooltipController> m_tooltips;
+    // Gone before the balloons it drives.
+    std::unique_ptr<TooltipTimer> m_tooltipTimer;
     // The two pictures the placeholders and imgTurbo show.
     LayoutScale m_layoutScale;
     QPixmap m_notFoundPicture;

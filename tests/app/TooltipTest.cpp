@@ -2,8 +2,10 @@
 
 #include "app/TooltipController.h"
 
+#include <QCursor>
 #include <QDialog>
 #include <QPointer>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -15,6 +17,34 @@ protected:
     void hover(const char* name) { tips().UpdateTooltip(child(QString::fromLatin1(name))); }
     QString balloonText() const { return tips().balloon() ? tips().balloon()->text() : QStringLiteral("(none)"); }
 };
+
+// The tooltip timer runs while the mouse moves and stops once it rests, so that an idle window does not wake
+// a hundred times a second; the balloons still follow the control under the resting mouse.
+TEST_F(TooltipTest, TheTimerRunsOnlyWhileThePointerMoves)
+{
+    QTimer* ticks = timer("tmrTooltip");
+    m_window->setTooltipsFollowPointer(true);
+    QWidget* add = child(QStringLiteral("cmdAdd0"));
+    for (const char* name : {"cmdAdd0", "cmdClear1"}) {
+        SCOPED_TRACE(name);
+        QWidget* target = child(QString::fromLatin1(name));
+        QCursor::setPos(target->mapToGlobal(target->rect().center()));
+        QTest::mouseMove(target);
+        EXPECT_TRUE(ticks->isActive());
+        // Rested over the control: its balloon is held, and the timer stops.
+        EXPECT_TRUE(QTest::qWaitFor([ticks]() { return !ticks->isActive(); }, 3000));
+        EXPECT_EQ(tips().tooltipControl(), target);
+    }
+    // Outside the program's windows with nothing held, one tick is the last.
+    QCursor::setPos(m_window->mapToGlobal(QPoint(m_window->width() + 50, m_window->height() + 50)));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(add, &leave);
+    EXPECT_TRUE(ticks->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([ticks]() { return !ticks->isActive(); }, 3000));
+    EXPECT_EQ(tips().tooltipControl(), nullptr);
+    EXPECT_EQ(tips().balloon(), nullptr);
+    m_window->setTooltipsFollowPointer(false);
+}
 
 TEST_F(TooltipTest, ControlsWithAWindowAndATextAreRegistered)
 {

@@ -150,7 +150,8 @@ inline QByteArray solidPng(int w, int h, uint8_t r, uint8_t g, uint8_t b)
 }
 
 // The window, shown on the offscreen platform, with scripted dialogs and message boxes and a fake clock for
-// the run's pacing. The tooltip timer is stopped: the test's mouse would otherwise blank tooltips.
+// the run's pacing. The tooltip timer is stopped, and no mouse event starts it: the test's mouse would
+// otherwise blank tooltips.
 class WindowTest : public ::testing::Test
 {
 protected:
@@ -163,7 +164,7 @@ protected:
         m_window = std::make_unique<frmMain>(std::move(dialogs), std::move(prompter));
         m_window->setRunClock(&m_clock);
         m_window->show();
-        timer("tmrTooltip")->stop();
+        m_window->setTooltipsFollowPointer(false);
     }
     void TearDown() override
     {
