@@ -112,6 +112,23 @@ ctest --test-dir "$window" --output-on-failure --parallel 2 --timeout 600 || {
     echo "test_windows: the window's tests under Wine failed (a Timeout: a program waited 600 s on something)" >&2
     status=1
 }
+# quillon.exe, a program without a console, prints --version and --help where they are redirected to (a
+# file, a pipe); typed into a console it attaches to that console instead (not seen here: Wine gives a
+# program without a console the terminal as its console, with or without attaching).
+for option in --version --help; do
+    out=$(WINEPATH="Z:$qt/bin" timeout 60 "$wine" "$window/src/app/quillon.exe" "$option" </dev/null 2>/dev/null |
+        tr -d '\r') || true
+    WINEPATH="Z:$qt/bin" timeout 60 "$wine" "$window/src/app/quillon.exe" "$option" </dev/null \
+        >"$work/printed.txt" 2>/dev/null || true
+    case "$option" in
+    --version) want="quillon " ;;
+    --help) want="Usage: quillon" ;;
+    esac
+    if [[ "$out" != "$want"* ]] || ! tr -d '\r' <"$work/printed.txt" | grep -q "^$want"; then
+        echo "test_windows: quillon.exe $option printed nothing where its output went: '${out:0:80}'" >&2
+        status=1
+    fi
+done
 stop_wine
 
 if [ -n "$linux" ]; then
