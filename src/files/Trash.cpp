@@ -3,6 +3,7 @@
 #include "files/Leftovers.h"
 #include "files/NativeFs.h"
 #include "files/OperationSteps.h"
+#include "files/PercentEncoding.h"
 #include "files/TemporaryNames.h"
 #include "files/TrashFolder.h"
 
@@ -180,22 +181,7 @@ FileResult moveIntoTrash(const std::string& path, int folderFd, const std::strin
 
 std::string encodeTrashPath(const std::string& path)
 {
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(path.size());
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'
-            || c == '-' || c == '_' || c == '.' || c == '~';
-        if (keep) {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xF];
-        }
-    }
-    return encoded;
+    return percentEncode(path, "/-_.~");
 }
 
 // The trash move itself. Qt's QFile::moveToTrash (6.4) is not used: it retries new record names for ever

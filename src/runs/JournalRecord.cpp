@@ -1,5 +1,7 @@
 #include "runs/JournalRecord.h"
 
+#include "files/PercentEncoding.h"
+
 #include <charconv>
 #include <ctime>
 #include <sstream>
@@ -13,53 +15,16 @@ constexpr std::string_view kFirstLine = "quillon-run 1";
 // Bytes outside a small safe set as %XX ("-" too, which stands for an empty field).
 std::string encodeField(const std::string& bytes)
 {
-    if (bytes.empty())
-        return "-";
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '.'
-            || c == '_' || c == '~') {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xF];
-        }
-    }
-    return encoded;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return bytes.empty() ? std::string("-") : modFiles::percentEncode(bytes, "/._~");
 }
 
 bool decodeField(const std::string& text, std::string& bytes)
 {
-    bytes.clear();
-    if (text == "-")
+    if (text == "-") {
+        bytes.clear();
         return true;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] != '%') {
-            bytes += text[k];
-            continue;
-        }
-        const int high = k + 2 < text.size() ? hexDigit(text[k + 1]) : -1;
-        const int low = k + 2 < text.size() ? hexDigit(text[k + 2]) : -1;
-        if (high < 0 || low < 0)
-            return false;
-        bytes += static_cast<char>(high * 16 + low);
-        k += 2;
     }
-    return true;
+    return modFiles::percentDecode(text, bytes);
 }
 
 std::string stampField(const std::optional<modFiles::FileStamp>& stamp)
