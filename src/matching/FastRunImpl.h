@@ -4,6 +4,9 @@
 // walk in the loop's order, and the operations' bookkeeping.
 #include "matching/FastRun.h"
 #include "matching/FastRunEvents.h"
+#include "matching/FastRunFigures.h"
+#include "matching/FastRunPrepared.h"
+#include "matching/FastRunWalk.h"
 #include "matching/SourceTurnEnd.h"
 
 #include "files/modFiles.h"
@@ -36,46 +39,6 @@ namespace fastrun {
 
 using Clock = std::chrono::steady_clock;
 
-// Identical pictures (same size, same hash of all rows) form one class: they match the same textures, so
-// the index holds one item per class and a verdict is worked out once per pair of classes.
-struct ClassKey
-{
-    int width;
-    int height;
-    FastDigest::Hash hash;
-    friend bool operator==(const ClassKey&, const ClassKey&) = default;
-};
-
-struct ClassKeyHasher
-{
-    std::size_t operator()(const ClassKey& key) const
-    {
-        return static_cast<std::size_t>(key.hash.low ^ key.hash.high ^ (static_cast<uint64_t>(key.width) << 40)
-            ^ (static_cast<uint64_t>(key.height) << 20));
-    }
-};
-
-inline ClassKey classKeyOf(const FastDigest& digest)
-{
-    const FastDigest::Hash* full = digest.topRowsHash(digest.height);
-    return ClassKey{digest.width, digest.height, full ? *full : FastDigest::Hash{}};
-}
-
-struct SourceClass
-{
-    std::shared_ptr<const FastDigest> digest;
-    std::vector<int> members; // path ids
-    std::vector<int> matchClasses; // Match classes that match this picture, as the files stood when decoded
-};
-
-struct MatchClass
-{
-    std::shared_ptr<const FastDigest> digest;
-    std::vector<int> members; // path ids
-    std::vector<int32_t> positions; // Match list positions, ascending
-    std::size_t firstLive = 0; // positions before it are matched or changed
-};
-
 struct PairHit
 {
     int sourceClass;
@@ -90,33 +53,6 @@ struct PathHit
     int sourceClass;
 };
 
-// What the run knows of one path (a file listed in either list, under one spelling), by path id.
-struct PathRecord
-{
-    int sourceClass = -1; // -1 when none
-    int matchClass = -1;
-    bool changed = false; // touched by the run's own operation since it was decoded
-};
-
-// The lists in path ids: stage one's result, which every later stage reads.
-struct PathLists
-{
-    std::vector<int> sourceIdAt; // by Source position - 1; -1 for folder entries
-    std::vector<int> matchIdAt; // by Match position - 1
-    std::vector<PathRecord> records; // by path id
-    // The Match positions that list path id, ascending: matchPositions[matchPositionsFrom[id] ..
-    // matchPositionsFrom[id + 1]). One table for all paths, as most are listed once or not at all.
-    std::vector<int32_t> matchPositionsFrom;
-    std::vector<int32_t> matchPositions;
-
-    [[nodiscard]] std::span<const int32_t> matchPositionsOf(int id) const
-    {
-        const auto k = static_cast<std::size_t>(id);
-        const auto from = static_cast<std::size_t>(matchPositionsFrom[k]);
-        return {matchPositions.data() + from, static_cast<std::size_t>(matchPositionsFrom[k + 1]) - from};
-    }
-};
-
 // The decode workers and what each keeps from file to file.
 struct Workers
 {
@@ -127,20 +63,6 @@ struct Workers
     // What those surfaces hold at the store's memory gate (by worker), given back with a large surface.
     std::vector<DecodeMemoryGate::Ticket> surfaceTickets;
     std::vector<DecodeMemoryGate::Ticket> sourceTickets;
-};
-
-// Identical pictures of each list, and the indexes that find the classes a picture may match.
-struct PictureClasses
-{
-    PictureClasses(uint8_t tolerance, bool ignoreStretch)
-        : sourceIndex(tolerance, ignoreStretch)
-        , matchIndex(tolerance, ignoreStretch)
-    { }
-
-    std::vector<SourceClass> source;
-    std::vector<MatchClass> match;
-    FastMatchIndex sourceIndex;
-    FastMatchIndex matchIndex;
 };
 
 // What the run's thread files while the workers decode: Source and Match positions into classes and the paths'
@@ -167,48 +89,11 @@ struct Lookups
     std::vector<std::vector<PathHit>> putOff;
 };
 
-// A path id under the identity of the file it named when decoded.
-struct IdentityId
-{
-    modFiles::FileIdentity identity;
-    int id;
-    friend auto operator<=>(const IdentityId&, const IdentityId&) = default;
-};
-
-// What the walk keeps across turns besides the classes.
-struct WalkState
-{
-    std::vector<IdentityId> idsByIdentity; // sorted once every decoded path is filed
-    std::set<int32_t> failedPositions; // Match positions of unchanged paths that cannot be opened
-    std::set<int32_t> changedPositions; // Match positions of changed paths, judged one by one
-};
-
-// The Source turn under way.
-struct Turn
-{
-    int64_t startCount = 0;
-    std::shared_ptr<const FastDigest> digest;
-    std::shared_ptr<const Surface> pixels;
-    int sourceId = -1;
-    std::optional<modFiles::FileStamp> stamp; // of the Source file, as its decode opened it
-};
-
-// The work figures as the run goes.
-struct Figures
-{
-    std::size_t pixelComparisons = 0;
-    std::atomic<std::size_t> digestTests{0}; // added to once per query, from any thread
-    double phaseSeconds[4] = {0, 0, 0, 0};
-    std::chrono::steady_clock::time_point decodeStart;
-    std::chrono::steady_clock::time_point walkStart;
-    std::optional<FastRunStats> final; // taken before the run lets go of what it knew
-};
-
 } // namespace fastrun
 
 // The stages hand their results on: the lists in path ids (buildLists), the decoded files filed into classes
-// and looked up (decodeLists, fileTheRest), the pairs of classes (findPairs), then the walk in the loop's
-// order (fastTurn).
+// and looked up (decodeLists, fileTheRest), the pairs of classes (findPairs): the prepared run, which the walk
+// reads (fastrun::FastRunWalk).
 class FastRun::Impl
 {
 public:
@@ -226,7 +111,7 @@ public:
         , effects(host, sourceList, matchList, state)
         , events(host, state, effects, options.eventInterval)
         , store(options.pixelBudget, options.decodingBytes)
-        , classes(state.Tolerance, state.IgnoreStretch)
+        , prepared(state.Tolerance, state.IgnoreStretch)
     {
         effects.useJournal(options.journal);
     }
@@ -246,13 +131,10 @@ public:
     FastRunEvents events;
 
     TextureStore store;
-    bool prepared = false;
-    fastrun::PathLists lists;
+    fastrun::PreparedRun prepared;
+    std::optional<fastrun::FastRunWalk> walk; // once prepared
     fastrun::Workers workers;
-    fastrun::PictureClasses classes;
     fastrun::Filing filing;
-    fastrun::WalkState walk;
-    fastrun::Turn turn;
     fastrun::Figures figures;
     // While both lists are decoded: the files to decode, and those done (counted by the workers).
     std::size_t filesToDecode = 0;
@@ -260,11 +142,7 @@ public:
     std::thread discarding; // drives the workers' discarding of their buffers
 
     cPNG& runDecoder() { return *workers.decoders.back(); }
-    fastrun::PathRecord& record(int id) { return lists.records[static_cast<std::size_t>(id)]; }
-    [[nodiscard]] const fastrun::PathRecord& record(int id) const
-    {
-        return lists.records[static_cast<std::size_t>(id)];
-    }
+    fastrun::PathClasses& record(int id) { return prepared.classes.of(id); }
     // The largest surface a decode worker keeps for its next file (a 2048 x 2048 picture).
     static constexpr std::size_t kKeptSurfaceBytes = std::size_t{16} << 20;
     // The same for the surface a worker decodes Source pictures into for pixel comparisons: few files need
@@ -322,42 +200,7 @@ public:
     [[nodiscard]] bool releaseAll();
     [[nodiscard]] FastRunStats collectStats() const;
 
-    // --- The walk -----------------------------------------------------------------------------------------
-    [[nodiscard]] bool fastTurn(int32_t i);
-    // How a turn's walk over the Match positions ended.
-    enum class WalkEnd
-    {
-        Through, // every position accounted for
-        LeftEarly, // the turn ended at a match
-        Aborted,
-    };
-    // The turn of Source row i against the Match classes that match it, without and with Multiple Matches.
-    [[nodiscard]] WalkEnd walkToFirstMatch(int32_t i, const std::vector<int>& matching);
-    [[nodiscard]] WalkEnd walkAllMatches(int32_t i, const std::vector<int>& matching);
-    // Lets the events run when due, with the counts as the loop has them before Match step j.
-    [[nodiscard]] bool eventsBefore(int32_t j);
+    // --- The loop -----------------------------------------------------------------------------------------
+    // A turn that Turbo Mode being off hands to the loop's own; what its operations changed is forgotten.
     [[nodiscard]] bool pacedTurnAndForget(int32_t i, const PacedTurn& pacedTurn);
-    [[nodiscard]] bool loadTurnSource(int32_t i);
-    [[nodiscard]] std::vector<int> freshMatchClasses();
-    [[nodiscard]] bool turnMatchesClass(const MatchClass& matchClass);
-    // Whether the turn's Source matches a picture with this digest; pixelsId names the path whose pixels
-    // settle it when the digests cannot (-1: none, no match then).
-    [[nodiscard]] bool turnMatches(const FastDigest& match, int pixelsId);
-    [[nodiscard]] const Surface* turnSurface();
-    void matchOpenFailed(int32_t j);
-    // A changed Match path at position j: decodes it as it is now. True when it matches the turn's Source;
-    // false for a mismatch or after reporting that it cannot be opened.
-    [[nodiscard]] bool judgeChanged(int32_t j);
-    void applyOperation(int32_t i, int32_t j);
-    void forgetTouched(const std::vector<std::string>& paths);
-    // Every path whose file, when decoded, was this one.
-    void forgetIdentity(const modFiles::FileIdentity& identity);
-    void markChanged(int id);
-    void endTurn(int32_t i);
-    [[nodiscard]] int32_t firstLive(MatchClass& matchClass);
-    // The first live, unchanged position after the given one among the members of the classes.
-    [[nodiscard]] int32_t firstLiveAfter(const std::vector<int>& matching, int32_t after);
-    // The turn's Source file and the Match file at position j, as their decodes opened them.
-    [[nodiscard]] ComparedFiles comparedAt(int32_t j) const;
-    [[nodiscard]] bool positionLive(int32_t j) const;
 };

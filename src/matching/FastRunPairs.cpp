@@ -16,7 +16,7 @@ bool FastRun::Impl::findPairs(Lookups found)
 
     std::vector<std::vector<PairHit>> hits(static_cast<std::size_t>(jobs));
     const std::function<void(std::size_t, int)> query = [&](std::size_t mc, int worker) {
-        const MatchClass& matchClass = classes.match[mc];
+        const MatchClass& matchClass = prepared.classes.match[mc];
         const int representative = matchClass.members.front();
         auto& out = hits[static_cast<std::size_t>(worker)];
         if (found.queried[static_cast<std::size_t>(representative)]) {
@@ -26,22 +26,23 @@ bool FastRun::Impl::findPairs(Lookups found)
                 out.push_back(PairHit{it->sourceClass, static_cast<int>(mc), true});
             return;
         }
-        figures.digestTests.fetch_add(classes.sourceIndex.forEachCandidate(*matchClass.digest,
+        figures.digestTests.fetch_add(prepared.classes.sourceIndex.forEachCandidate(*matchClass.digest,
                                           [&](int sc, bool equalRows) {
                                               out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
                                           }),
             std::memory_order_relaxed);
     };
     if (!workers.pool->forEach(
-            classes.match.size(), query, [this] { return events.poll(); }, events.slice()))
+            prepared.classes.match.size(), query, [this] { return events.poll(); }, events.slice()))
         return false;
     recorded.clear();
 
-    std::vector<std::vector<int>> pending(classes.source.size());
+    std::vector<std::vector<int>> pending(prepared.classes.source.size());
     for (const auto& workerHits : hits) {
         for (const PairHit& hit : workerHits) {
             if (hit.equalRows)
-                classes.source[static_cast<std::size_t>(hit.sourceClass)].matchClasses.push_back(hit.matchClass);
+                prepared.classes.source[static_cast<std::size_t>(hit.sourceClass)].matchClasses.push_back(
+                    hit.matchClass);
             else
                 pending[static_cast<std::size_t>(hit.sourceClass)].push_back(hit.matchClass);
         }
@@ -60,7 +61,7 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
         if (!pending[sc].empty())
             toCompare.push_back(static_cast<int>(sc));
     }
-    std::vector<std::vector<int>> settled(classes.source.size());
+    std::vector<std::vector<int>> settled(prepared.classes.source.size());
     std::vector<std::size_t> comparisons(static_cast<std::size_t>(jobs), 0);
     const std::function<void(std::size_t, int)> compare = [&](std::size_t k, int worker) {
         const int sc = toCompare[k];
@@ -80,11 +81,11 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
             return picture.rows.has_value();
         };
         Picture source;
-        if (!pictureOf(classes.source[static_cast<std::size_t>(sc)].members.front(), source))
+        if (!pictureOf(prepared.classes.source[static_cast<std::size_t>(sc)].members.front(), source))
             return; // the file changed under the run; no verdict is better than a wrong one
         for (const int mc : pending[static_cast<std::size_t>(sc)]) {
             Picture match;
-            if (!pictureOf(classes.match[static_cast<std::size_t>(mc)].members.front(), match))
+            if (!pictureOf(prepared.classes.match[static_cast<std::size_t>(mc)].members.front(), match))
                 continue;
             ++comparisons[static_cast<std::size_t>(worker)];
             if (ComparePictures(*source.rows, *match.rows, state.Tolerance, state.IgnoreStretch))
@@ -97,7 +98,7 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
     for (const std::size_t n : comparisons)
         figures.pixelComparisons += n;
     for (std::size_t sc = 0; sc < settled.size(); ++sc) {
-        auto& matching = classes.source[sc].matchClasses;
+        auto& matching = prepared.classes.source[sc].matchClasses;
         matching.insert(matching.end(), settled[sc].begin(), settled[sc].end());
     }
     store.dropPixels();

@@ -12,8 +12,8 @@ using namespace fastrun;
 
 bool FastRun::Impl::buildLists()
 {
-    lists.sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
-    lists.matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
+    prepared.lists.sourceIdAt.assign(static_cast<std::size_t>(state.N), -1);
+    prepared.lists.matchIdAt.assign(static_cast<std::size_t>(state.M), -1);
     store.reserve(static_cast<std::size_t>(state.N) + static_cast<std::size_t>(state.M));
     // Each texture's path id, by list position; folder entries have none.
     const auto intern = [this](const TextureList& list, std::vector<int>& idAt) {
@@ -26,25 +26,25 @@ bool FastRun::Impl::buildLists()
         }
         return true;
     };
-    if (!intern(sourceList, lists.sourceIdAt) || !intern(matchList, lists.matchIdAt))
+    if (!intern(sourceList, prepared.lists.sourceIdAt) || !intern(matchList, prepared.lists.matchIdAt))
         return false;
     const std::size_t ids = static_cast<std::size_t>(store.size());
-    lists.records.assign(ids, PathRecord{});
+    prepared.classes.byPath.assign(ids, PathClasses{});
     // Counted first, then placed: each path's positions in list order.
-    std::vector<int32_t>& from = lists.matchPositionsFrom;
+    std::vector<int32_t>& from = prepared.lists.matchPositionsFrom;
     from.assign(ids + 1, 0);
-    for (const int id : lists.matchIdAt) {
+    for (const int id : prepared.lists.matchIdAt) {
         if (id >= 0)
             ++from[static_cast<std::size_t>(id) + 1];
     }
     for (std::size_t k = 1; k <= ids; ++k)
         from[k] += from[k - 1];
-    lists.matchPositions.assign(static_cast<std::size_t>(from[ids]), 0);
+    prepared.lists.matchPositions.assign(static_cast<std::size_t>(from[ids]), 0);
     std::vector<int32_t> placed(from.begin(), from.end() - 1);
     for (int32_t j = 1; j <= state.M; ++j) {
-        const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
+        const int id = prepared.lists.matchIdAt[static_cast<std::size_t>(j - 1)];
         if (id >= 0)
-            lists.matchPositions[static_cast<std::size_t>(placed[static_cast<std::size_t>(id)]++)] = j;
+            prepared.lists.matchPositions[static_cast<std::size_t>(placed[static_cast<std::size_t>(id)]++)] = j;
     }
     filing.identities.assign(ids, std::nullopt);
     filing.decodeOver = std::make_unique<std::atomic<uint8_t>[]>(ids);
@@ -61,7 +61,7 @@ std::size_t FastRun::Impl::fileIdentities(std::size_t steps, bool decodedOnly)
         if (decodedOnly && filing.decodeOver[id].load(std::memory_order_acquire) == 0)
             break;
         if (filing.identities[id])
-            walk.idsByIdentity.push_back(IdentityId{*filing.identities[id], static_cast<int>(id)});
+            prepared.idsByIdentity.push_back(IdentityId{*filing.identities[id], static_cast<int>(id)});
     }
     return filed;
 }
@@ -80,7 +80,7 @@ bool FastRun::Impl::fileTheRest()
     }
     std::vector<std::optional<modFiles::FileIdentity>>().swap(filing.identities);
     filing.decodeOver.reset();
-    std::sort(walk.idsByIdentity.begin(), walk.idsByIdentity.end());
+    std::sort(prepared.idsByIdentity.begin(), prepared.idsByIdentity.end());
     return true;
 }
 
@@ -118,10 +118,10 @@ bool FastRun::Impl::decodeLists(const std::vector<int>& sourceIds, const std::ve
     const auto sealWhenFiled = [&] {
         if (indexReady.load(std::memory_order_relaxed))
             return true;
-        if (filing.sourcePositionsFiled < lists.sourceIdAt.size())
+        if (filing.sourcePositionsFiled < prepared.lists.sourceIdAt.size())
             return false;
         std::unordered_map<ClassKey, int, ClassKeyHasher>().swap(filing.sourceClassByKey);
-        classes.sourceIndex.seal();
+        prepared.classes.sourceIndex.seal();
         figures.phaseSeconds[0] = std::chrono::duration<double>(Clock::now() - figures.decodeStart).count();
         indexReady.store(true, std::memory_order_release);
         return true;
@@ -232,9 +232,9 @@ std::size_t FastRun::Impl::lookUpMatch(int id, const Surface* surface, int worke
         return rows ? &*rows : nullptr;
     };
     auto& hits = found.pathHits[w];
-    const std::size_t tests = classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
+    const std::size_t tests = prepared.classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
-        const int sourceId = classes.source[static_cast<std::size_t>(sc)].members.front();
+        const int sourceId = prepared.classes.source[static_cast<std::size_t>(sc)].members.front();
         if (!matched && store.comparisonPixelsDropped(sourceId)) {
             // Kept and dropped since: at high tolerances many Match pictures want the same Source pictures,
             // more than the budget holds, and decoded for each comparison they would be decoded again and
@@ -287,8 +287,8 @@ std::size_t FastRun::Impl::fileSourceClasses(std::size_t steps, bool decodedOnly
     // as the workers are busy with the store meanwhile.
     std::vector<int> ids;
     std::size_t end = filing.sourcePositionsFiled;
-    for (; end < lists.sourceIdAt.size() && ids.size() < steps; ++end) {
-        const int id = lists.sourceIdAt[end];
+    for (; end < prepared.lists.sourceIdAt.size() && ids.size() < steps; ++end) {
+        const int id = prepared.lists.sourceIdAt[end];
         if (id >= 0 && decodedOnly
             && filing.decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
             break;
@@ -302,13 +302,13 @@ std::size_t FastRun::Impl::fileSourceClasses(std::size_t steps, bool decodedOnly
         const auto& digest = digests[k];
         if (!digest)
             continue;
-        const auto [it, added]
-            = filing.sourceClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.source.size()));
+        const auto [it, added] = filing.sourceClassByKey.try_emplace(
+            classKeyOf(*digest), static_cast<int>(prepared.classes.source.size()));
         if (added) {
-            classes.source.push_back(SourceClass{digest, {}, {}});
-            classes.sourceIndex.add(it->second, digest);
+            prepared.classes.source.push_back(SourceClass{digest, {}, {}});
+            prepared.classes.sourceIndex.add(it->second, digest);
         }
-        classes.source[static_cast<std::size_t>(it->second)].members.push_back(id);
+        prepared.classes.source[static_cast<std::size_t>(it->second)].members.push_back(id);
         record(id).sourceClass = it->second;
     }
     filing.sourcePositionsFiled = end;
@@ -320,7 +320,7 @@ std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnl
     std::size_t filed = 0;
     for (; filed < steps && filing.matchPositionsFiled < state.M; ++filed) {
         const int32_t j = filing.matchPositionsFiled + 1;
-        const int id = lists.matchIdAt[static_cast<std::size_t>(j - 1)];
+        const int id = prepared.lists.matchIdAt[static_cast<std::size_t>(j - 1)];
         if (id >= 0 && decodedOnly
             && filing.decodeOver[static_cast<std::size_t>(id)].load(std::memory_order_acquire) == 0)
             break;
@@ -328,7 +328,7 @@ std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnl
         if (id < 0)
             continue;
         if (store.state(id) == TextureStore::State::Failed) {
-            walk.failedPositions.insert(j);
+            prepared.failedPositions.insert(j);
             continue;
         }
         int cls = record(id).matchClass;
@@ -336,24 +336,23 @@ std::size_t FastRun::Impl::fileMatchPositions(std::size_t steps, bool decodedOnl
             const auto digest = store.digest(id);
             if (!digest)
                 continue;
-            const auto [it, added]
-                = filing.matchClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.match.size()));
+            const auto [it, added] = filing.matchClassByKey.try_emplace(
+                classKeyOf(*digest), static_cast<int>(prepared.classes.match.size()));
             if (added) {
-                classes.match.push_back(MatchClass{digest, {}, {}, 0});
-                classes.matchIndex.add(it->second, digest);
+                prepared.classes.match.push_back(MatchClass{digest, {}, {}});
+                prepared.classes.matchIndex.add(it->second, digest);
             }
             cls = it->second;
-            classes.match[static_cast<std::size_t>(cls)].members.push_back(id);
+            prepared.classes.match[static_cast<std::size_t>(cls)].members.push_back(id);
             record(id).matchClass = cls;
         }
-        classes.match[static_cast<std::size_t>(cls)].positions.push_back(j);
+        prepared.classes.match[static_cast<std::size_t>(cls)].positions.push_back(j);
     }
     return filed;
 }
 
 bool FastRun::Impl::prepare()
 {
-    prepared = true;
     // Fewer workers where memory is short, and no picture larger than what the process may have.
     const DecodeMemoryGate::MemoryLimits limits = DecodeMemoryGate::processLimits();
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -376,13 +375,13 @@ bool FastRun::Impl::prepare()
     std::vector<int> matchIds;
     {
         std::vector<char> seen(static_cast<std::size_t>(store.size()), 0);
-        for (const int id : lists.sourceIdAt) {
+        for (const int id : prepared.lists.sourceIdAt) {
             if (id >= 0 && !seen[static_cast<std::size_t>(id)]) {
                 seen[static_cast<std::size_t>(id)] = 1;
                 sourceIds.push_back(id);
             }
         }
-        for (const int id : lists.matchIdAt) {
+        for (const int id : prepared.lists.matchIdAt) {
             if (id >= 0 && !seen[static_cast<std::size_t>(id)]) {
                 seen[static_cast<std::size_t>(id)] = 1;
                 matchIds.push_back(id);
@@ -405,7 +404,7 @@ bool FastRun::Impl::prepare()
     // Sealing a large index takes a while in one piece: the events come just before it.
     if (!events.letRun())
         return false;
-    classes.matchIndex.seal();
+    prepared.classes.matchIndex.seal();
     if (!events.poll())
         return false;
     figures.phaseSeconds[1] = seconds(figures.decodeStart) - figures.phaseSeconds[0];
@@ -415,6 +414,9 @@ bool FastRun::Impl::prepare()
     if (!options.releaseMemory)
         startDiscardingWorkerBuffers();
     figures.phaseSeconds[2] = seconds(from);
+    walk.emplace(prepared,
+        fastrun::FastRunWalk::Run{
+            host, sourceList, matchList, state, effects, events, store, runDecoder(), figures, options.onMatch});
     figures.walkStart = Clock::now();
     return true;
 }

@@ -36,7 +36,7 @@ bool FastRun::Impl::settlePutOff(Lookups& found, std::vector<std::size_t>& compa
         std::size_t to = from;
         std::size_t bytes = 0;
         while (to < pairs.size()) {
-            const FastDigest& digest = *classes.source[static_cast<std::size_t>(pairs[to].sourceClass)].digest;
+            const FastDigest& digest = *prepared.classes.source[static_cast<std::size_t>(pairs[to].sourceClass)].digest;
             const std::size_t pictureBytes = static_cast<std::size_t>(digest.width) * digest.height * 4;
             if (to > from && bytes + pictureBytes > groupBytes)
                 break;
@@ -59,7 +59,7 @@ bool FastRun::Impl::settlePutOffGroup(
     std::vector<Surface> pixels(sources.size());
     std::vector<char> decoded(sources.size(), 0);
     const std::function<void(std::size_t, int)> decodeSource = [&](std::size_t k, int worker) {
-        const int id = classes.source[static_cast<std::size_t>(sources[k])].members.front();
+        const int id = prepared.classes.source[static_cast<std::size_t>(sources[k])].members.front();
         decoded[k] = store.decodeAgainInto(id, *workers.decoders[static_cast<std::size_t>(worker)], pixels[k]);
     };
     if (!workers.pool->forEach(
