@@ -1,5 +1,6 @@
 #include "png/Unfilter.h"
 #include "png/ImageLayout.h"
+#include "png/UnfilterPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -64,24 +65,39 @@ void referenceUnfilter(int type, std::vector<uint8_t>& cur, const std::vector<ui
 class FilterTypes : public testing::TestWithParam<std::tuple<int, int>>
 { };
 
-TEST_P(FilterTypes, MatchThePlainDefinition)
+// Every way this processor runs, on every row length up to past a few vector blocks (and two long ones), with
+// bytes of the full range and bytes of a narrow one (where the Paeth distances tie often), on a first row and
+// under a row above.
+TEST_P(FilterTypes, MatchThePlainDefinitionOnEveryPath)
 {
     const auto [type, step] = GetParam();
     std::mt19937 rng(static_cast<unsigned>(type * 31 + step));
-    for (std::size_t length :
-        {std::size_t{1}, std::size_t{5}, std::size_t{8}, std::size_t{9}, std::size_t{64}, std::size_t{1023}}) {
-        for (bool firstRow : {true, false}) {
-            std::vector<uint8_t> row(length), prev(length, 0);
-            for (auto& v : row)
-                v = static_cast<uint8_t>(rng());
-            if (!firstRow) {
-                for (auto& v : prev)
-                    v = static_cast<uint8_t>(rng());
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 1; length <= 80; ++length)
+        lengths.push_back(length);
+    lengths.push_back(1023);
+    lengths.push_back(3 * 1024 + 5);
+    for (UnfilterPath path : {UnfilterPath::Plain, UnfilterPath::Sse2}) {
+        if (!unfilterPathRuns(path))
+            continue;
+        for (std::size_t length : lengths) {
+            for (unsigned range : {256u, 4u}) {
+                for (bool firstRow : {true, false}) {
+                    std::vector<uint8_t> row(length), prev(length, 0);
+                    for (auto& v : row)
+                        v = static_cast<uint8_t>(rng() % range);
+                    if (!firstRow) {
+                        for (auto& v : prev)
+                            v = static_cast<uint8_t>(rng() % range);
+                    }
+                    std::vector<uint8_t> expected = row;
+                    referenceUnfilter(type, expected, prev, step);
+                    unfilterRowBy(
+                        path, static_cast<uint8_t>(type), row.data(), firstRow ? nullptr : prev.data(), length, step);
+                    ASSERT_EQ(row, expected) << "path " << static_cast<int>(path) << ", length " << length << ", range "
+                                             << range << (firstRow ? ", first row" : "");
+                }
             }
-            std::vector<uint8_t> expected = row;
-            referenceUnfilter(type, expected, prev, step);
-            unfilterRow(static_cast<uint8_t>(type), row.data(), firstRow ? nullptr : prev.data(), length, step);
-            EXPECT_EQ(row, expected) << "length " << length << (firstRow ? ", first row" : "");
         }
     }
 }
@@ -91,6 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Unfilter, FilterTypes,
     [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
         return "Type" + std::to_string(std::get<0>(info.param)) + "Step" + std::to_string(std::get<1>(info.param));
     });
+
+#if defined(__SSE2__)
+TEST(Unfilter, TheVectorPathRunsWhereTheBuildHasIt)
+{
+    EXPECT_TRUE(unfilterPathRuns(UnfilterPath::Sse2));
+}
+#endif
 
 TEST(Unfilter, AverageHalvesTheNineBitSum)
 {
