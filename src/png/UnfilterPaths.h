@@ -9,6 +9,7 @@ enum class UnfilterPath
 {
     Plain, // byte by byte, on every processor
     Sse2, // a pixel's channels at once in 16-bit lanes (x86-64)
+    Avx, // the same in AVX's forms, where the build has them and the processor runs them
 };
 
 [[nodiscard]] bool unfilterPathRuns(UnfilterPath path);
@@ -18,5 +19,6 @@ void unfilterRowBy(
     UnfilterPath path, uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step);
 
 void unfilterRowPlain(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step);
-// Only where unfilterPathRuns(UnfilterPath::Sse2).
+// Each only where unfilterPathRuns says it runs.
 void unfilterRowSse2(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step);
+void unfilterRowAvx(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step);

@@ -77,7 +77,7 @@ TEST_P(FilterTypes, MatchThePlainDefinitionOnEveryPath)
         lengths.push_back(length);
     lengths.push_back(1023);
     lengths.push_back(3 * 1024 + 5);
-    for (UnfilterPath path : {UnfilterPath::Plain, UnfilterPath::Sse2}) {
+    for (UnfilterPath path : {UnfilterPath::Plain, UnfilterPath::Sse2, UnfilterPath::Avx}) {
         if (!unfilterPathRuns(path))
             continue;
         for (std::size_t length : lengths) {
