@@ -149,6 +149,7 @@ public:
     BitReader(const uint8_t* begin, const uint8_t* end)
         : m_in(begin)
         , m_end(end)
+        , m_twoRefillsBefore(end - begin >= 16 ? end - 15 : begin)
     { }
 
     void refill()
@@ -166,7 +167,7 @@ public:
         }
     }
     // Enough bytes left for refillFast, twice over (a refill takes at most 7).
-    [[nodiscard]] bool hasTwoRefills() const { return m_end - m_in >= 16; }
+    [[nodiscard]] bool hasTwoRefills() const { return m_in < m_twoRefillsBefore; }
     // refill where 8 or more bytes are left: no branch, no byte past the end.
     void refillFast()
     {
@@ -210,6 +211,7 @@ public:
 private:
     const uint8_t* m_in;
     const uint8_t* m_end;
+    const uint8_t* m_twoRefillsBefore; // where fewer than 16 bytes are left; the start when there never were more
     uint64_t m_bits = 0;
     int m_count = 0; // bits in m_bits
     int m_past = 0; // zero bytes read past the end, still among m_bits
@@ -456,8 +458,10 @@ private:
     {
         constexpr std::ptrdiff_t kRoom = 3 + 258 + 16;
         uint8_t* const begin = m_begin;
-        uint8_t* const end = m_end;
-        while (in.hasTwoRefills() && end - out >= kRoom) {
+        if (m_end - out < kRoom)
+            return FastEnd::NearAnEnd;
+        uint8_t* const lastStart = m_end - kRoom; // the last place a turn may start at
+        while (in.hasTwoRefills() && out <= lastStart) {
             // 56 bits: three literals take 45 at most, a length with its distance 48.
             in.refillFast();
             uint32_t found = decodeLiteralFirst(in, lit);

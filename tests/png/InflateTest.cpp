@@ -26,6 +26,29 @@ std::vector<uint8_t> randomBytes(std::mt19937& random, std::size_t n, int distin
     return bytes;
 }
 
+// Bytes whose literal and distance codes run longer than the inflater's first tables look up: byte values of
+// falling frequency (rare ones get codes of 12 to 15 bits), and repeats from distances of falling frequency
+// over the whole window.
+std::vector<uint8_t> skewedBytes(std::mt19937& random, std::size_t n)
+{
+    std::geometric_distribution<int> value(0.06);
+    std::geometric_distribution<int> distanceBits(0.35);
+    std::uniform_int_distribution<int> length(3, 40);
+    std::vector<uint8_t> bytes;
+    bytes.reserve(n);
+    while (bytes.size() < n) {
+        if (bytes.size() > 64 && random() % 3 == 0) {
+            const std::size_t back = std::min<std::size_t>(
+                bytes.size(), std::size_t{1} + random() % (std::size_t{2} << std::min(distanceBits(random), 14)));
+            for (int k = length(random); k > 0 && bytes.size() < n; --k)
+                bytes.push_back(bytes[bytes.size() - back]);
+        } else {
+            bytes.push_back(static_cast<uint8_t>(std::min(value(random), 255)));
+        }
+    }
+    return bytes;
+}
+
 std::vector<uint8_t> deflated(const std::vector<uint8_t>& data, int level, int strategy)
 {
     z_stream stream{};
@@ -109,15 +132,15 @@ TEST(InflateData, AcceptsWhatUncompressAccepts)
     }
 }
 
-// Streams as encoders write them go through the whole-buffer inflater itself, not through zlib behind it: it
-// takes each one with the bytes zlib makes, whether the room fits it exactly or has bytes to spare, and refuses
-// one that would overrun the room.
+// Streams as encoders write them go through the whole-buffer inflater itself, not through zlib behind it, codes
+// of every length among them: it takes each one with the bytes zlib makes, whether the room fits it exactly or has
+// bytes to spare, and refuses one that would overrun the room.
 TEST(InflateData, TheWholeBufferInflaterTakesWhatEncodersWrite)
 {
     std::mt19937 random(5);
     std::unique_ptr<FastInflaterState, FastInflaterStateFree> state;
-    for (const std::size_t n : {1, 300, 70000}) {
-        const auto data = randomBytes(random, n, 5);
+    for (const std::size_t n : {1, 300, 70000, 200000}) {
+        const auto data = n > 70000 ? skewedBytes(random, n) : randomBytes(random, n, 5);
         for (const int strategy : {Z_DEFAULT_STRATEGY, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED}) {
             for (const int level : {0, 1, 9}) {
                 const auto stream = deflated(data, level, strategy);
