@@ -6,6 +6,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using RowContext = RowConversion::Context;
@@ -34,7 +38,21 @@ void grey16(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
 
 void rgb8(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
 {
-    for (std::size_t x = 0; x < ctx.width; ++x) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Five pixels a block: the middle byte of each stays, the outer two trade places. Each block moves 16 bytes
+    // for the 15 it converts (the next block writes the last one), so blocks stop while 16 are still left.
+    const __m128i middle = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+    const __m128i first = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+    const __m128i last = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
+    for (; 3 * x + 16 <= 3 * ctx.width; x += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        const __m128i swapped = _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), first),
+            _mm_or_si128(_mm_and_si128(_mm_slli_si128(v, 2), last), _mm_and_si128(v, middle)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), swapped);
+    }
+#endif
+    for (; x < ctx.width; ++x) {
         dst[3 * x] = src[3 * x + 2];
         dst[3 * x + 1] = src[3 * x + 1];
         dst[3 * x + 2] = src[3 * x];
@@ -68,7 +86,19 @@ void greyAlpha16(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
 
 void rgba8(const uint8_t* src, uint8_t* dst, const RowContext& ctx)
 {
-    for (std::size_t x = 0; x < ctx.width; ++x) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    // Four pixels a block: the 16-bit halves holding red and blue trade places, green and alpha stay.
+    const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xFF00FF00u));
+    for (; x + 4 <= ctx.width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        const __m128i redBlue = _mm_andnot_si128(greenAlpha, v);
+        const __m128i swapped
+            = _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * x), _mm_or_si128(swapped, _mm_and_si128(v, greenAlpha)));
+    }
+#endif
+    for (; x < ctx.width; ++x) {
         uint32_t v;
         std::memcpy(&v, src + 4 * x, 4);
         store32(dst + 4 * x, (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16));
