@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -37,17 +36,6 @@ int completeBands(int height)
 inline int blockBegin(int block, int width)
 {
     return static_cast<int>(static_cast<long long>(block) * width / FastDigest::kColumnBlocks);
-}
-
-// The largest difference of the blue, green and red bytes of two pixels.
-inline int colourDistance(uint32_t a, uint32_t b)
-{
-    int worst = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu);
-        worst = std::max(worst, std::abs(d));
-    }
-    return worst;
 }
 
 // A 128-bit digest of one row's colour bytes. Each multiply takes 16 bytes (four pixels), as in wyhash;
@@ -106,6 +94,31 @@ QUILLON_VECTORISE void addColumnSums(const uint32_t* row, int begin, int end, ui
     }
 }
 
+// Lowers low and raises high, byte by byte, to take in the bytes of row.
+QUILLON_VECTORISE void widenBytes(uint8_t* low, uint8_t* high, const uint8_t* row, std::size_t bytes)
+{
+    for (std::size_t k = 0; k < bytes; ++k) {
+        low[k] = std::min(low[k], row[k]);
+        high[k] = std::max(high[k], row[k]);
+    }
+}
+
+// Whether every byte of a lies within tolerance of the byte of b at the same place; a stretch at a time,
+// each compared whole (a loop the compiler vectorises), so that most unlike pairs stop at the first.
+QUILLON_VECTORISE bool bytesWithin(const uint8_t* a, const uint8_t* b, std::size_t bytes, uint8_t tolerance)
+{
+    constexpr std::size_t kStretch = 32;
+    for (std::size_t from = 0; from < bytes; from += kStretch) {
+        const std::size_t to = std::min(bytes, from + kStretch);
+        uint8_t worst = 0;
+        for (std::size_t k = from; k < to; ++k)
+            worst = std::max(worst, static_cast<uint8_t>(a[k] > b[k] ? a[k] - b[k] : b[k] - a[k]));
+        if (worst > tolerance)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int FastDigest::blockWidth(int block, int width)
@@ -125,7 +138,7 @@ const FastDigest::Hash* FastDigest::topRowsHash(int rows) const
 std::size_t FastDigest::memoryBytes() const
 {
     return sizeof(FastDigest) + blockSums.capacity() * sizeof(uint16_t) + hashes.capacity() * sizeof(RowsHash)
-        + samples.capacity();
+        + samples.capacity() + cells.capacity();
 }
 
 int smallestStretchPartner(int height)
@@ -150,6 +163,13 @@ FastDigestBuilder::FastDigestBuilder(int width, int height)
         * FastDigest::kSampleColumns * 3);
     for (int b = 0; b <= FastDigest::kColumnBlocks; ++b)
         m_blockEdge[static_cast<std::size_t>(b)] = blockBegin(b, width);
+    for (int c = 0; c <= FastDigest::kCellColumns; ++c)
+        m_cellEdge[static_cast<std::size_t>(c)]
+            = static_cast<int>(static_cast<long long>(c) * width / FastDigest::kCellColumns);
+    m_cellRowsWanted = width >= FastDigest::kCellsFrom
+        ? std::min(FastDigest::kMostCellRows, height / FastDigest::cellHeight(width))
+        : 0;
+    m_digest.cells.reserve(static_cast<std::size_t>(m_cellRowsWanted) * FastDigest::kCellColumns * 2);
     m_prefixLow = kSecret2 ^ static_cast<uint64_t>(width);
     m_prefixHigh = kSecret3 ^ static_cast<uint64_t>(width) << 20;
     if (m_digest.hashFrom == 0)
@@ -176,6 +196,8 @@ void FastDigestBuilder::addRow(const uint32_t* row)
         }
         ++m_digest.sampleRows;
     }
+    if (m_digest.cellRows < m_cellRowsWanted)
+        addCellRow(row, y);
     const FastDigest::Hash rowHash = hashRow(row, m_digest.width);
     m_prefixLow = mum(m_prefixLow ^ rowHash.low, kSecret1 ^ static_cast<uint64_t>(y));
     m_prefixHigh = mum(m_prefixHigh ^ rowHash.high, kSecret0 + static_cast<uint64_t>(y));
@@ -186,6 +208,38 @@ void FastDigestBuilder::addRow(const uint32_t* row)
             = {mum(m_prefixLow ^ r, kSecret3), mum(m_prefixHigh ^ kSecret2, r ^ kSecret1)};
     }
     m_rows = rows;
+}
+
+void FastDigestBuilder::addCellRow(const uint32_t* row, int y)
+{
+    // Byte by byte over the cell's rows first (a loop the compiler vectorises), then over its columns once.
+    const int tall = FastDigest::cellHeight(m_digest.width);
+    const int within = y % tall;
+    const std::size_t bytes = static_cast<std::size_t>(m_digest.width) * sizeof(uint32_t);
+    const bool read = within % FastDigest::cellStep(m_digest.width) == 0;
+    if (read && within == 0) {
+        m_cellLow.resize(bytes);
+        m_cellHigh.resize(bytes);
+        std::memcpy(m_cellLow.data(), row, bytes);
+        std::memcpy(m_cellHigh.data(), row, bytes);
+    } else if (read) {
+        widenBytes(m_cellLow.data(), m_cellHigh.data(), reinterpret_cast<const uint8_t*>(row), bytes);
+    }
+    if (within != tall - 1)
+        return;
+    const int step = FastDigest::cellStep(m_digest.width);
+    for (std::size_t c = 0; c < FastDigest::kCellColumns; ++c) {
+        uint8_t low = 0xFF;
+        uint8_t high = 0;
+        for (int x = m_cellEdge[c]; x < m_cellEdge[c + 1]; x += step) {
+            const std::size_t at = static_cast<std::size_t>(x) * sizeof(uint32_t);
+            low = std::min({low, m_cellLow[at], m_cellLow[at + 1], m_cellLow[at + 2]});
+            high = std::max({high, m_cellHigh[at], m_cellHigh[at + 1], m_cellHigh[at + 2]});
+        }
+        m_digest.cells.push_back(low);
+        m_digest.cells.push_back(high);
+    }
+    ++m_digest.cellRows;
 }
 
 void FastDigestBuilder::packSums()
@@ -247,13 +301,14 @@ FastDigest makeFastDigest(const Surface& surface)
 
 bool digestsMayMatch(const FastDigest& a, const FastDigest& b, uint8_t tolerance)
 {
-    // Sample rows lie inside both textures, so inside the compared rows.
+    // Sample rows and cells lie inside both textures, so inside the compared rows.
     const std::size_t sampled
-        = static_cast<std::size_t>(std::min(a.sampleRows, b.sampleRows)) * FastDigest::kSampleColumns;
-    for (std::size_t k = 0; k < sampled; ++k) {
-        if (colourDistance(a.sample(k), b.sample(k)) > tolerance)
-            return false;
-    }
+        = static_cast<std::size_t>(std::min(a.sampleRows, b.sampleRows)) * FastDigest::kSampleColumns * 3;
+    if (!bytesWithin(a.samples.data(), b.samples.data(), sampled, tolerance))
+        return false;
+    const std::size_t cells = static_cast<std::size_t>(std::min(a.cellRows, b.cellRows)) * FastDigest::kCellColumns * 2;
+    if (!bytesWithin(a.cells.data(), b.cells.data(), cells, tolerance))
+        return false;
     const int bands = std::min(a.bandCount, b.bandCount);
     const int width = a.width;
     for (int band = 0; band < bands; ++band) {

@@ -2,6 +2,7 @@
 
 #include "matching/modCompareImage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -34,11 +35,22 @@ class Surface;
 // starts inside the texture (rows 0, 1, 2, 4, ... up to kMaxBands rows). A sampled pixel of the compared rows
 // that differs by more than the tolerance proves a mismatch on its own; at high tolerances, where block sums
 // let almost everything through, that still rules out most unrelated pictures.
+//
+// Cells. The columns are cut into kCellColumns cells of width / kCellColumns pixels, the rows into cells of
+// cellHeight rows (set by the width alone, so two textures of one width cut alike), up to kMostCellRows
+// of them that lie wholly inside the texture; each cell keeps the smallest and the largest colour byte of
+// the pixels it reads. If every byte of the cell's pixels is within T, both extremes are within T too, so
+// an extreme that differs by more proves a mismatch. At high tolerances this is what tells sprites apart:
+// the dark outline of one lies where the other shows white, wherever the samples fall.
 struct FastDigest
 {
     static constexpr int kColumnBlocks = 4;
     static constexpr int kMaxBands = 9;
     static constexpr int kSampleColumns = 8;
+    static constexpr int kCellColumns = 8;
+    static constexpr int kMostCellRows = 16;
+    // Narrower pictures have no cells: their pixels are compared at little cost.
+    static constexpr int kCellsFrom = 16;
 
     struct Hash
     {
@@ -60,6 +72,9 @@ struct FastDigest
     // carries no colour), read through sample().
     std::vector<uint8_t> samples;
     int sampleRows = 0;
+    // cellRows * kCellColumns cells, row by row, each as its smallest and its largest colour byte.
+    std::vector<uint8_t> cells;
+    int cellRows = 0;
     struct RowsHash
     {
         int rows = 0;
@@ -77,6 +92,12 @@ struct FastDigest
     // Band b covers rows [bandStart(b), bandEnd(b)): [0,1), [1,2), [2,4), [4,8), ...
     [[nodiscard]] static int bandStart(int band) { return band == 0 ? 0 : 1 << (band - 1); }
     [[nodiscard]] static int bandEnd(int band) { return band == 0 ? 1 : 1 << band; }
+    // The rows of one cell in a texture of this width: cells are as tall as wide, about.
+    [[nodiscard]] static int cellHeight(int width) { return std::max(1, width / kCellColumns); }
+    // A cell reads every cellStep-th of its rows and columns from its first: about kCellRowsRead of each, so
+    // that the cells of a large picture cost little more than those of a small one.
+    static constexpr int kCellRowsRead = 8;
+    [[nodiscard]] static int cellStep(int width) { return std::max(1, cellHeight(width) / kCellRowsRead); }
     // Pixels per row in column block block of a texture of this width.
     [[nodiscard]] static int blockWidth(int block, int width);
 
@@ -120,12 +141,19 @@ public:
 private:
     // Moves the sums into the digest in their smallest form.
     void packSums();
+    // Takes row y into the cells of its row.
+    void addCellRow(const uint32_t* row, int y);
 
     FastDigest m_digest;
     std::array<uint32_t, FastDigest::kMaxBands * FastDigest::kColumnBlocks * 3> m_sums{};
     // The hash of rows 0 to c - 1 at [c - hashFrom].
     std::vector<FastDigest::Hash> m_prefixHashes;
     std::array<int, FastDigest::kColumnBlocks + 1> m_blockEdge{};
+    std::array<int, FastDigest::kCellColumns + 1> m_cellEdge{};
+    // The smallest and the largest of each byte of the rows of the cell row being made.
+    std::vector<uint8_t> m_cellLow;
+    std::vector<uint8_t> m_cellHigh;
+    int m_cellRowsWanted = 0;
     uint64_t m_prefixLow = 0;
     uint64_t m_prefixHigh = 0;
     int m_rows = 0;

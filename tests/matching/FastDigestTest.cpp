@@ -24,6 +24,29 @@ Surface randomSurface(std::mt19937& random, int width, int height)
     return s;
 }
 
+// Flat blocks of a few colours, as sprites and tiles are drawn: cells whose pixels lie close together, so
+// that what the cells keep decides more pairs than in noise.
+Surface blockySurface(std::mt19937& random, int width, int height)
+{
+    Surface s(width, height);
+    const uint32_t palette[] = {0xFFFFFF, 0x000000, 0x808080, 0x2040C0, 0xF0E010, 0x7F7F7F};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(palette) - 1);
+    std::uniform_int_distribution<int> side(1, 12);
+    for (int y0 = 0; y0 < height;) {
+        const int rows = side(random);
+        for (int x0 = 0; x0 < width;) {
+            const int columns = side(random);
+            const uint32_t colour = palette[pick(random)];
+            for (int y = y0; y < std::min(height, y0 + rows); ++y)
+                for (int x = x0; x < std::min(width, x0 + columns); ++x)
+                    s.setPixel(x, y, colour);
+            x0 += columns;
+        }
+        y0 += rows;
+    }
+    return s;
+}
+
 // A copy of a with the given height: common rows copied, new rows random.
 Surface withHeight(std::mt19937& random, const Surface& a, int height)
 {
@@ -72,6 +95,7 @@ struct PairCase
     uint8_t tolerance;
     bool ignoreStretch;
     bool someMatch; // whether the row's pairs are meant to match
+    bool blocky = false; // flat blocks instead of noise
 };
 
 class DigestSoundness : public ::testing::TestWithParam<PairCase>
@@ -86,7 +110,8 @@ TEST_P(DigestSoundness, NeverRulesOutAMatch)
     int matches = 0;
     int ruledOut = 0;
     for (int trial = 0; trial < 60; ++trial) {
-        const Surface a = randomSurface(random, c.widthA, c.heightA);
+        const Surface a
+            = c.blocky ? blockySurface(random, c.widthA, c.heightA) : randomSurface(random, c.widthA, c.heightA);
         const Surface b = jittered(random, withHeight(random, a, c.heightB), c.spread);
         const bool expected = CompareImage(a, b, c.tolerance, c.ignoreStretch);
 
@@ -131,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(Pairs, DigestSoundness,
         PairCase{"ShorterJittered", 7, 64, 52, 8, 8, true, true},
         PairCase{"TallerPastAllowance", 8, 8, 11, 0, 0, true, false},
         PairCase{"HeightsDifferWithoutStretching", 8, 8, 9, 0, 0, false, false},
-        PairCase{"HighTolerance", 9, 5, 6, 128, 128, true, true}, PairCase{"OneRow", 5, 1, 1, 2, 2, true, true}),
+        PairCase{"HighTolerance", 9, 5, 6, 128, 128, true, true}, PairCase{"OneRow", 5, 1, 1, 2, 2, true, true},
+        // Cells of 9 x 9 pixels, of 2 x 2, and of 32 x 32 read every fourth row and column.
+        PairCase{"BlocksWithinTolerance", 72, 72, 72, 8, 8, true, true, true},
+        PairCase{"BlocksAtHighTolerance", 72, 72, 80, 128, 128, true, true, true},
+        PairCase{"BlocksOfANarrowPicture", 17, 40, 34, 3, 3, true, true, true},
+        PairCase{"BlocksPastTolerance", 72, 64, 64, 20, 8, true, false, true},
+        PairCase{"BlocksOfAWidePicture", 256, 100, 90, 60, 60, true, true, true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 TEST(FastDigest, OnePixelBeyondToleranceIsNotAMatchButStaysACandidate)
@@ -239,6 +270,34 @@ TEST(FastDigest, SampledPixelsRuleOutOnlyWhatTheComparisonWould)
     taller.setPixel(column, 32, 0x000000);
     ASSERT_TRUE(CompareImage(shorter, taller, 0, true));
     EXPECT_TRUE(digestsMayMatch(makeFastDigest(shorter), makeFastDigest(taller), 0));
+}
+
+// A cell keeps the darkest and the brightest colour byte of its pixels: one dark pixel that no sample and no
+// block sum sees rules a pair out at tolerance 128, unless it is within the tolerance or below the rows the
+// pair is compared on.
+TEST(FastDigest, CellsRuleOutADarkPixelThatNoSampleSees)
+{
+    const Surface white(72, 72, 0xFFFFFF);
+    struct Case
+    {
+        const char* name;
+        int height; // of the picture with the dark pixel
+        int x, y;
+        uint32_t colour;
+        bool ruledOut;
+    };
+    const Case cases[] = {
+        {"dark", 72, 5, 20, 0x000000, true},
+        {"dark in one channel", 72, 40, 61, 0xFF00FF, true},
+        {"within the tolerance", 72, 5, 20, 0x7F7F7F, false},
+        {"below the rows compared", 80, 5, 75, 0x000000, false},
+    };
+    for (const Case& c : cases) {
+        Surface dotted(72, c.height, 0xFFFFFF);
+        dotted.setPixel(c.x, c.y, c.colour);
+        ASSERT_EQ(CompareImage(white, dotted, 128, true), !c.ruledOut) << c.name;
+        EXPECT_EQ(digestsMayMatch(makeFastDigest(white), makeFastDigest(dotted), 128), !c.ruledOut) << c.name;
+    }
 }
 
 TEST(FastMatchIndex, ToleranceZeroFindsTwinsAcrossStretchedHeights)
