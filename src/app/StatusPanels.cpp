@@ -86,16 +86,19 @@ void StatusPanels::relayout()
         fixed += widths[i];
     }
     widths[0] = std::max(0, width() - fixed);
+    // The bar's own height, the design's 23 pixels scaled with the window: a window shrunk to fit a small screen
+    // has smaller panels (and fonts), which stay whole inside it.
     int x = 0;
     for (int i = 0; i < 6; ++i) {
-        m_panels[i]->setGeometry(x, 1, widths[i], kHeight - 1);
+        m_panels[i]->setGeometry(x, 1, widths[i], std::max(1, height() - 1));
         x += widths[i];
     }
     QLabel* status = m_panels[0];
     const bool whole = status->fontMetrics().horizontalAdvance(status->text()) + kPadding <= widths[0];
     status->setToolTip(whole ? QString() : status->text());
-    // The bar lies over the last panel, 197 x 17.
+    // The bar lies over the last panel, 197 x 17 (less in a smaller panel).
     const QRect last = m_panels[5]->geometry();
-    m_progress->setGeometry(last.left() + 2, last.top() + (last.height() - 17) / 2, 197, 17);
+    const int barHeight = std::min(17, std::max(1, last.height() - 4));
+    m_progress->setGeometry(last.left() + 2, last.top() + (last.height() - barHeight) / 2, 197, barHeight);
     m_progress->raise();
 }

@@ -56,6 +56,7 @@ TEST_F(CaptionsTest, EveryCaptionIsWholeAtTheFontSize)
         } else if (const auto* label = qobject_cast<QLabel*>(control); label && !label->wordWrap()) {
             caption = label->text();
             room = label->contentsRect().width();
+            height = label->contentsRect().height();
         } else if (const auto* frame = qobject_cast<QGroupBox*>(control)) {
             caption = frame->title();
             room -= 16;
@@ -67,6 +68,11 @@ TEST_F(CaptionsTest, EveryCaptionIsWholeAtTheFontSize)
             << control->objectName().toStdString() << " \"" << caption.toStdString() << "\" at " << dpi << " dpi";
         EXPECT_LE(control->fontMetrics().height(), height)
             << control->objectName().toStdString() << " at " << dpi << " dpi";
+        // Nor cut by the control it stands in (the status panels in their bar on a small screen).
+        const QWidget* parent = control->parentWidget();
+        EXPECT_TRUE(!parent || parent->rect().contains(control->geometry()))
+            << control->objectName().toStdString() << " outside " << parent->objectName().toStdString() << " at " << dpi
+            << " dpi";
         if (!qobject_cast<QGroupBox*>(control))
             captions.emplace_back(control, QRect(control->mapTo(m_window.get(), QPoint(0, 0)), control->size()));
     }

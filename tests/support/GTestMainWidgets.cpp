@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 // Shared main for widget tests: a home of their own, Qt's offscreen platform chosen before the application object
 // exists. Its screen is a common desktop's, 1920 x 1080 (the platform's own 800 x 600 is smaller than the
-// window, which would then shrink to fit), its fonts at QT_FONT_DPI when that is set.
+// window, which would then shrink to fit) unless QUILLON_TEST_SCREEN names another, its fonts at QT_FONT_DPI when
+// that is set.
 int main(int argc, char** argv)
 {
     const TestHome home;
@@ -20,8 +23,19 @@ int main(int argc, char** argv)
     std::unique_ptr<QApplication> app;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if ((platform.isEmpty() || platform == "offscreen") && platformFolder.isValid()) {
-        platformFolder.write(
-            "offscreen.json", R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
+        // QUILLON_TEST_SCREEN ("1280x800") gives a laptop's screen instead.
+        int width = 1920;
+        int height = 1080;
+        if (const QList<QByteArray> size = qgetenv("QUILLON_TEST_SCREEN").split('x'); size.size() == 2) {
+            width = std::max(320, size[0].toInt());
+            height = std::max(240, size[1].toInt());
+        }
+        std::string config = R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": )";
+        config += std::to_string(width);
+        config += R"(, "height": )";
+        config += std::to_string(height);
+        config += "}]}";
+        platformFolder.write("offscreen.json", config);
         // A relative name: the platform's arguments are split at colons, which a Windows path has.
         std::error_code error;
         const std::filesystem::path before = std::filesystem::current_path(error);
