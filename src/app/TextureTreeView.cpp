@@ -98,16 +98,24 @@ bool TextureTreeView::takeDrop(QDropEvent* event) const
 
 void TextureTreeView::dragEnterEvent(QDragEnterEvent* event)
 {
-    (void)takeDrop(event);
+    setDropHighlighted(takeDrop(event));
 }
 
 void TextureTreeView::dragMoveEvent(QDragMoveEvent* event)
 {
-    (void)takeDrop(event);
+    // A run may start while the drag rests over the list.
+    setDropHighlighted(takeDrop(event));
+}
+
+void TextureTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropHighlighted(false);
+    QTreeView::dragLeaveEvent(event);
 }
 
 void TextureTreeView::dropEvent(QDropEvent* event)
 {
+    setDropHighlighted(false);
     if (!takeDrop(event))
         return;
     const Qt::KeyboardModifiers held = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -116,6 +124,30 @@ void TextureTreeView::dropEvent(QDropEvent* event)
     // The file manager waits for the drop to end: the adding starts once it has.
     QMetaObject::invokeMethod(
         this, [this, paths, subfolders]() { emit pathsDropped(paths, subfolders); }, Qt::QueuedConnection);
+}
+
+void TextureTreeView::setDropHighlighted(bool highlighted)
+{
+    if (m_dropHighlighted == highlighted)
+        return;
+    m_dropHighlighted = highlighted;
+    viewport()->update();
+}
+
+void TextureTreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (!m_dropHighlighted)
+        return;
+    // Over the entries, along the inside of the list's own frame: the whole list takes the drop.
+    QPainter painter(viewport());
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect all = viewport()->rect();
+    const int w = kDropFrameWidth;
+    painter.fillRect(QRect(all.left(), all.top(), all.width(), w), colour);
+    painter.fillRect(QRect(all.left(), all.bottom() - w + 1, all.width(), w), colour);
+    painter.fillRect(QRect(all.left(), all.top(), w, all.height()), colour);
+    painter.fillRect(QRect(all.right() - w + 1, all.top(), w, all.height()), colour);
 }
 
 void TextureTreeView::keyPressEvent(QKeyEvent* event)

@@ -17,10 +17,15 @@ class TextureTreeView final : public QTreeView
     Q_DISABLE_COPY_MOVE(TextureTreeView)
 
 public:
+    // The width of the highlighted frame, in pixels.
+    static constexpr int kDropFrameWidth = 2;
+
     explicit TextureTreeView(QWidget* parent = nullptr);
 
     // Whether a drop would be taken now (the list can be changed); null: always.
     void setDropsAllowed(std::function<bool()> allowed) { m_dropsAllowed = std::move(allowed); }
+    // A drag of files it would take is over the list: its frame is drawn in the highlight colour.
+    [[nodiscard]] bool dropHighlighted() const { return m_dropHighlighted; }
 
 signals:
     // Local files and folders dropped (native paths), in the drop's order; subfolders when Shift alone was held.
@@ -33,7 +38,9 @@ protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -41,7 +48,9 @@ private:
     // Accepts the drag or drop when it brings local files and the list can change now; ignores it otherwise.
     [[nodiscard]] bool takeDrop(QDropEvent* event) const;
     void setHovered(const QModelIndex& index);
+    void setDropHighlighted(bool highlighted);
 
     std::function<bool()> m_dropsAllowed;
     QPersistentModelIndex m_hovered;
+    bool m_dropHighlighted = false;
 };

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include "app/TextureTreeModel.h"
+#include "app/TextureTreeView.h"
 #include "app/TooltipController.h"
 
 #include <QClipboard>
@@ -145,6 +146,54 @@ TEST_F(ListActionsTest, ADropOfSomethingNotALocalFileIsRefused)
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(tree(0)->viewport(), &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+// While a drag of files it would take is over a list, the list's frame shows it in the highlight colour; the
+// highlight goes when the drag leaves or drops, and a drag it refuses shows none.
+TEST_F(ListActionsTest, AListShowsWhileADragWouldDropOnIt)
+{
+    m_dir.write(QStringLiteral("a.png"), solidPng(2, 2, 1, 2, 3));
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("a.png")))});
+    QMimeData words;
+    words.setText(QStringLiteral("a.png"));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* view = static_cast<TextureTreeView*>(tree(i));
+        QWidget* target = view->viewport();
+        const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+        // The frame's pixels, left edge and bottom edge, as drawn.
+        const auto framed = [&]() {
+            const QImage shown = target->grab().toImage();
+            return QColor(shown.pixel(0, shown.height() / 2)) == highlight
+                && QColor(shown.pixel(shown.width() / 2, shown.height() - 1)) == highlight;
+        };
+        EXPECT_FALSE(framed());
+
+        QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &words, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &refused);
+        EXPECT_FALSE(view->dropHighlighted());
+        EXPECT_FALSE(framed());
+
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(view->dropHighlighted());
+        EXPECT_TRUE(framed());
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(target, &leave);
+        EXPECT_FALSE(view->dropHighlighted());
+        EXPECT_FALSE(framed());
+
+        QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &again);
+        EXPECT_TRUE(framed());
+        QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        QCoreApplication::processEvents(); // the adding
+        EXPECT_FALSE(view->dropHighlighted());
+        EXPECT_FALSE(framed());
+        EXPECT_EQ(list(i).EntryCount(), 1);
+    }
 }
 
 TEST_F(ListActionsTest, DeleteRemovesTheSelectedEntryAsRemoveDoes)
