@@ -1,6 +1,12 @@
 #include "matching/FastRunImpl.h"
 
-using namespace fastrun;
+#include "files/modFiles.h"
+#include "lists/TextureList.h"
+#include "matching/RunHost.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 // --- Public face ----------------------------------------------------------------------------------------------
 

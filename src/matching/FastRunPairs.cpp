@@ -1,12 +1,31 @@
-#include "matching/FastRunImpl.h"
+#include "matching/FastRunPairs.h"
 
-using namespace fastrun;
+#include "matching/PictureRows.h"
+#include "matching/TextureStore.h"
 
-// --- The pairs ------------------------------------------------------------------------------------------------
+#include <algorithm>
+#include <functional>
+#include <optional>
 
-bool FastRun::Impl::findPairs(Lookups found)
+namespace fastrun {
+
+namespace {
+
+struct PairHit
 {
-    const int jobs = workers.pool->jobs();
+    int sourceClass;
+    int matchClass;
+    bool equalRows;
+};
+
+// The pairs (by Source class, the Match classes) that the digests could not settle, by their pixels.
+bool settleByPixels(PictureClasses& classes, const std::vector<std::vector<int>>& pending, const StageTools& tools);
+
+} // namespace
+
+bool findPairs(PictureClasses& classes, Lookups found, const StageTools& tools)
+{
+    const std::size_t jobs = tools.workers.jobs();
     std::vector<PathHit> recorded;
     for (auto& workerHits : found.pathHits)
         recorded.insert(recorded.end(), workerHits.begin(), workerHits.end());
@@ -14,9 +33,9 @@ bool FastRun::Impl::findPairs(Lookups found)
     std::sort(
         recorded.begin(), recorded.end(), [](const PathHit& a, const PathHit& b) { return a.matchId < b.matchId; });
 
-    std::vector<std::vector<PairHit>> hits(static_cast<std::size_t>(jobs));
+    std::vector<std::vector<PairHit>> hits(jobs);
     const std::function<void(std::size_t, int)> query = [&](std::size_t mc, int worker) {
-        const MatchClass& matchClass = prepared.classes.match[mc];
+        const MatchClass& matchClass = classes.match[mc];
         const int representative = matchClass.members.front();
         auto& out = hits[static_cast<std::size_t>(worker)];
         if (found.queried[static_cast<std::size_t>(representative)]) {
@@ -26,46 +45,46 @@ bool FastRun::Impl::findPairs(Lookups found)
                 out.push_back(PairHit{it->sourceClass, static_cast<int>(mc), true});
             return;
         }
-        figures.digestTests.fetch_add(prepared.classes.sourceIndex.forEachCandidate(*matchClass.digest,
-                                          [&](int sc, bool equalRows) {
-                                              out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
-                                          }),
+        tools.figures.digestTests.fetch_add(classes.sourceIndex.forEachCandidate(*matchClass.digest,
+                                                [&](int sc, bool equalRows) {
+                                                    out.push_back(PairHit{sc, static_cast<int>(mc), equalRows});
+                                                }),
             std::memory_order_relaxed);
     };
-    if (!workers.pool->forEach(
-            prepared.classes.match.size(), query, [this] { return events.poll(); }, events.slice()))
+    if (!tools.workers.forEach(classes.match.size(), query, tools.events))
         return false;
     recorded.clear();
 
-    std::vector<std::vector<int>> pending(prepared.classes.source.size());
+    std::vector<std::vector<int>> pending(classes.source.size());
     for (const auto& workerHits : hits) {
         for (const PairHit& hit : workerHits) {
             if (hit.equalRows)
-                prepared.classes.source[static_cast<std::size_t>(hit.sourceClass)].matchClasses.push_back(
-                    hit.matchClass);
+                classes.source[static_cast<std::size_t>(hit.sourceClass)].matchClasses.push_back(hit.matchClass);
             else
                 pending[static_cast<std::size_t>(hit.sourceClass)].push_back(hit.matchClass);
         }
     }
     hits.clear();
-    return settleByPixels(pending);
+    return settleByPixels(classes, pending, tools);
 }
 
-bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
+namespace {
+
+bool settleByPixels(PictureClasses& classes, const std::vector<std::vector<int>>& pending, const StageTools& tools)
 {
+    TextureStore& store = tools.store;
     // The pairs of Match pictures that were decoded before (they are in the Source list too) that only their
     // pixels can settle.
-    const int jobs = workers.pool->jobs();
     std::vector<int> toCompare;
     for (std::size_t sc = 0; sc < pending.size(); ++sc) {
         if (!pending[sc].empty())
             toCompare.push_back(static_cast<int>(sc));
     }
-    std::vector<std::vector<int>> settled(prepared.classes.source.size());
-    std::vector<std::size_t> comparisons(static_cast<std::size_t>(jobs), 0);
+    std::vector<std::vector<int>> settled(classes.source.size());
+    std::vector<std::size_t> comparisons(tools.workers.jobs(), 0);
     const std::function<void(std::size_t, int)> compare = [&](std::size_t k, int worker) {
         const int sc = toCompare[k];
-        cPNG& decoder = *workers.decoders[static_cast<std::size_t>(worker)];
+        cPNG& decoder = tools.workers.decoder(worker);
         // A picture kept as runs is read from them; any other is the store's, kept or decoded again.
         struct Picture
         {
@@ -81,32 +100,31 @@ bool FastRun::Impl::settleByPixels(const std::vector<std::vector<int>>& pending)
             return picture.rows.has_value();
         };
         Picture source;
-        if (!pictureOf(prepared.classes.source[static_cast<std::size_t>(sc)].members.front(), source))
+        if (!pictureOf(classes.source[static_cast<std::size_t>(sc)].members.front(), source))
             return; // the file changed under the run; no verdict is better than a wrong one
         for (const int mc : pending[static_cast<std::size_t>(sc)]) {
             Picture match;
-            if (!pictureOf(prepared.classes.match[static_cast<std::size_t>(mc)].members.front(), match))
+            if (!pictureOf(classes.match[static_cast<std::size_t>(mc)].members.front(), match))
                 continue;
             ++comparisons[static_cast<std::size_t>(worker)];
-            if (ComparePictures(*source.rows, *match.rows, state.Tolerance, state.IgnoreStretch))
+            if (ComparePictures(*source.rows, *match.rows, tools.tolerance, tools.ignoreStretch))
                 settled[static_cast<std::size_t>(sc)].push_back(mc);
         }
     };
-    if (!workers.pool->forEach(
-            toCompare.size(), compare, [this] { return events.poll(); }, events.slice()))
+    if (!tools.workers.forEach(toCompare.size(), compare, tools.events))
         return false;
     for (const std::size_t n : comparisons)
-        figures.pixelComparisons += n;
+        tools.figures.pixelComparisons += n;
     for (std::size_t sc = 0; sc < settled.size(); ++sc) {
-        auto& matching = prepared.classes.source[sc].matchClasses;
+        auto& matching = classes.source[sc].matchClasses;
         matching.insert(matching.end(), settled[sc].begin(), settled[sc].end());
     }
     store.dropPixels();
-    if (options.releaseMemory) {
-        workers.surfaces.clear();
-        workers.sourceSurfaces.clear();
-        workers.surfaceTickets.clear();
-        workers.sourceTickets.clear();
-    }
+    if (tools.releaseMemory)
+        tools.workers.dropSurfaces();
     return true;
 }
+
+} // namespace
+
+} // namespace fastrun

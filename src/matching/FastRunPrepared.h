@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace fastrun {
@@ -111,8 +112,9 @@ struct IdentityId
 
 struct PreparedRun
 {
-    PreparedRun(uint8_t tolerance, bool ignoreStretch)
-        : classes(tolerance, ignoreStretch)
+    PreparedRun(PathLists lists, uint8_t tolerance, bool ignoreStretch)
+        : lists(std::move(lists))
+        , classes(tolerance, ignoreStretch)
     { }
 
     PathLists lists;

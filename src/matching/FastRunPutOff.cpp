@@ -1,6 +1,14 @@
-#include "matching/FastRunImpl.h"
+#include "matching/FastRunLookups.h"
 
-using namespace fastrun;
+#include "matching/PictureRows.h"
+#include "matching/TextureStore.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace fastrun {
 
 // --- Comparisons put off ----------------------------------------------------------------------------------------
 
@@ -19,24 +27,24 @@ std::vector<int> sourceClassesOf(std::span<const PathHit> pairs)
 
 } // namespace
 
-bool FastRun::Impl::settlePutOff(Lookups& found, std::vector<std::size_t>& comparisons)
+bool FastRunLookups::settlePutOff(std::vector<std::size_t>& comparisons)
 {
     std::vector<PathHit> pairs;
-    for (const auto& workerPairs : found.putOff)
+    for (const auto& workerPairs : m_putOff)
         pairs.insert(pairs.end(), workerPairs.begin(), workerPairs.end());
-    found.putOff.clear();
+    m_putOff.clear();
     std::sort(pairs.begin(), pairs.end(), [](const PathHit& a, const PathHit& b) {
         return std::pair(a.sourceClass, a.matchId) < std::pair(b.sourceClass, b.matchId);
     });
     // Groups of Source pictures whose pixels take half the budget together (one picture at least): each is
     // decoded once for its group, and each Match picture paired with the group once.
-    const std::size_t groupBytes = options.pixelBudget / 2;
+    const std::size_t groupBytes = m_tools.pixelBudget / 2;
     std::size_t from = 0;
     while (from < pairs.size()) {
         std::size_t to = from;
         std::size_t bytes = 0;
         while (to < pairs.size()) {
-            const FastDigest& digest = *prepared.classes.source[static_cast<std::size_t>(pairs[to].sourceClass)].digest;
+            const FastDigest& digest = *m_classes.source[static_cast<std::size_t>(pairs[to].sourceClass)].digest;
             const std::size_t pictureBytes = static_cast<std::size_t>(digest.width) * digest.height * 4;
             if (to > from && bytes + pictureBytes > groupBytes)
                 break;
@@ -45,25 +53,25 @@ bool FastRun::Impl::settlePutOff(Lookups& found, std::vector<std::size_t>& compa
             while (to < pairs.size() && pairs[to].sourceClass == sc)
                 ++to;
         }
-        if (!settlePutOffGroup(std::span<const PathHit>(pairs).subspan(from, to - from), found, comparisons))
+        if (!settlePutOffGroup(std::span<const PathHit>(pairs).subspan(from, to - from), comparisons))
             return false;
         from = to;
     }
     return true;
 }
 
-bool FastRun::Impl::settlePutOffGroup(
-    std::span<const PathHit> pairs, Lookups& found, std::vector<std::size_t>& comparisons)
+bool FastRunLookups::settlePutOffGroup(std::span<const PathHit> pairs, std::vector<std::size_t>& comparisons)
 {
+    TextureStore& store = m_tools.store;
+    Workers& workers = m_tools.workers;
     const std::vector<int> sources = sourceClassesOf(pairs);
     std::vector<Surface> pixels(sources.size());
     std::vector<char> decoded(sources.size(), 0);
     const std::function<void(std::size_t, int)> decodeSource = [&](std::size_t k, int worker) {
-        const int id = prepared.classes.source[static_cast<std::size_t>(sources[k])].members.front();
-        decoded[k] = store.decodeAgainInto(id, *workers.decoders[static_cast<std::size_t>(worker)], pixels[k]);
+        const int id = m_classes.source[static_cast<std::size_t>(sources[k])].members.front();
+        decoded[k] = store.decodeAgainInto(id, workers.decoder(worker), pixels[k]);
     };
-    if (!workers.pool->forEach(
-            sources.size(), decodeSource, [this] { return events.poll(); }, events.slice()))
+    if (!workers.forEach(sources.size(), decodeSource, m_tools.events))
         return false;
 
     // By Match path: the group's Source pictures it is paired with.
@@ -88,18 +96,20 @@ bool FastRun::Impl::settlePutOffGroup(
         const auto runs = store.keptRuns(matchId);
         if (runs)
             rows.emplace(*runs);
-        else if (store.decodeAgainInto(matchId, *workers.decoders[w], workers.surfaces[w], &workers.surfaceTickets[w]))
+        else if (store.decodeAgainInto(
+                     matchId, workers.decoder(worker), workers.surfaces[w], &workers.surfaceTickets[w]))
             rows.emplace(workers.surfaces[w]);
         for (std::size_t k = starts[m]; rows && k < starts[m + 1]; ++k) {
             const std::size_t s = byMatch[k].second;
             if (!decoded[s])
                 continue; // the file changed under the run; no verdict is better than a wrong one
             ++comparisons[w];
-            if (ComparePictures(PictureRows(pixels[s]), *rows, state.Tolerance, state.IgnoreStretch))
-                found.pathHits[w].push_back(PathHit{matchId, sources[s]});
+            if (ComparePictures(PictureRows(pixels[s]), *rows, m_tools.tolerance, m_tools.ignoreStretch))
+                m_found.pathHits[w].push_back(PathHit{matchId, sources[s]});
         }
-        letGoOfLargeSurfaces(worker);
+        workers.letGoOfLargeSurfaces(worker);
     };
-    return workers.pool->forEach(
-        starts.size() - 1, compare, [this] { return events.poll(); }, events.slice());
+    return workers.forEach(starts.size() - 1, compare, m_tools.events);
 }
+
+} // namespace fastrun

@@ -1,7 +1,5 @@
 #include "matching/FastRunImpl.h"
 
-using namespace fastrun;
-
 // --- Letting go -----------------------------------------------------------------------------------------------
 
 namespace {
@@ -26,11 +24,11 @@ bool FastRun::Impl::releaseAll()
     // by the classes, the indexes and the store; the store lets go of the last of them.
     figures.final = collectStats();
     const std::function<bool()> steps[] = {
-        [this] { return shrinkBy(prepared.classes.source, kReleaseStep); },
-        [this] { return shrinkBy(prepared.classes.match, kReleaseStep); },
-        [this] { return shrinkBy(prepared.idsByIdentity, kReleaseStep); },
-        [this] { return prepared.classes.sourceIndex.clearSome(kReleaseStep); },
-        [this] { return prepared.classes.matchIndex.clearSome(kReleaseStep); },
+        [this] { return shrinkBy(prepared->classes.source, kReleaseStep); },
+        [this] { return shrinkBy(prepared->classes.match, kReleaseStep); },
+        [this] { return shrinkBy(prepared->idsByIdentity, kReleaseStep); },
+        [this] { return prepared->classes.sourceIndex.clearSome(kReleaseStep); },
+        [this] { return prepared->classes.matchIndex.clearSome(kReleaseStep); },
         [this] { return store.releaseStep(kReleaseStep); },
     };
     // The allocator settles what was freed when it is next asked for a large block, which the window's
