@@ -73,7 +73,7 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(
                 this,
                 [this]() {
-                    m_follow.readerWentToEnd();
+                    m_follow.userWentToTarget();
                     scrollToEndIfFollowing();
                 },
                 Qt::QueuedConnection);
@@ -97,7 +97,7 @@ bool ReportPane::eventFilter(QObject* watched, QEvent* event)
 void ReportPane::readerMoved()
 {
     const QScrollBar* bar = m_view->verticalScrollBar();
-    m_follow.readerMoved(bar->value(), bar->maximum());
+    m_follow.userMoved(ViewFollow::showsEnd(bar->value(), bar->maximum()));
 }
 
 void ReportPane::Append(const QString& text)
@@ -125,7 +125,8 @@ void ReportPane::flush()
 void ReportPane::scrollToEndIfFollowing()
 {
     QScrollBar* bar = m_view->verticalScrollBar();
-    bar->setValue(m_follow.positionAfterText(bar->value(), bar->maximum()));
+    if (m_follow.follows())
+        bar->setValue(bar->maximum());
 }
 
 QString ReportPane::forDisplay(const QString& text, QList<CutRule>* cuts) const
@@ -209,7 +210,7 @@ void ReportPane::Replace(const QString& text)
     m_view->clear();
     insertForDisplay(text);
     m_view->moveCursor(QTextCursor::Start); // where a new text puts the caret
-    m_follow.textReplaced();
+    m_follow.restart();
     scrollToEndIfFollowing();
 }
 

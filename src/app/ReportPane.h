@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/ReportFollow.h"
+#include "window/ViewFollow.h"
 
 #include <QGroupBox>
 #include <QList>
@@ -71,7 +71,7 @@ private:
     QString m_text;
     QString m_pending; // appended, not yet in the box
     bool m_flushPosted = false;
-    ReportFollow m_follow;
+    ViewFollow m_follow; // of the text's end
     bool m_undoEnabled = true;
     QPlainTextEdit* m_view = nullptr;
 };

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollBar>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -52,6 +55,19 @@ TextureTreeView::TextureTreeView(QWidget* parent)
     setDragDropMode(QAbstractItemView::DropOnly);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    // Only the user's moves count: the view moves its bar itself when it follows an entry. The bar takes an
+    // action's position right after announcing it, and the view has moved once it has.
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar]() {
+        if (bar->sliderPosition() == bar->value())
+            emit userScrolled();
+        else
+            m_barMovedByUser = true;
+    });
+    connect(bar, &QAbstractSlider::valueChanged, this, [this]() {
+        if (std::exchange(m_barMovedByUser, false))
+            emit userScrolled();
+    });
 }
 
 void TextureTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
@@ -158,6 +174,7 @@ void TextureTreeView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeView::keyPressEvent(event);
+    emit userScrolled();
 }
 
 bool TextureTreeView::viewportEvent(QEvent* event)
@@ -169,6 +186,13 @@ bool TextureTreeView::viewportEvent(QEvent* event)
     case QEvent::Leave:
         setHovered(QModelIndex());
         break;
+    case QEvent::Wheel:
+    case QEvent::MouseButtonRelease: {
+        // Once the view has moved.
+        const bool taken = QTreeView::viewportEvent(event);
+        emit userScrolled();
+        return taken;
+    }
     case QEvent::ToolTip:
         // The window's balloon shows the row's text; Qt's own tip would show at the same time.
         return true;

@@ -33,6 +33,8 @@ signals:
     void deleteRequested();
     // The row under the mouse (invalid: none).
     void hoveredRowChanged(const QModelIndex& index);
+    // The user scrolled, or moved in the list by key or mouse; sent once the view has moved.
+    void userScrolled();
 
 protected:
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
@@ -53,4 +55,5 @@ private:
     std::function<bool()> m_dropsAllowed;
     QPersistentModelIndex m_hovered;
     bool m_dropHighlighted = false;
+    bool m_barMovedByUser = false; // the bar is about to take the position of a user's action
 };

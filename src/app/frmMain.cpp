@@ -382,8 +382,7 @@ void frmMain::wireHandlers()
             [this, i](const QPoint& at) { tvwTextures_ContextMenu(i, at); });
         connect(tree, &TextureTreeView::hoveredRowChanged, this,
             [this, i](const QModelIndex& row) { tvwTextures_HoveredRow(i, row); });
-        connect(c.model, &QAbstractItemModel::dataChanged, this,
-            [this, i](const QModelIndex& changed) { followCurrentSource(i, changed); });
+        connect(tree, &TextureTreeView::userScrolled, this, [this, i]() { tvwTextures_Scrolled(i); });
     }
     for (int i = 0; i < 4; ++i)
         connect(optOperation[i], &QRadioButton::clicked, this, [&model, i]() { model.optOperation_Click(i); });

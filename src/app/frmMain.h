@@ -135,6 +135,7 @@ private:
     void applyComparison(const WindowState& state);
     void applyStatus(const WindowState& state, Changed changed);
     void clearListSelection(int index) override;
+    void showListEntry(int index, int32_t position) override;
     void showThumbnail(int side, const cPNG* texture) override;
     void appendReport(const std::string& text) override;
     void processEvents() override;
@@ -168,7 +169,8 @@ private:
     void lblOutput_Click();
     void refreshOutputLink();
     void openFolder(const QString& folder);
-    void followCurrentSource(int index, const QModelIndex& changed);
+    // The user scrolled the tree: the model learns which entries it shows now.
+    void tvwTextures_Scrolled(int index);
 
     // Window methods (frmMainLists.cpp).
     void refreshTreeTooltip(int index);

@@ -176,11 +176,15 @@ void frmMain::lblOutput_Click()
         openFolder(txtOutput->text());
 }
 
-void frmMain::followCurrentSource(int index, const QModelIndex& changed)
+void frmMain::tvwTextures_Scrolled(int index)
 {
-    const TextureEntry* entry = TextureTreeModel::entryAt(changed);
-    if (entry && m_model->followsEntry(index, *entry))
-        m_list[index].tvwTextures->scrollTo(changed);
+    const QTreeView* tree = m_list[index].tvwTextures;
+    const QRect room = tree->viewport()->rect();
+    const TextureEntry* first = TextureTreeModel::entryAt(tree->indexAt(room.topLeft()));
+    const TextureEntry* last = TextureTreeModel::entryAt(tree->indexAt(room.bottomLeft()));
+    // A list that ends inside the view shows everything from the first row shown on.
+    const int32_t lastShown = last ? last->Index() : m_model->textureList(index).EntryCount();
+    m_model->tvwTextures_Scrolled(index, first ? first->Index() : 0, first ? lastShown : 0);
 }
 
 void frmMain::appendReportText(const QString& text)

@@ -12,6 +12,7 @@
 #include "app/TooltipController.h"
 #include "dialogs/NativePath.h"
 #include "dialogs/clsInterface_CommonDialogs.h"
+#include "lists/TextureList.h"
 #include "window/AccessKeys.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
@@ -193,6 +195,13 @@ void frmMain::applyStatus(const WindowState& state, Changed changed)
 void frmMain::clearListSelection(int index)
 {
     syncViewSelection(index, QModelIndex());
+}
+
+void frmMain::showListEntry(int index, int32_t position)
+{
+    const ListControls& c = m_list[index == 0 ? 0 : 1];
+    if (const TextureEntry* entry = m_model->textureList(index).EntryAt(position))
+        c.tvwTextures->scrollTo(c.model->indexOf(entry));
 }
 
 void frmMain::showThumbnail(int side, const cPNG* texture)

@@ -312,6 +312,7 @@ bool MatchRun::loadSource(int32_t i)
     m_compared.source = m_decoder.lastFileStamp();
     ShowInCompareBox(m_decoder, m_compare[0]);
     source->setImageKey(StateKey::Next);
+    m_host.showTurn(0, i);
     return true;
 }
 
@@ -328,6 +329,8 @@ bool MatchRun::matchStep(int32_t i, int32_t j)
     const TextureEntry* candidate = m_matchList.EntryAt(j);
     const bool eligible
         = candidate != nullptr && candidate->ImageKey() != StateKey::Dir && candidate->ImageKey() != StateKey::Match;
+    if (eligible)
+        m_host.showTurn(1, j);
     if (eligible && loadMatchCandidate(j) && !m_compared.oneFile()) {
         const bool matched = compareCandidate();
         if (matched) {

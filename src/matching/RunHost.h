@@ -123,6 +123,9 @@ public:
     virtual void showRefusal(RunRefusal /*refusal*/, const std::string& /*text*/, const std::string& /*title*/) { }
     // The texture in the thumbnail of list listIndex with its size and the entry's text.
     virtual void showThumbnail(int /*listIndex*/, const cPNG& /*texture*/, const std::string& /*entryText*/) { }
+    // The entry whose turn it is in list listIndex (1-based position): the Source entry just loaded and marked,
+    // the Match entry about to be compared.
+    virtual void showTurn(int /*listIndex*/, int32_t /*position*/) { }
     // lblMatch: its text colour (0x00BBGGRR), then its caption.
     virtual void setMatchLabel(const std::string& /*text*/, uint32_t /*colour*/) { }
     // The run is about to begin: the progress bar at 0 of progressMaximum, shown, in its normal state; the

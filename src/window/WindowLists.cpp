@@ -293,10 +293,21 @@ void WindowModel::cmdClear_Click(int index)
     listShrank(index, true);
 }
 
-bool WindowModel::followsEntry(int index, const TextureEntry& entry) const
+void WindowModel::showTurn(int listIndex, int32_t position)
 {
-    // During a paced run the Source list keeps the entry whose turn it is in view.
-    const RunState& run = m_run->state();
-    return index == 0 && entry.ImageKey() == StateKey::Next && run.RunInProgress && !m_state.turboMode
-        && run.CurrentSourceEntry == entry.Index();
+    const int side = listIndex == 0 ? 0 : 1;
+    m_turn[side] = position;
+    // A paced run shows each turn in its list, unless the user has moved the list away from it; Turbo Mode
+    // shows no turns.
+    if (!m_state.turboMode && m_listFollow[side].follows())
+        m_view.showListEntry(side, position);
+}
+
+void WindowModel::tvwTextures_Scrolled(int index, int32_t firstShown, int32_t lastShown)
+{
+    const int side = index == 0 ? 0 : 1;
+    // Before the run's first turn in the list there is nothing to move away from.
+    if (!m_run->state().RunInProgress || m_turn[side] == 0)
+        return;
+    m_listFollow[side].userMoved(ViewFollow::showsEntry(firstShown, lastShown, m_turn[side]));
 }

@@ -147,6 +147,10 @@ void WindowModel::showRunStarting(int progressMaximum)
     // The estimate counts the time the run goes, pauses left out.
     m_estimate.reset();
     m_estimate.resume(steadyNow());
+    // A new run's lists follow its turns, wherever the user left them.
+    m_turn = {0, 0};
+    for (ViewFollow& follow : m_listFollow)
+        follow.restart();
     setFramesEnabled(false);
 }
 

@@ -10,6 +10,7 @@
 #include "png/cPNG.h"
 #include "window/ProgressEstimate.h"
 #include "window/RunSettings.h"
+#include "window/ViewFollow.h"
 #include "window/WindowState.h"
 #include "window/WindowView.h"
 
@@ -90,8 +91,9 @@ public:
     void cmdRemove_Click(int index);
     void tvwTextures_DeleteKey(int index);
     void cmdClear_Click(int index);
-    // Whether list index keeps entry, which the run has just marked, in view (a paced run's current Source).
-    [[nodiscard]] bool followsEntry(int index, const TextureEntry& entry) const;
+    // The user scrolled list index, which now shows the entries at positions firstShown..lastShown (1-based;
+    // 0 for none): during a paced run the list follows the entry whose turn it is while that is in view.
+    void tvwTextures_Scrolled(int index, int32_t firstShown, int32_t lastShown);
 
     // Closing. What a close of the window does: Close now, Stay open (the user said No), or Wait for the run
     // or the addition under way to unwind (the view hides, calls stopForClose, and ends once closeFinishes()).
@@ -141,6 +143,7 @@ public:
     void showRefusal(RunRefusal refusal, const std::string& text, const std::string& title) override;
     void showThumbnail(int listIndex, const cPNG& texture, const std::string& entryText) override;
     void setMatchLabel(const std::string& text, uint32_t colour) override;
+    void showTurn(int listIndex, int32_t position) override;
     void showRunStarting(int progressMaximum) override;
     void showRunStarted() override;
     void showPaused(bool paused) override;
@@ -192,6 +195,10 @@ private:
     bool m_searchSubfolders = false;
     bool m_closeWaiting = false;
     std::vector<RunPair> m_runPairs;
+    // Per list: the position of the entry whose turn it is in the run (0 before the first), and whether the
+    // list keeps it in view.
+    std::array<int32_t, 2> m_turn{0, 0};
+    std::array<ViewFollow, 2> m_listFollow;
     // The files the run renamed (to their new path) or trashed (to nothing), for the lists to follow at its end.
     std::vector<std::pair<std::string, std::string>> m_runMoves;
     // The message of the last failure the run explained (the cause of a pair's failure).

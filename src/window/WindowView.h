@@ -4,6 +4,7 @@
 #include "matching/RunHost.h"
 #include "window/WindowState.h"
 
+#include <cstdint>
 #include <string>
 
 class cPNG;
@@ -29,6 +30,8 @@ public:
     virtual void apply(const WindowState& state, Changed changed) = 0;
     // The tree of list index highlights nothing (its toolkit may have moved the highlight on a removal).
     virtual void clearListSelection(int index) = 0;
+    // Scrolls the tree of list index as little as it takes to show the entry at position (1-based).
+    virtual void showListEntry(int index, int32_t position) = 0;
     // Draws the texture into the thumbnail of side 0 or 1; null clears it.
     virtual void showThumbnail(int side, const cPNG* texture) = 0;
     // Adds text at the end of the report pane, as given (line ends included).

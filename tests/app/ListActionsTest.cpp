@@ -11,9 +11,11 @@
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QUrl>
+#include <QWheelEvent>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -357,32 +359,64 @@ TEST_F(ListActionsTest, StartAndPauseHaveAccessKeysThroughTheRun)
     EXPECT_TRUE(m_window->reportText().contains(QStringLiteral("] >> Starting operation: Report")));
 }
 
-// During a paced run the Source list scrolls along with the entry whose turn it is.
-TEST_F(ListActionsTest, TheSourceListKeepsTheCurrentEntryInView)
+// During a paced run each list scrolls along with the entry whose turn it is, until the user scrolls away (the
+// bar); scrolled back to that entry (the wheel), the list follows again. Both lists: list 0 takes 60 Source
+// textures and one Match texture, list 1 the other way round.
+class ListFollowTest : public ListActionsTest, public ::testing::WithParamInterface<int>
+{ };
+
+TEST_P(ListFollowTest, FollowsTheTurnsUntilTheUserScrollsAway)
 {
+    const int i = GetParam();
     const QByteArray bytes = solidPng(2, 2, 1, 2, 3);
     std::vector<std::string> names;
-    for (int i = 0; i < 60; ++i) {
-        names.push_back(QStringLiteral("t%1.png").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+    for (int k = 0; k < 60; ++k) {
+        names.push_back(QStringLiteral("t%1.png").arg(k, 2, 10, QLatin1Char('0')).toStdString());
         m_dir.write(QString::fromStdString(names.back()), bytes);
     }
-    m_dir.write(QStringLiteral("m/x.png"), solidPng(2, 2, 9, 9, 9));
-    addFiles(0, m_dir.path(), names);
-    addFiles(1, m_dir.filePath(QStringLiteral("m")), {"x.png"});
-    int checked = 0;
+    m_dir.write(QStringLiteral("m/x.png"), solidPng(2, 2, 90, 90, 90));
+    addFiles(i, m_dir.path(), names);
+    addFiles(1 - i, m_dir.filePath(QStringLiteral("m")), {"x.png"});
+    QTreeView* view = tree(i);
+    QScrollBar* bar = view->verticalScrollBar();
+    // The entry whose turn it is, as its thumbnail's title names it (t00.png is at position 1).
+    const auto turn = [&]() -> TextureEntry* {
+        const QString title = text(QStringLiteral("lblImgTitle") + QString::number(i));
+        return title.startsWith(QLatin1Char('t')) ? list(i).EntryAt(title.mid(1, 2).toInt() + 1) : nullptr;
+    };
+    const auto inView
+        = [&](TextureEntry* entry) { return view->viewport()->rect().contains(view->visualRect(indexOf(i, entry))); };
+    int step = 0;
+    int away = -1;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&]() {
-        const int32_t current = m_window->runState().CurrentSourceEntry;
-        if (current < 30 || checked > 0)
-            return;
-        ++checked;
-        const QRect shown = tree(0)->visualRect(indexOf(0, list(0).EntryAt(current)));
-        EXPECT_TRUE(tree(0)->viewport()->rect().contains(shown)) << current;
+        TextureEntry* current = turn();
+        const int32_t at = current ? current->Index() : 0;
+        if (step == 0 && at >= 20) {
+            EXPECT_TRUE(inView(current)) << at;
+            bar->triggerAction(QAbstractSlider::SliderToMinimum);
+            away = bar->value();
+            ++step;
+        } else if (step == 1 && at >= 40) {
+            EXPECT_EQ(bar->value(), away) << "pulled back to " << at;
+            EXPECT_FALSE(inView(current)) << at;
+            view->scrollTo(indexOf(i, current), QAbstractItemView::PositionAtCenter);
+            QWheelEvent up(QPointF(5, 5), view->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &up);
+            EXPECT_TRUE(inView(current)) << "still in view after the wheel";
+            ++step;
+        } else if (step == 2 && at >= 55) {
+            EXPECT_TRUE(inView(current)) << at;
+            ++step;
+        }
     });
     watch.start();
     click(QStringLiteral("cmdStart"));
-    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(step, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLists, ListFollowTest, ::testing::Values(0, 1));
 
 } // namespace

@@ -26,6 +26,7 @@ class RecordingView final : public WindowView
 public:
     void apply(const WindowState&, Changed) override { ++applied; }
     void clearListSelection(int index) override { ++selectionsCleared[index]; }
+    void showListEntry(int index, int32_t position) override { entriesShown.emplace_back(index, position); }
     void showThumbnail(int side, const cPNG* texture) override { thumbnails[side] = texture != nullptr; }
     void appendReport(const std::string& text) override { report += text; }
     void processEvents() override
@@ -64,6 +65,7 @@ public:
 
     int applied = 0;
     int selectionsCleared[2] = {0, 0};
+    std::vector<std::pair<int, int32_t>> entriesShown; // (list, position) scrolled into view
     bool thumbnails[2] = {false, false};
     std::string report;
     std::deque<std::function<bool()>> steps;
@@ -758,6 +760,68 @@ TEST_F(WindowModelTest, EntriesFollowTheFilesTheRunRenamedOrTrashed)
         EXPECT_EQ(sourceEntries(fresh.textureList(1)), "x.png y.png ");
         clearTrashHome();
     }
+}
+
+// During a paced run each list keeps the entry whose turn it is in view until the user scrolls away from it;
+// back at that entry the list follows again, and a new run follows from its start wherever the lists were left.
+TEST_F(WindowModelTest, ListsFollowTheTurnsUntilTheUserScrollsAway)
+{
+    for (const char* name : {"s/a.png", "s/b.png", "s/c.png", "s/d.png"})
+        png(name, 200);
+    png("m/x.png", 10);
+    png("m/y.png", 20);
+    png("m/z.png", 30);
+    // The folder entries stand at position 1, the textures from 2 on; nothing matches, so every row is whole.
+    addFolder(0, "s");
+    addFolder(1, "m");
+    using Shown = std::vector<std::pair<int, int32_t>>;
+    std::vector<Shown> whileAway;
+    view.steps = {
+        [&]() {
+            if (view.entriesShown.empty() || view.entriesShown.back() != std::pair<int, int32_t>(1, 3))
+                return false;
+            EXPECT_EQ(view.entriesShown, (Shown{{0, 2}, {1, 2}, {1, 3}}));
+            model.tvwTextures_Scrolled(0, 4, 5); // away from the Source turn at 2
+            model.tvwTextures_Scrolled(1, 1, 2); // away from the Match turn at 3
+            view.entriesShown.clear();
+            return true;
+        },
+        [&]() {
+            if (model.runState().CurrentSourceEntry != 4)
+                return false;
+            // The turns went on into the part the user looks at, and still nothing moved the views.
+            whileAway.push_back(view.entriesShown);
+            model.tvwTextures_Scrolled(0, 3, 4); // back at the Source turn
+            model.tvwTextures_Scrolled(1, 1, 4); // the whole Match list in view
+            view.entriesShown.clear();
+            return true;
+        },
+        [&]() {
+            if (model.runState().CurrentSourceEntry != 5)
+                return false;
+            EXPECT_EQ(view.entriesShown, (Shown{{1, 3}, {1, 4}, {0, 5}, {1, 2}}));
+            model.tvwTextures_Scrolled(0, 1, 2);
+            model.tvwTextures_Scrolled(1, 3, 4);
+            view.entriesShown.clear();
+            return true;
+        },
+    };
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    EXPECT_EQ(view.stepsDone, 3);
+    EXPECT_EQ(whileAway, std::vector<Shown>{Shown{}});
+    EXPECT_EQ(view.entriesShown, Shown{}) << "left away until the run ended";
+
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    ASSERT_GE(view.entriesShown.size(), 2u);
+    EXPECT_EQ(view.entriesShown[0], (std::pair<int, int32_t>(0, 2)));
+    EXPECT_EQ(view.entriesShown[1], (std::pair<int, int32_t>(1, 2)));
+    EXPECT_EQ(view.entriesShown.size(), 16u) << "4 Source turns and 3 Match turns each";
+
+    // Turbo Mode shows no turns.
+    view.entriesShown.clear();
+    model.chkTurboMode_Click(true);
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    EXPECT_EQ(view.entriesShown, Shown{});
 }
 
 // Clear and Remove (the Delete key too) of more than a few hundred entries ask first; a No keeps the list.
