@@ -88,10 +88,13 @@ private:
     void renameBack(const std::string& path, const std::string& original)
     {
         const modFiles::FileResult result = modFiles::ShellRenameFile(path, modFiles::GetFileName(original));
-        if (result.ok)
-            undone("Renamed " + quoted(path) + " back to " + quoted(modFiles::GetFileName(original)) + ".");
-        else
+        if (!result.ok) {
             failed(result);
+            return;
+        }
+        undone("Renamed " + quoted(path) + " back to " + quoted(modFiles::GetFileName(original)) + ".");
+        // A rename stays within its folder, where the original stood.
+        m_report.renamedBack.emplace_back(path, original);
     }
 
     void rename(const JournalStep& step)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Taking back what a run did, from its journal, last step first: a renamed file gets its old name back, a
@@ -17,6 +18,9 @@ struct UndoReport
     int undone = 0;
     int leftAlone = 0;
     int failed = 0;
+    // Each file the undo gave its old name back: the path it stood at and the path it has now, for a list
+    // that shows the file to follow.
+    std::vector<std::pair<std::string, std::string>> renamedBack;
     // The journal could not be read: why (and nothing was touched).
     std::string problem;
 

@@ -48,13 +48,13 @@ OperationOutcome WindowModel::carryOutOperation(const OperationPlan& plan, runs:
     return outcome;
 }
 
-void WindowModel::followRunMoves()
+void WindowModel::followMoves(const std::vector<std::pair<std::string, std::string>>& moves)
 {
     for (int index = 0; index < 2; ++index) {
         TextureList& list = m_lists[index];
         const int32_t before = list.EntryCount();
         bool previewGone = false;
-        for (const auto& [path, to] : m_runMoves) {
+        for (const auto& [path, to] : moves) {
             if (!to.empty()) {
                 (void)list.RenameFile(path, to, modFiles::GetFileName(to));
                 continue;
@@ -72,7 +72,6 @@ void WindowModel::followRunMoves()
             listShrank(index, previewGone);
         }
     }
-    m_runMoves.clear();
 }
 
 std::string WindowModel::runPairsCsv() const
@@ -109,6 +108,8 @@ void WindowModel::mnuUndoLastRun_Click()
     block += "\t   > Taken back: " + std::to_string(report.undone) + ", left alone: " + std::to_string(report.leftAlone)
         + ", failed: " + std::to_string(report.failed) + kCrLf + kCrLf;
     appendReport(block);
+    // The entries the run renamed get their old names back with their files.
+    followMoves(report.renamedBack);
     setStatusText(report.complete() ? "Status: The last run is undone."
                                     : "Status: The undo left steps alone or failed; see the report.");
 }

@@ -205,7 +205,8 @@ void WindowModel::showRunEnded()
     m_state.animationRunning = false;
     m_state.animationVisible = false;
     changed(Changed::Animation);
-    followRunMoves();
+    followMoves(m_runMoves);
+    m_runMoves.clear();
 }
 
 void WindowModel::exchangeTurboPictures()

@@ -175,8 +175,9 @@ private:
     void exchangeTurboPictures();
     // Whether removing that many entries may go ahead: more than a few hundred ask first.
     [[nodiscard]] bool mayRemove(int32_t entries, const std::string& title);
-    // The lists' entries follow the files the run renamed or trashed.
-    void followRunMoves();
+    // The lists' entries follow the files moved from the first path to the second (empty: to the trash): the
+    // renames and trashes of a run, the renames back of an undo.
+    void followMoves(const std::vector<std::pair<std::string, std::string>>& moves);
 
     WindowView& m_view;
     std::array<TextureList, 2> m_lists{TextureList(0), TextureList(1)};

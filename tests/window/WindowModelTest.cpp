@@ -587,6 +587,17 @@ TEST(WindowLayout, GrowsWithTheFontAndShrinksToFitTheScreen)
     EXPECT_EQ(scaled({79, 436, 68, 27}, 1.5).x, 119);
 }
 
+// The Source list's entries after a run: the texts, and whether each entry's file is where it points.
+std::string sourceEntries(const TextureList& list)
+{
+    std::string text;
+    list.forEachEntry([&text](const TextureEntry& e) {
+        if (!e.isFolder())
+            text += e.Text() + (modFiles::PathExists(e.Tag()) ? " " : "(gone) ");
+    });
+    return text;
+}
+
 } // namespace
 
 TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
@@ -615,6 +626,7 @@ TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
     model.chkTurboMode_Click(true);
     ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
     ASSERT_TRUE(dir.exists("s/new-a.png"));
+    EXPECT_EQ(sourceEntries(model.textureList(0)), "new-a.png b.png ");
 
     // Source, Match, what was done, why it failed.
     const std::string csv = model.runPairsCsv();
@@ -638,6 +650,9 @@ TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
     EXPECT_NE(view.report.find("] Undoing the convert run of "), std::string::npos) << view.report;
     EXPECT_NE(view.report.find("\t   > Taken back: 1, left alone: 0, failed: 0\r\n"), std::string::npos) << view.report;
     EXPECT_EQ(model.state().panel(StatusPanel::Status).text, "Status: The last run is undone.");
+    // The entries follow the files back to their old names.
+    EXPECT_EQ(sourceEntries(model.textureList(0)), "a.png b.png ");
+    EXPECT_EQ(model.textureList(0).EntryAt(1)->Tag(), a);
 
 #ifndef _WIN32
     // Every run of this test's own runs folder is undone now (on Windows the folder is the prefix's, which
@@ -702,21 +717,6 @@ TEST_F(WindowModelTest, UndoLastRunWaitsForTheRunToEnd)
     EXPECT_EQ(questions, 0u);
     EXPECT_TRUE(dir.exists("s/x.png"));
 }
-
-namespace {
-
-// The Source list's entries after a run: the texts, and whether each entry's file is where it points.
-std::string sourceEntries(const TextureList& list)
-{
-    std::string text;
-    list.forEachEntry([&text](const TextureEntry& e) {
-        if (!e.isFolder())
-            text += e.Text() + (modFiles::PathExists(e.Tag()) ? " " : "(gone) ");
-    });
-    return text;
-}
-
-} // namespace
 
 // After a run the lists' entries follow the renames and trashes it made, so that a click on one or a second run
 // finds its file: Convert gives the Source entries their new names, Delete takes the trashed files' entries out.
