@@ -1,15 +1,21 @@
 #include "app/PictureBoxes.h"
 
+#include "app/TooltipController.h"
 #include "png/cPNG.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
 
 namespace {
+
+// About what a tooltip's frame and margins take of its width.
+constexpr int kTipMargin = 12;
 
 void copyInto(Surface& surface, const QImage& image)
 {
@@ -95,6 +101,17 @@ void AnimationBox::paintEvent(QPaintEvent*)
 QString TitleLabel::shownText() const
 {
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+bool TitleLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || toolTip().isEmpty())
+        return QLabel::event(event);
+    // Less the tip's own margins.
+    const QStringList lines
+        = wrappedLines({toolTip()}, QFontMetrics(QToolTip::font()), balloonRoom(screen()) - 2 * kTipMargin);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), lines.join(QLatin1Char('\n')), this);
+    return true;
 }
 
 void TitleLabel::paintEvent(QPaintEvent*)

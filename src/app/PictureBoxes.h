@@ -75,4 +75,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The tooltip, the whole name, goes on over as many lines as the screen needs.
+    bool event(QEvent* event) override;
 };

@@ -1,5 +1,7 @@
 #include "app/TooltipController.h"
 
+#include "window/LineWrap.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCursor>
@@ -31,6 +33,28 @@ QPainterPath balloonPath(const QSize& size)
 
 } // namespace
 
+int balloonRoom(const QScreen* screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() : 1024;
+    // Lines much wider than half the screen are hard to follow; none may be wider than the screen.
+    return std::min(std::max(width / 2, 400), width - 48);
+}
+
+QStringList wrappedLines(const QStringList& lines, const QFontMetrics& metrics, int room)
+{
+    QStringList wrapped;
+    const auto widthOf = [&metrics](std::string_view piece) {
+        return metrics.horizontalAdvance(QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())));
+    };
+    for (const QString& line : lines) {
+        for (const std::string& piece : wrapToWidth(line.toStdString(), room, widthOf))
+            wrapped.push_back(QString::fromStdString(piece));
+    }
+    return wrapped;
+}
+
 BalloonTip::BalloonTip(const QString& text, QWidget* anchor, std::function<void()> pressed)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput)
     , m_text(text)
@@ -41,12 +65,14 @@ BalloonTip::BalloonTip(const QString& text, QWidget* anchor, std::function<void(
     setAttribute(Qt::WA_ShowWithoutActivating);
     if (anchor)
         setFont(anchor->window()->font());
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
     const QFontMetrics metrics(font());
+    // A long name goes on over more lines rather than run off the screen with its end.
+    m_lines = wrappedLines(text.split(QStringLiteral("\r\n")), metrics,
+        balloonRoom(anchor ? anchor->screen() : nullptr) - 2 * kMargin - 1);
     int width = 0;
-    for (const QString& line : lines)
+    for (const QString& line : m_lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    resize(width + 2 * kMargin + 1, static_cast<int>(lines.size()) * metrics.lineSpacing() + 2 * kMargin + kStem + 1);
+    resize(width + 2 * kMargin + 1, static_cast<int>(m_lines.size()) * metrics.lineSpacing() + 2 * kMargin + kStem + 1);
     // A shaped window: no compositor is needed for the rounded corners and the stem.
     setMask(QRegion(balloonPath(size()).toFillPolygon().toPolygon()));
     if (anchor) {
@@ -93,9 +119,8 @@ void BalloonTip::paintEvent(QPaintEvent*)
     p.drawPath(path);
     p.setPen(Qt::black);
     const QFontMetrics metrics(font());
-    const QStringList lines = m_text.split(QStringLiteral("\r\n"));
     int y = kStem + kMargin + metrics.ascent();
-    for (const QString& line : lines) {
+    for (const QString& line : m_lines) {
         p.drawText(kMargin, y, line);
         y += metrics.lineSpacing();
     }
@@ -189,6 +214,16 @@ bool ownerActive(const QWidget* control)
 
 } // namespace
 
+TooltipMachine::Part TooltipController::partAtCursor(const QWidget* control)
+{
+    // A view's rows are its parts: the item under the mouse, told apart by what it stands for.
+    const auto* view = qobject_cast<const QAbstractItemView*>(control);
+    if (!view)
+        return 0;
+    const QModelIndex row = view->indexAt(view->viewport()->mapFromGlobal(QCursor::pos()));
+    return row.isValid() ? reinterpret_cast<TooltipMachine::Part>(row.internalPointer()) : 0;
+}
+
 void TooltipController::UpdateTooltip(QWidget* hovered)
 {
     // The mouse on the balloon is still on the control the balloon belongs to.
@@ -198,7 +233,8 @@ void TooltipController::UpdateTooltip(QWidget* hovered)
     QWidget* registered = h && m_tooltipControls.contains(h) ? h : nullptr;
     const QWidget* current = tooltipControl();
     const std::string text = registered ? registered->toolTip().toStdString() : std::string();
-    apply(m_machine.tick(registered, text, ownerActive(current ? current : registered), now()));
+    apply(
+        m_machine.tick(registered, text, ownerActive(current ? current : registered), now(), partAtCursor(registered)));
 }
 
 void TooltipController::apply(const TooltipMachine::Change& change)
@@ -209,11 +245,13 @@ void TooltipController::apply(const TooltipMachine::Change& change)
     if (QWidget* control = widgetFor(change.blank))
         control->setToolTip(QString());
     if (change.balloonChanged)
-        rebuildBalloon();
+        rebuildBalloon(change.placeAgain);
+    else if (change.placeAgain && m_balloon && m_balloon->isVisible())
+        m_balloon->showAt(QCursor::pos());
     showOrHide();
 }
 
-void TooltipController::rebuildBalloon()
+void TooltipController::rebuildBalloon(bool atMouse)
 {
     QPointer<BalloonTip> replaced = m_balloon;
     m_balloon = nullptr;
@@ -223,9 +261,10 @@ void TooltipController::rebuildBalloon()
             m_machine.pressed();
             showOrHide();
         });
-        // A new text for the same control: shown where the old one stood, if it was shown.
+        // A new text for the same control: shown where the old one stood, if it was shown, or by the mouse when
+        // the mouse went on to another row.
         if (replaced && replaced->anchor() == control && replaced->isVisible() && m_machine.shown(now()))
-            m_balloon->showAt(replaced->pos() + QPoint(16, -4));
+            m_balloon->showAt(atMouse ? QCursor::pos() : replaced->pos() + QPoint(16, -4));
     }
     delete replaced.data();
 }

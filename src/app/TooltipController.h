@@ -6,12 +6,22 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
-// The balloon: a pale yellow, rounded tip with black text, one line per line of its text.
+class QFontMetrics;
+class QScreen;
+
+// How wide the lines of a balloon or tooltip may be on screen (null: the primary screen), in pixels.
+[[nodiscard]] int balloonRoom(const QScreen* screen);
+// The lines as drawn in metrics' font: each one wrapped to room (window/LineWrap).
+[[nodiscard]] QStringList wrappedLines(const QStringList& lines, const QFontMetrics& metrics, int room);
+
+// The balloon: a pale yellow, rounded tip with black text, one line per line of its text (a line too wide for
+// the screen goes on over more).
 class BalloonTip final : public QWidget
 {
     Q_OBJECT
@@ -22,6 +32,8 @@ public:
     BalloonTip(const QString& text, QWidget* anchor, std::function<void()> pressed = {});
 
     [[nodiscard]] const QString& text() const { return m_text; }
+    // The lines as drawn.
+    [[nodiscard]] const QStringList& lines() const { return m_lines; }
     [[nodiscard]] QWidget* anchor() const { return m_anchor; }
     // Shows the balloon with its stem at globalPos, kept on the screen.
     void showAt(const QPoint& globalPos);
@@ -32,6 +44,7 @@ protected:
 
 private:
     QString m_text;
+    QStringList m_lines;
     QPointer<QWidget> m_anchor;
     std::function<void()> m_pressed;
 };
@@ -71,7 +84,8 @@ private:
     [[nodiscard]] QWidget* widgetFor(TooltipMachine::Control control) const;
     [[nodiscard]] TooltipMachine::Milliseconds now() const;
     void apply(const TooltipMachine::Change& change);
-    void rebuildBalloon();
+    void rebuildBalloon(bool atMouse);
+    [[nodiscard]] static TooltipMachine::Part partAtCursor(const QWidget* control);
     // The balloon shown or hidden as the machine has it now; the timer wakes it when its delay is over.
     void showOrHide();
 

@@ -37,12 +37,16 @@ void TooltipMachine::setOwnerActive(bool active, Milliseconds now)
 }
 
 TooltipMachine::Change TooltipMachine::tick(
-    Control hovered, const std::string& hoveredText, bool ownerActive, Milliseconds now)
+    Control hovered, const std::string& hoveredText, bool ownerActive, Milliseconds now, Part part)
 {
     Change change;
     if (m_control)
         setOwnerActive(ownerActive, now);
-    if (!m_haveLastHover || hovered != m_lastHover) {
+    const bool sameControl = m_haveLastHover && hovered == m_lastHover;
+    const bool otherPart = sameControl && part != m_lastPart;
+    m_lastPart = part;
+    change.placeAgain = otherPart && m_balloon.has_value();
+    if (!sameControl) {
         m_haveLastHover = true;
         m_lastHover = hovered;
         if (m_control) {

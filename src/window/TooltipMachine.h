@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,8 @@ class TooltipMachine
 public:
     // Identifies a control to its view; the machine only compares it.
     using Control = const void*;
+    // Which part of its control the mouse rests on (a tree's row), as its view tells them apart; 0 for none.
+    using Part = std::uintptr_t;
     using Milliseconds = std::chrono::milliseconds;
 
     // The usual hover delay.
@@ -41,12 +44,15 @@ public:
         std::string restoreText; // ... this one
         Control blank = nullptr; // its own text goes blank: the machine holds it
         bool balloonChanged = false; // the balloon went, came, or has a new text
+        // The mouse went on to another part of the balloon's control: a balloon shown moves to the mouse, so
+        // that it stands by the row it speaks of (one rebuilt for the same part keeps its place).
+        bool placeAgain = false;
     };
 
     // One tick. hovered: the registered control under the mouse (null for none, or for one not registered);
     // hoveredText: its tooltip text as it stands now; ownerActive: the window is not behind a dialog or
-    // message box, nor another window of the program active.
-    Change tick(Control hovered, const std::string& hoveredText, bool ownerActive, Milliseconds now);
+    // message box, nor another window of the program active; part: the part of hovered under the mouse.
+    Change tick(Control hovered, const std::string& hoveredText, bool ownerActive, Milliseconds now, Part part = 0);
     // A control was given a new text. Taking the text away from the control under the mouse also takes its
     // balloon away, and the old text is not given back when the mouse moves on.
     Change textSet(Control control, const std::string& text);
@@ -79,6 +85,7 @@ private:
 
     bool m_haveLastHover = false;
     Control m_lastHover = nullptr;
+    Part m_lastPart = 0;
     Control m_control = nullptr;
     std::string m_savedText;
     std::optional<Balloon> m_balloon;

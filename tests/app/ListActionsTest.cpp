@@ -7,10 +7,12 @@
 #include "app/TooltipController.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QGroupBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeView>
@@ -302,6 +304,49 @@ TEST_F(ListActionsTest, ARowShowsItsFullPathInTheBalloon)
     // Off the list the legend is given back whole.
     tips.UpdateTooltip(child(QStringLiteral("fraSettings")));
     EXPECT_TRUE(tree(0)->toolTip().startsWith(QStringLiteral("Styling Guidelines:")));
+}
+
+// A path wider than the screen goes on over more lines in its balloon, none of them wider than the screen and
+// nothing left out; the balloon moves with the mouse to the next row.
+TEST_F(ListActionsTest, ALongPathsBalloonFitsTheScreenAndFollowsTheRow)
+{
+    const QString folder = QStringLiteral("dump/") + QString(120, QLatin1Char('D')) + QLatin1Char('/');
+    const QString wide(200, QLatin1Char('W'));
+    m_dir.write(folder + wide + QStringLiteral("_a3f5e6d7c8b9a0f1_14.png"), solidPng(2, 2, 1, 2, 3));
+    m_dir.write(folder + wide + QStringLiteral("_0123456789abcdef_14.png"), solidPng(2, 2, 1, 2, 3));
+    addFolder(0, m_dir.filePath(folder));
+    TooltipController& tips = m_window->tooltips();
+    tips.setShowDelay(0);
+    const auto rest = [&](TextureEntry* entry) {
+        const QPoint at = centreOf(0, entry);
+        QCursor::setPos(tree(0)->viewport()->mapToGlobal(at));
+        hover(0, at);
+        tips.UpdateTooltip(tree(0)->viewport());
+        QCoreApplication::processEvents();
+        return tree(0)->viewport()->mapToGlobal(at);
+    };
+    const QPoint first = rest(list(0).EntryAt(2));
+    BalloonTip* balloon = tips.balloon();
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_TRUE(balloon->isVisible());
+    const QRect screen = tree(0)->screen()->availableGeometry();
+    const QFontMetrics metrics(balloon->font());
+    ASSERT_GT(metrics.horizontalAdvance(balloon->text().section(QStringLiteral("\r\n"), 0, 0)), screen.width());
+    EXPECT_LE(balloon->width(), screen.width());
+    EXPECT_TRUE(screen.contains(balloon->geometry())) << balloon->x() << " " << balloon->width();
+    EXPECT_EQ(balloon->lines().join(QString()), QString(balloon->text()).remove(QStringLiteral("\r\n")));
+    const int firstTop = balloon->y();
+
+    const QPoint second = rest(list(0).EntryAt(3));
+    ASSERT_NE(tips.balloon(), nullptr);
+    EXPECT_TRUE(tips.balloon()->text().contains(QStringLiteral("_a3f5e6d7c8b9a0f1_14.png"))
+        || tips.balloon()->text().contains(QStringLiteral("_0123456789abcdef_14.png")));
+    EXPECT_EQ(tips.balloon()->y() - firstTop, second.y() - first.y()) << "the balloon stayed by the first row";
+    const int secondTop = tips.balloon()->y();
+    // The folder row: its text is the legend alone; the balloon goes up to it.
+    const QPoint folderRow = rest(list(0).EntryAt(1));
+    ASSERT_NE(tips.balloon(), nullptr);
+    EXPECT_EQ(tips.balloon()->y() - secondTop, folderRow.y() - second.y());
 }
 
 struct AccessKey

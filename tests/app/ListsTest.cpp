@@ -4,7 +4,10 @@
 #include "app/TextureTreeModel.h"
 
 #include <QDir>
+#include <QHelpEvent>
+#include <QScreen>
 #include <QSlider>
+#include <QToolTip>
 #include <QTreeView>
 
 #ifndef _WIN32
@@ -249,6 +252,31 @@ TEST_F(ListsTest, ATitleOfWideLettersIsDrawnCutToTheLabel)
     EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
     clickEntry(0, entryNamed(0, "short.png"));
     EXPECT_EQ(title->shownText(), QStringLiteral("short.png"));
+}
+
+// A name wider than the screen: the title's tooltip goes on over more lines, each within the screen, so that the
+// hash at the name's end can be read.
+TEST_F(ListsTest, ALongTitlesTooltipFitsTheScreen)
+{
+    const std::string name = std::string(220, 'W') + "_a3f5e6d7c8b9a0f1_14.png";
+    m_dir.write(QString::fromStdString(name), redPng(4, 4));
+    addFiles(0, m_dir.path(), {name});
+    auto* title = child<TitleLabel>(QStringLiteral("lblImgTitle0"));
+    ASSERT_EQ(title->toolTip(), QString::fromStdString(name));
+    const QFontMetrics metrics(QToolTip::font());
+    const int screenWidth = title->screen()->availableGeometry().width();
+    ASSERT_GT(metrics.horizontalAdvance(title->toolTip()), screenWidth) << "the name is wider than the screen";
+
+    QHelpEvent help(QEvent::ToolTip, title->rect().center(), title->mapToGlobal(title->rect().center()));
+    QApplication::sendEvent(title, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    const QStringList lines = QToolTip::text().split(QLatin1Char('\n'));
+    EXPECT_GT(lines.size(), 1);
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), screenWidth - 48) << line.toStdString();
+    EXPECT_EQ(lines.join(QString()), QString::fromStdString(name));
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("14.png")));
+    QToolTip::hideText();
 }
 
 TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)

@@ -91,6 +91,35 @@ TEST(TooltipMachine, ANewTextUnderTheMouseKeepsTheBalloonsTiming)
     EXPECT_TRUE(tips.shown(milliseconds(1300)));
 }
 
+// A tree's balloon speaks of the row under the mouse: going on to another row moves it to the mouse, whether the
+// row gives it a new text or the same; a text that changes under the resting mouse (the progress bar) keeps
+// the balloon where it stands.
+TEST(TooltipMachine, ABalloonFollowsTheMouseToAnotherRow)
+{
+    const int tree = 3;
+    TooltipMachine tips;
+    tips.setShowDelay(milliseconds(0));
+    EXPECT_FALSE(tips.tick(&tree, "/a/one.png", true, milliseconds(0), 1).placeAgain) << "a new balloon";
+    EXPECT_FALSE(tips.tick(&tree, "", true, milliseconds(10), 1).placeAgain) << "resting on the row";
+
+    TooltipMachine::Change change = tips.tick(&tree, "/a/two.png", true, milliseconds(20), 2);
+    EXPECT_TRUE(change.balloonChanged);
+    EXPECT_TRUE(change.placeAgain);
+    EXPECT_EQ(tips.text(), "/a/two.png");
+
+    change = tips.tick(&tree, "", true, milliseconds(30), 3); // a folder row: the same text, its legend
+    EXPECT_FALSE(change.balloonChanged);
+    EXPECT_TRUE(change.placeAgain);
+
+    change = tips.tick(&tree, "/a/two.png|2 left", true, milliseconds(40), 3);
+    EXPECT_TRUE(change.balloonChanged);
+    EXPECT_FALSE(change.placeAgain) << "the same row, a new text";
+
+    EXPECT_FALSE(tips.tick(add, "Add.", true, milliseconds(50), 0).placeAgain) << "another control";
+    EXPECT_FALSE(tips.tick(nullptr, "", true, milliseconds(60), 0).placeAgain);
+    EXPECT_FALSE(tips.tick(nullptr, "", true, milliseconds(70), 5).placeAgain) << "no balloon to move";
+}
+
 TEST(TooltipMachine, AControlWithoutATextHasNoBalloonUntilItGetsOne)
 {
     TooltipMachine tips;
