@@ -151,12 +151,22 @@ void FileChooserDialog::buildWidgets(const QString& title, const QStringList& fi
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &FileChooserDialog::reject);
 
-    m_message = new QLabel(this);
+    // Why the dialog stayed, beside a warning sign, until the next step succeeds.
+    m_messageRow = new QWidget(this);
+    auto* sign = new QLabel(m_messageRow);
+    const int signSize = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(signSize, signSize));
+    sign->setAlignment(Qt::AlignTop);
+    m_message = new QLabel(m_messageRow);
     m_message->setObjectName(QStringLiteral("messageLabel"));
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setForegroundRole(QPalette::BrightText);
-    m_message->setVisible(false);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* messageLayout = new QHBoxLayout(m_messageRow);
+    messageLayout->setContentsMargins(0, 0, 0, 0);
+    messageLayout->addWidget(sign);
+    messageLayout->addWidget(m_message, 1);
+    m_messageRow->setVisible(false);
 
     auto* top = new QHBoxLayout;
     top->addWidget(lookIn);
@@ -173,7 +183,7 @@ void FileChooserDialog::buildWidgets(const QString& title, const QStringList& fi
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_message);
+    layout->addWidget(m_messageRow);
     layout->addLayout(bottom);
 
     // Room for the columns at the font in use, within the screen.
@@ -182,13 +192,18 @@ void FileChooserDialog::buildWidgets(const QString& title, const QStringList& fi
     if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
-    m_list->setFocus();
+    // As in the system's dialogs, a name can be typed at once (over the proposed one); a folder is picked in
+    // the list.
+    if (setup.purpose == ChooserPurpose::Folder)
+        m_list->setFocus();
+    else
+        m_name->setFocus();
 }
 
 void FileChooserDialog::say(const std::string& message)
 {
     m_message->setText(QString::fromStdString(message));
-    m_message->setVisible(!message.empty());
+    m_messageRow->setVisible(!message.empty());
 }
 
 void FileChooserDialog::takeStep(const ChooserStep& step)
@@ -224,10 +239,12 @@ void FileChooserDialog::shown()
     m_up->setEnabled(m_chooser.canGoUp());
     // The proposed name stands again in every folder entered ("<Entire Folder>" picks the folder shown).
     m_name->setText(QString::fromStdString(m_chooser.setup().proposedName));
+    m_name->selectAll();
     m_textFromSelection.clear();
     if (m_model->rowCount() > 0)
         m_list->selectionModel()->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
     m_list->scrollToTop();
+    m_columnWidths = columnWidths();
     fitColumns();
 }
 
@@ -235,7 +252,8 @@ void FileChooserDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Wide enough for the longest name where the screen has the room.
-    const int needed = columnsWidth() + width() - m_list->viewport()->width() + 4;
+    const int needed
+        = m_columnWidths[0] + m_columnWidths[1] + m_columnWidths[2] + width() - m_list->viewport()->width() + 4;
     if (needed > width()) {
         int most = needed;
         if (const QScreen* shownOn = screen())
@@ -249,12 +267,6 @@ void FileChooserDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     fitColumns();
-}
-
-int FileChooserDialog::columnsWidth() const
-{
-    const std::array<int, 3> widths = columnWidths();
-    return widths[0] + widths[1] + widths[2];
 }
 
 std::array<int, 3> FileChooserDialog::columnWidths() const
@@ -282,7 +294,7 @@ void FileChooserDialog::fitColumns()
 {
     // Every name whole (dump names differ at their ends): Name fits the longest and takes the room left, the
     // list scrolls sideways when the dialog is narrower; Size and Modified fit theirs.
-    const std::array<int, 3> widths = columnWidths();
+    const std::array<int, 3>& widths = m_columnWidths;
     QHeaderView* header = m_list->header();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->resizeSection(0, std::max(widths[0], m_list->viewport()->width() - widths[1] - widths[2]));

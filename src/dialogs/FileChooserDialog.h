@@ -46,7 +46,6 @@ private:
     void shown(); // a folder was entered: list, location, name box and Up follow
     void fitColumns();
     [[nodiscard]] std::array<int, 3> columnWidths() const; // what Name, Size and Modified need
-    [[nodiscard]] int columnsWidth() const;
     void selectionChanged();
     void goUp();
     void activateCurrent();
@@ -63,7 +62,9 @@ private:
     QLineEdit* m_name = nullptr;
     QComboBox* m_filter = nullptr;
     QPushButton* m_accept = nullptr;
+    QWidget* m_messageRow = nullptr;
     QLabel* m_message = nullptr;
+    std::array<int, 3> m_columnWidths{}; // of the rows shown
     // The name box's text as the selection last put it there; another text is a typed one.
     QString m_textFromSelection;
 };

@@ -133,7 +133,7 @@ std::string FileChooser::problemText(const BrowsedFolder& browsed, const std::st
         break;
     case BrowsedFolder::Status::Missing:
         text = "The folder " + shown;
-        text += " does not exist (any more).";
+        text += " does not exist.";
         break;
     case BrowsedFolder::Status::NotAFolder:
         text = shown + " is not a folder.";
@@ -206,6 +206,17 @@ ChooserStep FileChooser::refresh()
 
 std::string FileChooser::pathOf(const std::string& typed) const
 {
+    // What the user typed over a shown path stands for the bytes shown there: the shown folder at its start,
+    // or a listed name as its first component.
+    const std::string shown = shownFolder();
+    if (!m_folder.empty() && typed.starts_with(shown)
+        && (typed.size() == shown.size() || isSeparator(typed[shown.size()]) || isSeparator(shown.back())))
+        return cleanChooserPath(m_folder + typed.substr(shown.size()), {});
+    const std::size_t end = std::find_if(typed.begin(), typed.end(), isSeparator) - typed.begin();
+    if (end > 0 && modFiles::detail::rootLength(typed) == 0) {
+        if (const ChooserRow* row = rowShown(typed.substr(0, end)))
+            return cleanChooserPath(row->name + typed.substr(end), m_folder);
+    }
     return cleanChooserPath(typed, m_folder);
 }
 
@@ -325,6 +336,19 @@ ChooserStep FileChooser::acceptOneName(const std::string& name)
     const std::uint32_t attributes = modFiles::PathAttributes(path);
     if ((attributes & modFiles::kAttrDirectory) != 0)
         return m_setup.purpose == ChooserPurpose::Folder ? done(path) : show(path);
+    // Wildcards that name nothing list what they take, as the system's dialogs do.
+    if (attributes == 0 && m_setup.purpose != ChooserPurpose::Folder && name.find_first_of("*?") != std::string::npos
+        && std::none_of(name.begin(), name.end(), isSeparator)) {
+        std::vector<std::string> patterns;
+        for (std::size_t start = 0; start < name.size();) {
+            const std::size_t end = std::min(name.find_first_of(" ;", start), name.size());
+            if (end > start)
+                patterns.push_back(name.substr(start, end - start));
+            start = end + 1;
+        }
+        setPatterns(std::move(patterns));
+        return refresh();
+    }
     const std::string folder = parentFolder(path);
     const std::string last = modFiles::detail::lastComponent(path);
     switch (m_setup.purpose) {

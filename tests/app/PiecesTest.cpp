@@ -38,7 +38,7 @@ TEST(Pictures, HaveTheirSizesAndNineDistinctIcons)
     EXPECT_FALSE(Pictures::windowIcon().pixmap(16, 16).isNull());
 }
 
-// On Windows the toolkit's file dialog keeps its state in the registry whatever the paths say (not mended yet).
+// On Windows the toolkit's settings are the registry whatever the paths say (the program's own dialogs write none).
 #ifndef _WIN32
 TEST(ToolkitSettings, StayInTheSessionFolder)
 {

@@ -236,6 +236,28 @@ TEST(FileChooserDialog, ATypedLocationIsShownAndAWrongOneSaysWhy)
     EXPECT_EQ(keptTyping, fromNativePath(inside(dir, "nowhere")));
 }
 
+// As a user with the keyboard (and the run under Wine) does it: the folder's path typed over the proposed
+// name, Enter opens it, Enter again takes the whole folder.
+TEST(FileChooserDialog, APathTypedIntoTheNameBoxOpensAndEnterTakesTheFolder)
+{
+    TempFolder dir;
+    dir.write("deep/er/t.png", "x");
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(dir.path());
+    bool focusedOnName = false;
+    const auto poll = whenDialogShows([&](FileChooserDialog* dialog) {
+        auto* name = part<QLineEdit>(dialog, "fileNameEdit");
+        focusedOnName = QApplication::focusWidget() == name;
+        QTest::keyClicks(name, fromNativePath(inside(dir, "deep/er")));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_EQ(dialog->chooser().folder(), inside(dir, "deep/er"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(showAddDialog(dialogs), "<Entire Folder>");
+    EXPECT_EQ(dialogs.Folder(), inside(dir, "deep/er"));
+    EXPECT_TRUE(focusedOnName);
+}
+
 TEST(FileChooserDialog, AVanishedOrUnreadableFolderGivesAClearMessageAndLosesNothing)
 {
     TempFolder dir;

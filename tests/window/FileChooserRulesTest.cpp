@@ -130,6 +130,12 @@ TEST_F(FileChooserRules, TheProposedNameGivesTheShownFolderAndFilesComeBackWithT
         EXPECT_EQ(step.names, typed.names) << typed.text;
     }
     EXPECT_EQ(chooser.accept("\"a.PNG\" \"sub\"", {}).kind, Kind::Stay);
+
+    // Wildcards typed list what they take.
+    EXPECT_EQ(chooser.accept("*.txt", {}).kind, Kind::Entered);
+    EXPECT_EQ(shownNames(chooser), (std::vector<std::string>{"notes.txt", "sub"}));
+    EXPECT_EQ(chooser.accept("*.png *.txt", {}).kind, Kind::Entered);
+    EXPECT_EQ(shownNames(chooser), (std::vector<std::string>{"a.PNG", "b.png", "notes.txt", "sub"}));
     EXPECT_EQ(chooser.accept("", {}).kind, Kind::Stay);
 
     // A folder, by name or selected alone, is entered.
@@ -176,6 +182,16 @@ TEST_F(FileChooserRules, NamesThatAreNotUtf8ComeBackAsTheirBytes)
     EXPECT_EQ(chooser.shownFolder(), shownAsQuestionMarks(path(folder)));
     step = chooser.accept("<Entire Folder>", {});
     EXPECT_EQ(step.folder, path(folder));
+
+    // Typed over what is shown: the shown folder's text, or a listed name, stands for its bytes.
+    step = chooser.accept(chooser.shownFolder() + "/x.png", {});
+    ASSERT_EQ(step.kind, Kind::Done);
+    EXPECT_EQ(step.folder, path(folder));
+    EXPECT_EQ(step.names, std::vector<std::string>{"x.png"});
+    ASSERT_EQ(chooser.goTo(chooser.shownFolder() + "/..").kind, Kind::Entered);
+    EXPECT_EQ(chooser.folder(), m_dir.path());
+    ASSERT_EQ(chooser.goTo("dir?").kind, Kind::Entered);
+    EXPECT_EQ(chooser.folder(), path(folder));
 
     ChooserSetup setup;
     setup.purpose = ChooserPurpose::Folder;
