@@ -114,9 +114,14 @@ std::string showAddDialog(clsInterface_CommonDialogs& dialogs)
         QStringLiteral("Select Texture Files or Folder"), clsInterface_CommonDialogs::kEntireFolder, true, true);
 }
 
+std::string under(const std::string& folder, const std::string& name)
+{
+    return modFiles::AddBackslash(folder) + name;
+}
+
 std::string inside(const TempFolder& dir, const std::string& name)
 {
-    return modFiles::AddBackslash(dir.path()) + name;
+    return under(dir.path(), name);
 }
 
 TEST(FileChooserDialog, KeepingTheProposedNameGivesTheShownFolder)
@@ -196,7 +201,7 @@ TEST(FileChooserDialog, KeysEnterFoldersGoUpAndFindNames)
         // Double-click enters too; the proposed name stands again there.
         doubleClick(view, rowShown(dialog, QStringLiteral("deeper")));
         proposedAgain = nameBox(dialog);
-        EXPECT_EQ(dialog->chooser().folder(), inside(dir, "inner/deeper"));
+        EXPECT_EQ(dialog->chooser().folder(), under(inside(dir, "inner"), "deeper"));
         QTest::keyClick(view, Qt::Key_Backspace);
         afterBackspace = dialog->chooser().folder();
         // Enter on a file chooses it.
@@ -247,14 +252,14 @@ TEST(FileChooserDialog, APathTypedIntoTheNameBoxOpensAndEnterTakesTheFolder)
     bool focusedOnName = false;
     const auto poll = whenDialogShows([&](FileChooserDialog* dialog) {
         auto* name = part<QLineEdit>(dialog, "fileNameEdit");
-        focusedOnName = QApplication::focusWidget() == name;
-        QTest::keyClicks(name, fromNativePath(inside(dir, "deep/er")));
+        focusedOnName = dialog->focusWidget() == name;
+        QTest::keyClicks(name, fromNativePath(under(inside(dir, "deep"), "er")));
         QTest::keyClick(name, Qt::Key_Return);
-        EXPECT_EQ(dialog->chooser().folder(), inside(dir, "deep/er"));
+        EXPECT_EQ(dialog->chooser().folder(), under(inside(dir, "deep"), "er"));
         QTest::keyClick(name, Qt::Key_Return);
     });
     EXPECT_EQ(showAddDialog(dialogs), "<Entire Folder>");
-    EXPECT_EQ(dialogs.Folder(), inside(dir, "deep/er"));
+    EXPECT_EQ(dialogs.Folder(), under(inside(dir, "deep"), "er"));
     EXPECT_TRUE(focusedOnName);
 }
 
