@@ -46,7 +46,7 @@ QString acceptCaption(ChooserPurpose purpose)
 ChooserSetup withFilter(ChooserSetup setup, const QStringList& filters)
 {
     if (!filters.isEmpty())
-        setup.patterns = patternsOfFilter(filters.front());
+        setup.patterns = patternsOfFilter(filters.front().toStdString());
     return setup;
 }
 
@@ -57,17 +57,6 @@ bool isEnter(const QKeyEvent* key)
 }
 
 } // namespace
-
-std::vector<std::string> patternsOfFilter(const QString& filter)
-{
-    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
-    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
-    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
-    std::vector<std::string> out;
-    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        out.push_back(pattern.toStdString());
-    return out;
-}
 
 FileChooserDialog::FileChooserDialog(QWidget* parent, ChooserSetup setup, const QString& title,
     const QStringList& filters, const std::string& folder, FileChooser::FileSystem fileSystem)
@@ -335,7 +324,7 @@ void FileChooserDialog::activateCurrent()
 
 void FileChooserDialog::filterChosen(int index)
 {
-    m_chooser.setPatterns(patternsOfFilter(m_filter->itemText(index)));
+    m_chooser.setPatterns(patternsOfFilter(m_filter->itemText(index).toStdString()));
     takeStep(m_chooser.refresh());
 }
 

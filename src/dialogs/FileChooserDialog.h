@@ -68,7 +68,3 @@ private:
     // The name box's text as the selection last put it there; another text is a typed one.
     QString m_textFromSelection;
 };
-
-// The patterns of a filter in Qt's form: "Texture Files (*.png *.bmp)" gives *.png and *.bmp; a filter
-// without brackets is its own patterns.
-[[nodiscard]] std::vector<std::string> patternsOfFilter(const QString& filter);

@@ -440,6 +440,22 @@ void FileChooser::sortBy(ChooserColumn column, bool ascending)
     });
 }
 
+std::vector<std::string> patternsOfFilter(const std::string& filter)
+{
+    const std::size_t open = filter.rfind('(');
+    const std::size_t close = filter.rfind(')');
+    const bool bracketed = open != std::string::npos && close != std::string::npos && close > open;
+    const std::string patterns = bracketed ? filter.substr(open + 1, close - open - 1) : filter;
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start < patterns.size();) {
+        const std::size_t end = std::min(patterns.find(' ', start), patterns.size());
+        if (end > start)
+            out.push_back(patterns.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 std::string chooserSizeText(std::uint64_t size)
 {
     if (size < 1024)

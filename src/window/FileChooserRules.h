@@ -135,6 +135,9 @@ private:
 
 // --- Rules of paths and texts the chooser shares with its widget -------------------------------------------
 
+// The patterns of a filter as the dialogs list it: "Texture Files (*.png *.bmp)" gives *.png and *.bmp; a
+// filter without brackets is its own patterns.
+[[nodiscard]] std::vector<std::string> patternsOfFilter(const std::string& filter);
 // A size as the list shows it: "0 bytes", "1 byte", "999 bytes", "1.0 KiB", "2.5 MiB" ...
 [[nodiscard]] std::string chooserSizeText(std::uint64_t size);
 // Several names for the name box: each in quotes, separated by a blank. And back: the names typed (a text

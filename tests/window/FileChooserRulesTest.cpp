@@ -353,6 +353,11 @@ TEST(FileChooserTexts, PathsAreCleanedAndNamesQuoted)
     for (const Case& c : cases)
         EXPECT_EQ(cleanChooserPath(c.path, c.relativeTo), c.cleaned) << c.path << " in " << c.relativeTo;
 
+    EXPECT_EQ(patternsOfFilter("Texture Files (*.png)"), std::vector<std::string>{"*.png"});
+    EXPECT_EQ(patternsOfFilter("Pictures (*.png  *.bmp)"), (std::vector<std::string>{"*.png", "*.bmp"}));
+    EXPECT_EQ(patternsOfFilter("*.txt"), std::vector<std::string>{"*.txt"});
+    EXPECT_TRUE(patternsOfFilter("").empty());
+
     EXPECT_EQ(namesTyped(quotedNames({"a b.png", "c.png"})), (std::vector<std::string>{"a b.png", "c.png"}));
     EXPECT_EQ(namesTyped("one name.png"), std::vector<std::string>{"one name.png"});
     EXPECT_EQ(namesTyped("\"a\" \"b"), (std::vector<std::string>{"a", "b"}));
