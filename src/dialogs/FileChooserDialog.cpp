@@ -225,6 +225,7 @@ void FileChooserDialog::shown()
 {
     m_model->reload();
     m_location->setText(QString::fromStdString(m_chooser.shownFolder()));
+    m_location->setPlaceholderText(m_chooser.inDrivesView() ? QStringLiteral("Drives") : QString());
     m_up->setEnabled(m_chooser.canGoUp());
     // The proposed name stands again in every folder entered ("<Entire Folder>" picks the folder shown).
     m_name->setText(QString::fromStdString(m_chooser.setup().proposedName));

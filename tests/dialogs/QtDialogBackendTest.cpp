@@ -419,6 +419,27 @@ TEST(FileChooserDialog, NamesThatAreNotUtf8CanBeChosenAndEntered)
 }
 #endif
 
+#ifdef _WIN32
+// Above a drive's root the drives are listed, from the file services; each can be entered again.
+TEST(FileChooserDialog, UpFromADrivesRootListsTheDrives)
+{
+    FileChooserDialog dialog(nullptr, {}, QStringLiteral("Open"), {}, "C:\\");
+    dialog.show();
+    ASSERT_EQ(dialog.chooser().folder(), "C:\\");
+    auto* up = part<QToolButton>(&dialog, "upButton");
+    ASSERT_TRUE(up->isEnabled());
+    QTest::mouseClick(up, Qt::LeftButton);
+    EXPECT_TRUE(dialog.chooser().inDrivesView());
+    EXPECT_FALSE(up->isEnabled());
+    EXPECT_EQ(part<QLineEdit>(&dialog, "locationEdit")->placeholderText(), QStringLiteral("Drives"));
+    QTreeView* view = list(&dialog);
+    view->setFocus();
+    view->setCurrentIndex(rowShown(&dialog, QStringLiteral("C:")));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(dialog.chooser().folder(), "C:\\");
+}
+#endif
+
 TEST(FileChooserDialog, SavingAsksBeforeReplacingAndAddsTheExtension)
 {
     TempFolder dir;
