@@ -160,7 +160,7 @@ TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress
     hover("cmdAdd0");
     QPointer<BalloonTip> shown = tips().balloon();
     ASSERT_FALSE(shown.isNull());
-    QTRY_VERIFY(shown->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return shown->isVisible(); }, 5000));
 
     // A dialog or message box takes the activation: the balloon must not stand over it.
     QWidget other;
@@ -172,7 +172,7 @@ TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     hover("cmdAdd0");
-    QTRY_VERIFY(shown->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return shown->isVisible(); }, 5000));
     {
         QDialog box(m_window.get());
         box.setModal(true);
@@ -182,7 +182,7 @@ TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress
         EXPECT_FALSE(shown->isVisible());
     }
     hover("cmdAdd0");
-    QTRY_VERIFY(shown->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return shown->isVisible(); }, 5000));
 
     // A press on the control puts the balloon away for as long as the mouse stays on it.
     QTest::mousePress(button(QStringLiteral("cmdAdd0")), Qt::LeftButton);
@@ -194,7 +194,7 @@ TEST_F(TooltipTest, TheBalloonShowsOnlyWhileTheWindowIsActiveAndGoesAwayOnAPress
     EXPECT_EQ(tips().balloon(), shown.data());
     hover("cmdClear0");
     EXPECT_TRUE(shown.isNull());
-    QTRY_VERIFY(tips().balloon() && tips().balloon()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return tips().balloon() && tips().balloon()->isVisible(); }, 5000));
 }
 
 TEST_F(TooltipTest, ClearingTheHoveredListTakesItsLegendAwayForGood)
