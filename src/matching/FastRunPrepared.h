@@ -110,6 +110,7 @@ struct IdentityId
     friend auto operator<=>(const IdentityId&, const IdentityId&) = default;
 };
 
+// The preparation's result: built by its stages one after the other, then read by the walk.
 struct PreparedRun
 {
     PreparedRun(PathLists lists, uint8_t tolerance, bool ignoreStretch)
