@@ -93,6 +93,22 @@ enum class CodeKind
     Distances, // begins no code), or for distances none at all (a distance used is refused)
 };
 
+constexpr std::array<uint8_t, 256> kReversedBytes = [] {
+    std::array<uint8_t, 256> reversed{};
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned k = 0; k < 8; ++k)
+            reversed[b] |= static_cast<uint8_t>(((b >> k) & 1u) << (7 - k));
+    }
+    return reversed;
+}();
+
+// A code of len bits (at most 15), its bits in the reverse order: the order the stream gives them in.
+inline uint32_t reversedCode(uint32_t code, int len)
+{
+    const uint32_t both = uint32_t{kReversedBytes[code & 0xFF]} << 8 | kReversedBytes[(code >> 8) & 0xFF];
+    return both >> (16 - len);
+}
+
 // Builds code from lengths[0, n); false where zlib's inflate_table refuses the set.
 template <int Bits, int Symbols>
 bool buildCode(HuffmanCode<Bits, Symbols>& code, const uint8_t* lengths, int n, CodeKind kind)
@@ -116,8 +132,6 @@ bool buildCode(HuffmanCode<Bits, Symbols>& code, const uint8_t* lengths, int n, 
     }
     if (left > 0 && (kind == CodeKind::Lengths || longest != 1))
         return false; // incomplete
-    if (left > 0 || longest > Bits)
-        code.table.fill(0); // else every entry is written below
     std::array<uint16_t, kMaxBits + 2> offset{};
     for (int len = 1; len <= kMaxBits; ++len)
         offset[len + 1] = static_cast<uint16_t>(offset[len] + code.count[len]);
@@ -126,17 +140,20 @@ bool buildCode(HuffmanCode<Bits, Symbols>& code, const uint8_t* lengths, int n, 
             code.sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
     }
     // Canonical codes in order of length then symbol, written into the table bit-reversed (the stream's order).
+    // The table grows by doubling: once the codes of up to len - 1 bits fill its first 2^(len-1) entries, those
+    // are copied to the next 2^(len-1) (a code repeats every 2^length entries), and the codes of len bits go in
+    // the places no shorter code has. Places no code of up to Bits bits reaches stay 0.
+    static_assert(Bits <= kMaxBits);
+    code.table[0] = code.table[1] = 0;
     uint32_t next = 0;
     int index = 0;
-    for (int len = 1; len <= std::min(Bits, kMaxBits); ++len) {
-        for (int k = 0; k < code.count[len]; ++k, ++index, ++next) {
-            uint32_t reversed = 0;
-            for (int b = 0; b < len; ++b)
-                reversed |= ((next >> b) & 1u) << (len - 1 - b);
-            const uint32_t entry = code.meanings[code.sorted[index]] | static_cast<uint32_t>(len);
-            for (uint32_t at = reversed; at < code.table.size(); at += 1u << len)
-                code.table[at] = entry;
+    for (int len = 1; len <= Bits; ++len) {
+        if (len > 1) {
+            const std::size_t half = std::size_t{1} << (len - 1);
+            std::memcpy(code.table.data() + half, code.table.data(), half * sizeof(code.table[0]));
         }
+        for (int k = 0; k < code.count[len]; ++k, ++index, ++next)
+            code.table[reversedCode(next, len)] = code.meanings[code.sorted[index]] | static_cast<uint32_t>(len);
         next <<= 1;
     }
     return true;
