@@ -1,5 +1,7 @@
 #include "png/Adler32.h"
 
+#include "png/Adler32Chunks.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -14,11 +16,14 @@ constexpr uint32_t kBase = 65521;
 // a multiple of 16.
 constexpr std::size_t kBlock = 5552;
 
+} // namespace
+
 #if defined(__SSE2__)
-// Adds the 16-byte chunks of one block to the sums: over a chunk b0 .. b15, s1 grows by their sum and s2 by
-// 16 times s1 before the chunk plus 16 b0 + 15 b1 + ... + 1 b15.
-void addChunks(const uint8_t* p, std::size_t chunks, uint32_t& s1, uint32_t& s2)
+// Over a 16-byte chunk b0 .. b15, s1 grows by their sum and s2 by 16 times s1 before the chunk plus 16 b0 +
+// 15 b1 + ... + 1 b15.
+void addAdler32ChunksSse2(const uint8_t* p, std::size_t n, uint32_t& s1, uint32_t& s2)
 {
+    const std::size_t chunks = n / 16;
     const __m128i zero = _mm_setzero_si128();
     const __m128i weightsLow = _mm_set_epi16(9, 10, 11, 12, 13, 14, 15, 16);
     const __m128i weightsHigh = _mm_set_epi16(1, 2, 3, 4, 5, 6, 7, 8);
@@ -43,10 +48,10 @@ void addChunks(const uint8_t* p, std::size_t chunks, uint32_t& s1, uint32_t& s2)
 }
 #endif
 
-} // namespace
-
-uint32_t Adler32(std::span<const uint8_t> bytes, uint32_t adler)
+uint32_t Adler32By(VectorWay way, std::span<const uint8_t> bytes, uint32_t adler)
 {
+    if (!vectorWayRuns(way))
+        way = VectorWay::Plain;
     uint32_t s1 = adler & 0xFFFFu;
     uint32_t s2 = adler >> 16;
     const uint8_t* p = bytes.data();
@@ -54,12 +59,21 @@ uint32_t Adler32(std::span<const uint8_t> bytes, uint32_t adler)
     while (left > 0) {
         std::size_t n = std::min(left, kBlock);
         left -= n;
-#if defined(__SSE2__)
-        const std::size_t chunks = n / 16;
-        addChunks(p, chunks, s1, s2);
-        p += chunks * 16;
-        n -= chunks * 16;
+        std::size_t chunked = 0;
+#if defined(QUILLON_PNG_AVX)
+        if (way == VectorWay::Avx) {
+            chunked = n / 32 * 32;
+            addAdler32ChunksAvx(p, chunked, s1, s2);
+        }
 #endif
+#if defined(__SSE2__)
+        if (way == VectorWay::Sse2) {
+            chunked = n / 16 * 16;
+            addAdler32ChunksSse2(p, chunked, s1, s2);
+        }
+#endif
+        p += chunked;
+        n -= chunked;
         for (; n > 0; --n) {
             s1 += *p++;
             s2 += s1;
@@ -68,4 +82,9 @@ uint32_t Adler32(std::span<const uint8_t> bytes, uint32_t adler)
         s2 %= kBase;
     }
     return (s2 << 16) | s1;
+}
+
+uint32_t Adler32(std::span<const uint8_t> bytes, uint32_t adler)
+{
+    return Adler32By(fastestVectorWay(), bytes, adler);
 }

@@ -108,75 +108,30 @@ void unfilterRowPlain(uint8_t filterType, uint8_t* row, const uint8_t* prev, std
     }
 }
 
-namespace {
-
-#if defined(QUILLON_UNFILTER_AVX)
-// Asked once: the processor does not change under a running program.
-bool processorRunsAvx()
+void unfilterRowBy(VectorWay way, uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step)
 {
-    static const bool runs = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return runs;
-}
-#endif
-
-} // namespace
-
-bool unfilterPathRuns(UnfilterPath path)
-{
-    switch (path) {
-    case UnfilterPath::Plain:
-        return true;
-    case UnfilterPath::Sse2:
-#if defined(__SSE2__)
-        return true;
-#else
-        return false;
-#endif
-    case UnfilterPath::Avx:
-#if defined(QUILLON_UNFILTER_AVX)
-        return processorRunsAvx();
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-void unfilterRowBy(
-    UnfilterPath path, uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step)
-{
-#if defined(QUILLON_UNFILTER_AVX)
-    if (path == UnfilterPath::Avx && processorRunsAvx()) {
+    if (!vectorWayRuns(way))
+        way = VectorWay::Plain;
+    switch (way) {
+#if defined(QUILLON_PNG_AVX)
+    case VectorWay::Avx:
         unfilterRowAvx(filterType, row, prev, length, step);
         return;
-    }
 #endif
 #if defined(__SSE2__)
-    if (path == UnfilterPath::Sse2) {
+    case VectorWay::Sse2:
         unfilterRowSse2(filterType, row, prev, length, step);
         return;
-    }
 #endif
-    (void)path;
-    unfilterRowPlain(filterType, row, prev, length, step);
+    default:
+        unfilterRowPlain(filterType, row, prev, length, step);
+        return;
+    }
 }
 
 void unfilterRow(uint8_t filterType, uint8_t* row, const uint8_t* prev, std::size_t length, int step)
 {
-#if defined(QUILLON_UNFILTER_AVX)
-    if (processorRunsAvx()) {
-        unfilterRowAvx(filterType, row, prev, length, step);
-        return;
-    }
-#endif
-#if defined(__SSE2__)
-    unfilterRowSse2(filterType, row, prev, length, step);
-#else
-    unfilterRowPlain(filterType, row, prev, length, step);
-#endif
+    unfilterRowBy(fastestVectorWay(), filterType, row, prev, length, step);
 }
 
 void unfilterScanlines(uint8_t* scanlines, int32_t height, std::size_t rowBytes, int step)

@@ -83,23 +83,32 @@ std::optional<std::vector<uint8_t>> byUs(const std::vector<uint8_t>& stream, std
     return std::vector<uint8_t>(data.bytes.get(), data.bytes.get() + data.produced);
 }
 
+// By every way this processor runs.
 TEST(Adler32, AgreesWithZlibOnEveryLengthAndContent)
 {
-    std::mt19937 random(3);
-    for (const std::size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 255, 5551, 5552, 5553, 11104, 11120, 65543, 300001}) {
-        for (const int distinct : {2, 256}) {
-            const auto bytes = randomBytes(random, n, distinct);
-            EXPECT_EQ(Adler32(bytes), adler32(1, bytes.data(), static_cast<uInt>(n))) << n;
+    for (const VectorWay way : {VectorWay::Plain, VectorWay::Sse2, VectorWay::Avx}) {
+        if (!vectorWayRuns(way))
+            continue;
+        std::mt19937 random(3);
+        for (const std::size_t n :
+            {0, 1, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 255, 5551, 5552, 5553, 11104, 11120, 65543, 300001}) {
+            const std::string at = "way " + std::to_string(static_cast<int>(way)) + ", " + std::to_string(n) + " bytes";
+            for (const int distinct : {2, 256}) {
+                const auto bytes = randomBytes(random, n, distinct);
+                EXPECT_EQ(Adler32By(way, bytes), adler32(1, bytes.data(), static_cast<uInt>(n))) << at;
+            }
+            // The largest sums: every byte 255.
+            const std::vector<uint8_t> full(n, 0xFF);
+            EXPECT_EQ(Adler32By(way, full), adler32(1, full.data(), static_cast<uInt>(n))) << at;
+            // Continued from where another piece left off, from a start with both halves near the base.
+            // (zlib takes a null buffer as a request for the first value, so it gets a real one.)
+            const uint32_t start = (65520u << 16) | 65519u;
+            const uint8_t none = 0;
+            EXPECT_EQ(Adler32By(way, full, start), adler32(start, n == 0 ? &none : full.data(), static_cast<uInt>(n)))
+                << at;
         }
-        // The largest sums: every byte 255.
-        const std::vector<uint8_t> full(n, 0xFF);
-        EXPECT_EQ(Adler32(full), adler32(1, full.data(), static_cast<uInt>(n))) << n;
-        // Continued from where another piece left off, from a start with both halves near the base.
-        // (zlib takes a null buffer as a request for the first value, so it gets a real one.)
-        const uint32_t start = (65520u << 16) | 65519u;
-        const uint8_t none = 0;
-        EXPECT_EQ(Adler32(full, start), adler32(start, n == 0 ? &none : full.data(), static_cast<uInt>(n))) << n;
     }
+    EXPECT_EQ(Adler32(std::vector<uint8_t>(100, 7)), adler32(1, std::vector<uint8_t>(100, 7).data(), 100));
 }
 
 TEST(InflateData, AcceptsWhatUncompressAccepts)

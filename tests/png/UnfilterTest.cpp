@@ -77,8 +77,8 @@ TEST_P(FilterTypes, MatchThePlainDefinitionOnEveryPath)
         lengths.push_back(length);
     lengths.push_back(1023);
     lengths.push_back(3 * 1024 + 5);
-    for (UnfilterPath path : {UnfilterPath::Plain, UnfilterPath::Sse2, UnfilterPath::Avx}) {
-        if (!unfilterPathRuns(path))
+    for (VectorWay path : {VectorWay::Plain, VectorWay::Sse2, VectorWay::Avx}) {
+        if (!vectorWayRuns(path))
             continue;
         for (std::size_t length : lengths) {
             for (unsigned range : {256u, 4u}) {
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Unfilter, FilterTypes,
 #if defined(__SSE2__)
 TEST(Unfilter, TheVectorPathRunsWhereTheBuildHasIt)
 {
-    EXPECT_TRUE(unfilterPathRuns(UnfilterPath::Sse2));
+    EXPECT_TRUE(vectorWayRuns(VectorWay::Sse2));
 }
 #endif
 
