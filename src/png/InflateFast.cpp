@@ -191,7 +191,7 @@ public:
         uint64_t word = 0;
         std::memcpy(&word, m_in, 8);
         m_bits |= word << m_count;
-        m_in += (63 - m_count) >> 3;
+        m_in += static_cast<unsigned>(63 - m_count) >> 3; // unsigned: no sign extension
         m_count |= 56;
     }
     [[nodiscard]] uint32_t peek(int n) const { return static_cast<uint32_t>(m_bits & ((uint64_t{1} << n) - 1)); }
@@ -199,6 +199,13 @@ public:
     {
         m_bits >>= n;
         m_count -= n;
+    }
+    // drop for a table entry whose low six bits are its code's length (a code without extra bits): the shift
+    // takes them as they are, one step less between one look-up and the next.
+    void dropCodeOf(uint32_t entry)
+    {
+        m_bits >>= (entry & 63);
+        m_count -= static_cast<int>(entry & 15);
     }
     uint32_t take(int n)
     {
@@ -234,15 +241,10 @@ private:
     int m_past = 0; // zero bytes read past the end, still among m_bits
 };
 
-// The meaning of the code at the reader; kRefused where the bits begin no code.
-template <int Bits, int Symbols> inline uint32_t decode(BitReader& in, const HuffmanCode<Bits, Symbols>& code)
+// The meaning of a code longer than the table at the reader, or kRefused where the bits begin no code:
+// canonical decoding, one bit at a time.
+template <int Bits, int Symbols> uint32_t decodeBeyondTable(BitReader& in, const HuffmanCode<Bits, Symbols>& code)
 {
-    const uint32_t entry = code.table[in.peek(Bits)];
-    if ((entry & 15) != 0) {
-        in.drop(static_cast<int>(entry & 15));
-        return entry;
-    }
-    // Longer than the table, or no code: canonical decoding, one bit at a time.
     const uint64_t bits = in.bits();
     int value = 0;
     int first = 0;
@@ -261,16 +263,31 @@ template <int Bits, int Symbols> inline uint32_t decode(BitReader& in, const Huf
     return meaning::kRefused;
 }
 
+// The meaning of the code at the reader; kRefused where the bits begin no code.
+template <int Bits, int Symbols> inline uint32_t decode(BitReader& in, const HuffmanCode<Bits, Symbols>& code)
+{
+    const uint32_t entry = code.table[in.peek(Bits)];
+    if ((entry & 15) != 0) {
+        in.drop(static_cast<int>(entry & 15));
+        return entry;
+    }
+    return decodeBeyondTable(in, code);
+}
+
 // decode for the literal/length code, where most codes are literals found in the table: for those the literal
 // flag alone is tested (it is never set in an entry without a length).
 inline uint32_t decodeLiteralFirst(BitReader& in, const LitCode& code)
 {
     const uint32_t entry = code.table[in.peek(kLitBits)];
     if ((entry & meaning::kLiteral) != 0) {
+        in.dropCodeOf(entry);
+        return entry;
+    }
+    if ((entry & 15) != 0) { // the entry already looked up, not again
         in.drop(static_cast<int>(entry & 15));
         return entry;
     }
-    return decode(in, code);
+    return decodeBeyondTable(in, code);
 }
 
 } // namespace
