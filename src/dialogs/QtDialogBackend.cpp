@@ -3,12 +3,12 @@
 #include "dialogs/FileChooserDialog.h"
 #include "dialogs/NativePath.h"
 #include "files/modFiles.h"
+#include "window/FileChooserRules.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,14 +79,20 @@ int QtDialogBackend::runProperties(QWidget* owner, const std::string& fileName)
     // The error numbers of the shell call this stands in for: 2 file not found.
     constexpr int kFileNotFound = 2;
     constexpr int kShown = 42;
-    const QFileInfo info(fromNative(fileName));
-    if (fileName.empty() || !info.exists())
+    // Looked up through the file services, so that a name that is not UTF-8 is found too.
+    const modFiles::FoundFile found = fileName.empty() ? modFiles::FoundFile{} : modFiles::findFile(fileName);
+    if (found.kind == modFiles::FoundFile::Kind::Missing)
         return kFileNotFound;
+    const std::uint32_t attributes = modFiles::PathAttributes(fileName);
+    const bool isFolder = (attributes & modFiles::kAttrDirectory) != 0;
+    const QString name = fromNative(modFiles::GetFileName(fileName));
+    const std::string parent = modFiles::GetParentFolder(fileName);
+    const std::string location = cleanChooserPath(parent, {});
 
     auto* dialog = new QDialog(owner);
     dialog->setObjectName(QStringLiteral("dlgProperties"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(info.fileName() + QStringLiteral(" Properties"));
+    dialog->setWindowTitle(name + QStringLiteral(" Properties"));
     auto* form = new QFormLayout;
     auto field = [dialog](const QString& text) {
         auto* edit = new QLineEdit(text, dialog);
@@ -94,14 +100,17 @@ int QtDialogBackend::runProperties(QWidget* owner, const std::string& fileName)
         return edit;
     };
     const QLocale locale;
-    form->addRow(QStringLiteral("Name:"), field(info.fileName()));
-    form->addRow(QStringLiteral("Location:"), field(info.absolutePath()));
-    form->addRow(QStringLiteral("Type:"), new QLabel(info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File")));
-    if (!info.isDir())
-        form->addRow(QStringLiteral("Size:"), new QLabel(locale.toString(info.size()) + QStringLiteral(" bytes")));
-    form->addRow(QStringLiteral("Modified:"), new QLabel(locale.toString(info.lastModified(), QLocale::LongFormat)));
-    form->addRow(
-        QStringLiteral("Read-only:"), new QLabel(info.isWritable() ? QStringLiteral("No") : QStringLiteral("Yes")));
+    form->addRow(QStringLiteral("Name:"), field(name));
+    form->addRow(QStringLiteral("Location:"), field(fromNative(location.empty() ? parent : location)));
+    form->addRow(QStringLiteral("Type:"), new QLabel(isFolder ? QStringLiteral("Folder") : QStringLiteral("File")));
+    if (!isFolder)
+        form->addRow(QStringLiteral("Size:"),
+            new QLabel(locale.toString(static_cast<qulonglong>(found.stamp.size)) + QStringLiteral(" bytes")));
+    form->addRow(QStringLiteral("Modified:"),
+        new QLabel(
+            locale.toString(QDateTime::fromMSecsSinceEpoch(found.stamp.modifiedNs / 1000000), QLocale::LongFormat)));
+    form->addRow(QStringLiteral("Read-only:"),
+        new QLabel((attributes & modFiles::kAttrReadOnly) != 0 ? QStringLiteral("Yes") : QStringLiteral("No")));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
     auto* layout = new QVBoxLayout(dialog);

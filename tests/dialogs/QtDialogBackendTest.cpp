@@ -513,7 +513,7 @@ TEST(FileChooserDialog, NoSettingsAreWritten)
     EXPECT_FALSE(QFile::exists(config + QStringLiteral("/QtProject.conf")));
 }
 
-TEST(QtDialogBackend, PropertiesOfAMissingFileFail)
+TEST(QtDialogBackend, PropertiesFindAFileByItsBytesAndFailForAMissingOne)
 {
     TempFolder dir;
     clsInterface_CommonDialogs dialogs;
@@ -522,6 +522,15 @@ TEST(QtDialogBackend, PropertiesOfAMissingFileFail)
     QWidget owner;
     EXPECT_GT(dialogs.ShowProperties(file, &owner), 32);
     EXPECT_NE(owner.findChild<QDialog*>(QStringLiteral("dlgProperties")), nullptr);
+#ifndef _WIN32
+    // A name that is not UTF-8 is found by its bytes.
+    const std::string odd = dir.write("odd\xff.png", "x");
+    QWidget other;
+    EXPECT_GT(dialogs.ShowProperties(odd, &other), 32);
+    auto* sheet = other.findChild<QDialog*>(QStringLiteral("dlgProperties"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), fromNativePath("odd\xff.png") + QStringLiteral(" Properties"));
+#endif
 }
 
 } // namespace
