@@ -15,6 +15,22 @@ int samplePixel(int k)
     return (k - kSumKeys) / 3;
 }
 
+// The cell extreme (by its place in FastDigest::cells) that cell key k reads.
+int cellByte(int k)
+{
+    return k - kSumKeys - kSampleKeys;
+}
+
+bool isCell(int k)
+{
+    return k >= kSumKeys + kSampleKeys;
+}
+
+bool ofKind(int k, Kinds kinds)
+{
+    return kinds == Kinds::Bytes ? k >= kSumKeys : !isCell(k);
+}
+
 bool near(uint32_t a, uint32_t b, uint64_t reach)
 {
     return (a > b ? a - b : b - a) <= reach;
@@ -47,6 +63,8 @@ bool has(const FastDigest& digest, int k)
 {
     if (k < kSumKeys)
         return k < digest.bandCount * kPerBand;
+    if (isCell(k))
+        return cellByte(k) < digest.cellRows * FastDigest::kCellColumns * 2;
     return samplePixel(k) < digest.sampleRows * FastDigest::kSampleColumns;
 }
 
@@ -54,6 +72,8 @@ uint32_t value(const FastDigest& digest, int k)
 {
     if (k < kSumKeys)
         return digest.blockSum(static_cast<std::size_t>(k));
+    if (isCell(k))
+        return digest.cells[static_cast<std::size_t>(cellByte(k))];
     const int channel = (k - kSumKeys) % 3;
     return (digest.sample(static_cast<std::size_t>(samplePixel(k))) >> (8 * channel)) & 0xFFu;
 }
@@ -68,15 +88,17 @@ uint64_t reach(int k, int width, uint8_t tolerance)
         * static_cast<uint64_t>(FastDigest::blockWidth(block, width));
 }
 
-bool withinRows(int k, int rows)
+bool withinRows(int k, int width, int rows)
 {
     if (k < kSumKeys)
         return FastDigest::bandEnd(k / kPerBand) <= rows;
+    if (isCell(k))
+        return (cellByte(k) / (FastDigest::kCellColumns * 2) + 1) * FastDigest::cellHeight(width) <= rows;
     return FastDigest::bandStart(samplePixel(k) / FastDigest::kSampleColumns) < rows;
 }
 
-std::vector<int> choose(
-    std::span<const FastDigest* const> pictures, int partnerRows, int fullRows, uint8_t tolerance, int most)
+std::vector<int> choose(std::span<const FastDigest* const> pictures, int partnerRows, int fullRows, uint8_t tolerance,
+    int most, Kinds kinds)
 {
     std::vector<int> chosen;
     const std::size_t n = pictures.size();
@@ -88,7 +110,7 @@ std::vector<int> choose(
     std::vector<std::pair<uint64_t, int>> scored;
     std::vector<uint32_t> values((n + 1) / 2);
     for (int k = 0; k < kKeys; ++k) {
-        if (!has(first, k) || !withinRows(k, fullRows))
+        if (!ofKind(k, kinds) || !has(first, k) || !withinRows(k, first.width, fullRows))
             continue;
         for (std::size_t i = 0; i < values.size(); ++i)
             values[i] = value(*pictures[2 * i], k);
@@ -98,7 +120,7 @@ std::vector<int> choose(
     if (scored.size() > kFinalists) {
         // Among them, the best of those that every partner has, so that they are not all crowded out.
         const auto partners = std::stable_partition(scored.begin() + kFinalists, scored.end(),
-            [&](const auto& key) { return withinRows(key.second, partnerRows); });
+            [&](const auto& key) { return withinRows(key.second, first.width, partnerRows); });
         scored.erase(std::min(partners, scored.begin() + 2 * kFinalists), scored.end());
     }
     std::vector<std::vector<uint32_t>> keyValues(scored.size(), std::vector<uint32_t>(n));
@@ -121,7 +143,7 @@ std::vector<int> choose(
         std::size_t best = scored.size();
         std::size_t bestLeft = left;
         for (std::size_t f = 0; f < scored.size(); ++f) {
-            if (taken[f] || (partnersOnly && !withinRows(scored[f].second, partnerRows)))
+            if (taken[f] || (partnersOnly && !withinRows(scored[f].second, first.width, partnerRows)))
                 continue;
             const auto& v = keyValues[f];
             if (chosen.empty()) {

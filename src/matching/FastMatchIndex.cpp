@@ -40,6 +40,7 @@ void FastMatchIndex::seal()
                 || (bucket.chosenOn < kLargeKeySample && n >= 4 * bucket.chosenOn))
                 chooseKeys(height, bucket);
             orderByKeys(bucket);
+            fileInBins(bucket);
         }
     }
     m_sealed = true;
@@ -58,6 +59,12 @@ void FastMatchIndex::chooseKeys(int height, Bucket& bucket) const
         sample.push_back(items[k * items.size() / n].digest.get());
     const std::vector<int> keys = digestkeys::choose(sample, rows, height, m_tolerance, kMostKeys);
     const int width = items.front().digest->width;
+    if (m_tolerance >= kBinnedFrom) {
+        const std::vector<int> binned
+            = digestkeys::choose(sample, rows, height, m_tolerance, kMostBinned, digestkeys::Kinds::Bytes);
+        bucket.binnedCount = static_cast<int>(binned.size());
+        std::copy(binned.begin(), binned.end(), bucket.binned);
+    }
     bucket.keyCount = static_cast<int>(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k) {
         bucket.keys[k] = keys[k];
@@ -83,6 +90,54 @@ void FastMatchIndex::orderByKeys(Bucket& bucket)
     }
     std::sort(bucket.items.begin(), bucket.items.end(),
         [](const SizedItem& a, const SizedItem& b) { return a.order < b.order; });
+}
+
+void FastMatchIndex::fileInBins(Bucket& bucket) const
+{
+    bucket.bins.clear();
+    if (bucket.binnedCount == 0)
+        return;
+    const std::size_t n = bucket.items.size();
+    const auto bins = static_cast<std::size_t>(binsPerKey());
+    bucket.words = (n + 63) / 64;
+    bucket.bins.assign(static_cast<std::size_t>(bucket.binnedCount) * bins * bucket.words, 0);
+    for (int k = 0; k < bucket.binnedCount; ++k) {
+        uint64_t* const key = bucket.bins.data() + static_cast<std::size_t>(k) * bins * bucket.words;
+        for (std::size_t i = 0; i < n; ++i) {
+            const uint32_t bin = digestkeys::value(*bucket.items[i].digest, bucket.binned[k]) / binWidth();
+            key[bin * bucket.words + i / 64] |= uint64_t{1} << (i % 64);
+        }
+    }
+}
+
+bool FastMatchIndex::itemsInBins(const Bucket& bucket, const FastDigest& digest, std::vector<uint64_t>& kept) const
+{
+    // The leading binned keys that the digest has (a shorter partner may lack the last ones).
+    int usable = 0;
+    while (usable < bucket.binnedCount && digestkeys::has(digest, bucket.binned[usable]))
+        ++usable;
+    if (usable == 0)
+        return false;
+    const auto bins = static_cast<std::size_t>(binsPerKey());
+    const std::size_t n = bucket.items.size();
+    kept.assign(bucket.words, ~uint64_t{0});
+    if (n % 64 != 0)
+        kept.back() = (uint64_t{1} << (n % 64)) - 1;
+    for (int k = 0; k < usable; ++k) {
+        const uint32_t value = digestkeys::value(digest, bucket.binned[k]);
+        const std::size_t first = (value > m_tolerance ? value - m_tolerance : 0) / binWidth();
+        const std::size_t last = std::min<uint32_t>(value + m_tolerance, 255) / binWidth();
+        if (first == 0 && last == bins - 1)
+            continue; // every bin
+        const uint64_t* const key = bucket.bins.data() + static_cast<std::size_t>(k) * bins * bucket.words;
+        for (std::size_t w = 0; w < bucket.words; ++w) {
+            uint64_t near = 0;
+            for (std::size_t b = first; b <= last; ++b)
+                near |= key[b * bucket.words + w];
+            kept[w] &= near;
+        }
+    }
+    return true;
 }
 
 bool FastMatchIndex::clearSome(std::size_t textures)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -49,6 +50,11 @@ public:
     // kLargeKeySample of them, spread over it, when it has grown four times as large.
     static constexpr std::size_t kKeySample = 128;
     static constexpr std::size_t kLargeKeySample = 512;
+    // From this tolerance on, a key's window covers so much of a byte's range that a keyed group is in effect
+    // scanned; its pictures are also filed by up to kMostBinned byte keys into bins of (tolerance + 1) / 2
+    // values, and a query keeps only those in bins its windows touch, for every key.
+    static constexpr uint8_t kBinnedFrom = 32;
+    static constexpr int kMostBinned = 32;
 
 private:
     struct Item
@@ -80,6 +86,12 @@ private:
         int keys[kMostKeys] = {};
         uint64_t reach[kMostKeys] = {};
         uint64_t cellWidth[kMostKeys] = {};
+        // From kBinnedFrom on: the byte keys binned, those every partner has first; bins[(k * binsPerKey + b)
+        // * words + w] holds bit i of word w when item i (in the sealed order) has key k's value in bin b.
+        int binnedCount = 0;
+        int binned[kMostBinned] = {};
+        std::vector<uint64_t> bins;
+        std::size_t words = 0;
     };
 
     // One texture under its full height, for tolerance 0; sorted by key once sealed.
@@ -97,6 +109,13 @@ private:
     void chooseKeys(int height, Bucket& bucket) const;
     // Takes each item's key values and orders the items by them.
     static void orderByKeys(Bucket& bucket);
+    // Files the sealed items into the bins of the bucket's binned keys.
+    void fileInBins(Bucket& bucket) const;
+    [[nodiscard]] uint32_t binWidth() const { return (m_tolerance + 3u) / 4u; }
+    [[nodiscard]] int binsPerKey() const { return static_cast<int>(255 / binWidth()) + 1; }
+    // The items of the bucket's bins that the digest's windows touch for every binned key it has, as bits;
+    // false (and nothing set) when the digest has none of them.
+    [[nodiscard]] bool itemsInBins(const Bucket& bucket, const FastDigest& digest, std::vector<uint64_t>& kept) const;
     // Calls check(item) for every item of the bucket whose key values lie within reach of the digest's
     // (every item when the bucket has no keys, the digest lacks one or the index is not sealed).
     template <typename Check> void forEachNear(const Bucket& bucket, const FastDigest& digest, Check&& check) const;
@@ -114,6 +133,14 @@ private:
 template <typename Check>
 void FastMatchIndex::forEachNear(const Bucket& bucket, const FastDigest& digest, Check&& check) const
 {
+    std::vector<uint64_t> kept;
+    if (m_sealed && itemsInBins(bucket, digest, kept)) {
+        for (std::size_t w = 0; w < kept.size(); ++w) {
+            for (uint64_t bits = kept[w]; bits != 0; bits &= bits - 1)
+                check(bucket.items[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))]);
+        }
+        return;
+    }
     // The leading keys that the digest has (a shorter partner may lack the last ones).
     const int keys = bucket.keyCount;
     int usable = 0;

@@ -507,10 +507,10 @@ TEST(DigestKeys, ChosenWhereThePicturesDiffer)
             const std::vector<int> keys = digestkeys::choose(pointers(differing), partnerRows, 16, tolerance, 3);
             ASSERT_FALSE(keys.empty()) << int{tolerance};
             EXPECT_LE(keys.size(), 3u);
-            EXPECT_TRUE(digestkeys::withinRows(keys.front(), partnerRows)) << "the keys every partner has lead";
+            EXPECT_TRUE(digestkeys::withinRows(keys.front(), 16, partnerRows)) << "the keys every partner has lead";
             for (const int k : keys) {
-                EXPECT_TRUE(digestkeys::withinRows(k, 16)) << k;
-                EXPECT_FALSE(digestkeys::withinRows(k, 8)) << "a key in the white rows: " << k;
+                EXPECT_TRUE(digestkeys::withinRows(k, 16, 16)) << k;
+                EXPECT_FALSE(digestkeys::withinRows(k, 16, 8)) << "a key in the white rows: " << k;
             }
         }
         EXPECT_TRUE(digestkeys::choose(pointers(same), 16, 16, tolerance, 3).empty());

@@ -518,8 +518,8 @@ std::vector<Case> cases()
             }
         }
     }
-    // One size group large enough to be keyed, on both lists.
-    for (const int tolerance : {0, 1, 8, 128}) {
+    // One size group large enough to be keyed, on both lists; from tolerance 40 on, also binned.
+    for (const int tolerance : {0, 1, 8, 40, 128}) {
         for (const bool multiple : {false, true}) {
             Case c{seed++, tolerance, multiple, tolerance != 1, multiple ? Variant::Convert : Variant::Report, true};
             c.crowded = true;
