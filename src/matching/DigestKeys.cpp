@@ -56,6 +56,7 @@ uint64_t pairsWithin(std::vector<uint32_t> values, uint64_t reach)
 // keys apart, and a bound on the work when the tolerance lets most pairs through.
 constexpr std::size_t kFinalists = 24;
 constexpr std::size_t kCountedPairs = 512;
+constexpr std::size_t kKeptPairs = 8192;
 
 } // namespace
 
@@ -170,10 +171,14 @@ std::vector<int> choose(std::span<const FastDigest* const> pictures, int partner
         chosen.push_back(scored[best].second);
         const auto& v = keyValues[best];
         if (chosen.size() == 1) {
-            together.reserve(bestLeft);
+            // Every stride-th of them, so that at high tolerances, where most pairs stay together, the keys
+            // after the first are weighed on a bounded number.
+            const std::size_t stride = std::max<std::size_t>(1, bestLeft / kKeptPairs);
+            together.reserve(bestLeft / stride + 1);
+            std::size_t found = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 for (std::size_t j = i + 1; j < n; ++j) {
-                    if (near(v[i], v[j], reaches[best]))
+                    if (near(v[i], v[j], reaches[best]) && found++ % stride == 0)
                         together.emplace_back(static_cast<uint16_t>(i), static_cast<uint16_t>(j));
                 }
             }

@@ -36,8 +36,8 @@ void FastMatchIndex::seal()
             // Chosen again on more pictures when the group has grown well past those it was chosen on: a
             // large group needs keys that tell rarer pairs apart.
             const std::size_t n = bucket.items.size();
-            if ((bucket.chosenOn == 0 && n >= kKeyedFrom)
-                || (bucket.chosenOn < kLargeKeySample && n >= 4 * bucket.chosenOn))
+            if (n >= kKeyedFrom
+                && (bucket.chosenOn == 0 || (bucket.chosenOn < kLargeKeySample && n >= 4 * bucket.chosenOn)))
                 chooseKeys(height, bucket);
             orderByKeys(bucket);
             fileInBins(bucket);

@@ -403,7 +403,7 @@ TEST(FastMatchIndex, FindsEveryMatchAmongManyOfOneSize)
     for (const uint8_t tolerance : {1, 8, 40, 128}) {
         std::mt19937 random(static_cast<unsigned>(tolerance));
         std::vector<Surface> indexed;
-        for (int k = 0; k < 60; ++k) {
+        for (int k = 0; k < 200; ++k) { // both heights' groups keyed
             const int height = k % 3 == 0 ? 18 : 16;
             indexed.push_back(k % 2 == 0 || indexed.empty()
                     ? randomSurface(random, 16, height)
