@@ -7,6 +7,24 @@
 
 namespace fastrun {
 
+namespace {
+
+// The class of identical pictures that path id joins, made (and added to the index) for the first of them.
+template <class Class>
+int joinClass(int id, const std::shared_ptr<const FastDigest>& digest,
+    std::unordered_map<ClassKey, int, ClassKeyHasher>& byKey, std::vector<Class>& classes, FastMatchIndex& index)
+{
+    const auto [it, added] = byKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.size()));
+    if (added) {
+        classes.push_back(Class{digest, {}, {}});
+        index.add(it->second, digest);
+    }
+    classes[static_cast<std::size_t>(it->second)].members.push_back(id);
+    return it->second;
+}
+
+} // namespace
+
 FastRunFiling::FastRunFiling(PreparedRun& run, const TextureStore& store)
     : m_run(run)
     , m_store(store)
@@ -46,14 +64,7 @@ std::size_t FastRunFiling::fileSourceClasses(std::size_t steps, bool decodedOnly
         const auto& digest = digests[k];
         if (!digest)
             continue;
-        const auto [it, added]
-            = m_sourceClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.source.size()));
-        if (added) {
-            classes.source.push_back(SourceClass{digest, {}, {}});
-            classes.sourceIndex.add(it->second, digest);
-        }
-        classes.source[static_cast<std::size_t>(it->second)].members.push_back(id);
-        classes.of(id).sourceClass = it->second;
+        classes.of(id).sourceClass = joinClass(id, digest, m_sourceClassByKey, classes.source, classes.sourceIndex);
     }
     m_sourcePositionsFiled = end;
     return ids.size();
@@ -86,14 +97,7 @@ std::size_t FastRunFiling::fileMatchPositions(std::size_t steps, bool decodedOnl
             const auto digest = m_store.digest(id);
             if (!digest)
                 continue;
-            const auto [it, added]
-                = m_matchClassByKey.try_emplace(classKeyOf(*digest), static_cast<int>(classes.match.size()));
-            if (added) {
-                classes.match.push_back(MatchClass{digest, {}, {}});
-                classes.matchIndex.add(it->second, digest);
-            }
-            cls = it->second;
-            classes.match[static_cast<std::size_t>(cls)].members.push_back(id);
+            cls = joinClass(id, digest, m_matchClassByKey, classes.match, classes.matchIndex);
             classes.of(id).matchClass = cls;
         }
         classes.match[static_cast<std::size_t>(cls)].positions.push_back(j);
