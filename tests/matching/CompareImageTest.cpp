@@ -142,6 +142,34 @@ TEST(CompareImageTest, TheFourthByteIsNeverCompared)
     EXPECT_FALSE(CompareImage(a, b, 0, false)) << "a red byte still counts";
 }
 
+// The comparison reads the rows as one span, many bytes at a time: a byte past the tolerance is found
+// wherever it lies (in a long stretch, a block of four pixels or the last pixels), and a byte at the
+// tolerance or a fourth byte never fails a pair.
+TEST(CompareImageTest, ADifferenceIsFoundWhereverItLies)
+{
+    for (const int width : {1, 3, 4, 5, 17, 64, 65, 100}) {
+        for (const int height : {1, 2, 3}) {
+            const Surface a = patternSurface(width, height, 7);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    for (int channel = 0; channel < 4; ++channel) {
+                        for (const int by : {7, 8}) {
+                            Surface b = a;
+                            uint32_t& pixel = b.row(y)[static_cast<std::size_t>(x)];
+                            const int value = static_cast<int>((pixel >> (8 * channel)) & 0xFF);
+                            const int moved = value >= 128 ? value - by : value + by;
+                            pixel = (pixel & ~(0xFFu << (8 * channel))) | static_cast<uint32_t>(moved) << (8 * channel);
+                            const bool expected = channel == 3 || by == 7;
+                            ASSERT_EQ(CompareImage(a, b, 7, false), expected)
+                                << width << "x" << height << " at " << x << "," << y << " channel " << channel;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 struct AllowanceCase
 {
     int32_t height;
