@@ -175,9 +175,9 @@ public:
             refillFast(); // little-endian processors only (every target of this build)
             return;
         }
-        while (m_count <= 56) {
+        while (count() <= 56) {
             if (m_in < m_end)
-                m_bits |= uint64_t{*m_in++} << m_count;
+                m_bits |= uint64_t{*m_in++} << count();
             else
                 ++m_past;
             m_count += 8;
@@ -190,22 +190,23 @@ public:
     {
         uint64_t word = 0;
         std::memcpy(&word, m_in, 8);
-        m_bits |= word << m_count;
-        m_in += static_cast<unsigned>(63 - m_count) >> 3; // unsigned: no sign extension
+        m_bits |= word << (m_count & 63);
+        m_in += ((63 - m_count) >> 3) & 7;
         m_count |= 56;
     }
     [[nodiscard]] uint32_t peek(int n) const { return static_cast<uint32_t>(m_bits & ((uint64_t{1} << n) - 1)); }
     void drop(int n)
     {
         m_bits >>= n;
-        m_count -= n;
+        m_count -= static_cast<uint32_t>(n);
     }
-    // drop for a table entry whose low six bits are its code's length (a code without extra bits): the shift
-    // takes them as they are, one step less between one look-up and the next.
+    // drop for a table entry whose low byte is its code's length (a code without extra bits): the shift takes
+    // it as it is, one step less between one look-up and the next, and the whole entry is taken from the count,
+    // whose low byte comes out right (the rest of the entry only borrows above it).
     void dropCodeOf(uint32_t entry)
     {
         m_bits >>= (entry & 63);
-        m_count -= static_cast<int>(entry & 15);
+        m_count -= entry;
     }
     uint32_t take(int n)
     {
@@ -215,14 +216,14 @@ public:
     }
     [[nodiscard]] uint64_t bits() const { return m_bits; }
     // True while no bit past the stream's end was used.
-    [[nodiscard]] bool inside() const { return m_past * 8 <= m_count; }
+    [[nodiscard]] bool inside() const { return m_past * 8 <= count(); }
     // Goes on at the next whole byte; the bytes there, or nullptr when fewer than n are left.
     const uint8_t* takeBytes(std::size_t n)
     {
-        drop(m_count & 7);
+        drop(count() & 7);
         if (!inside())
             return nullptr;
-        const uint8_t* at = m_in - (m_count >> 3) + m_past;
+        const uint8_t* at = m_in - (count() >> 3) + m_past;
         m_bits = 0;
         m_count = 0;
         m_past = 0;
@@ -236,8 +237,11 @@ private:
     const uint8_t* m_in;
     const uint8_t* m_end;
     const uint8_t* m_twoRefillsBefore; // where fewer than 16 bytes are left; the start when there never were more
+    // Bits in m_bits, 63 at most.
+    [[nodiscard]] int count() const { return static_cast<int>(m_count & 0xFF); }
+
     uint64_t m_bits = 0;
-    int m_count = 0; // bits in m_bits
+    uint32_t m_count = 0; // its low byte is the count (dropCodeOf leaves borrows above it)
     int m_past = 0; // zero bytes read past the end, still among m_bits
 };
 
