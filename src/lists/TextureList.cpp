@@ -45,23 +45,36 @@ TextureEntry* TextureList::AddEntry(int32_t parentIndex, EntryKind kind, std::st
 
 TextureEntry* TextureList::AddEntry(TextureEntry* parent, EntryKind kind, std::string text, std::string tag)
 {
+    return InsertEntry(parent, std::numeric_limits<int>::max(), std::numeric_limits<int32_t>::max(), kind,
+        std::move(text), std::move(tag));
+}
+
+TextureEntry* TextureList::InsertEntry(
+    TextureEntry* parent, int row, int32_t position, EntryKind kind, std::string text, std::string tag)
+{
     if (parent && (parent->m_list != this || parent->m_removed || !parent->isFolder()))
         return nullptr;
     if (m_entries.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return nullptr;
 
     std::vector<TextureEntry*>& siblings = parent ? parent->m_children : m_topLevel;
-    const int row = static_cast<int>(siblings.size());
+    row = std::clamp(row, 0, static_cast<int>(siblings.size()));
+    // A child stands after its parent in the sequence, which removals count on.
+    const auto last = static_cast<int32_t>(m_entries.size() + 1);
+    position = std::clamp(position, parent ? parent->m_index + 1 : 1, last);
     notify([&](TextureListObserver& o) { o.entryAboutToBeAdded(*this, parent, row); });
 
     std::unique_ptr<TextureEntry> owned(new TextureEntry(*this, parent, kind, std::move(text), std::move(tag)));
     TextureEntry* entry = owned.get();
-    entry->m_index = static_cast<int32_t>(m_entries.size() + 1);
-    entry->m_row = row;
-    m_entries.push_back(std::move(owned));
-    siblings.push_back(entry);
+    m_entries.insert(m_entries.begin() + (position - 1), std::move(owned));
+    for (auto i = static_cast<std::size_t>(position - 1); i < m_entries.size(); ++i)
+        m_entries[i]->m_index = static_cast<int32_t>(i + 1);
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(row), entry);
+    for (auto i = static_cast<std::size_t>(row); i < siblings.size(); ++i)
+        siblings[i]->m_row = static_cast<int>(i);
     if (!entry->isFolder())
         m_byTag.emplace(std::string_view(entry->m_tag), entry);
+    ++m_structureVersion;
 
     notify([&](TextureListObserver& o) { o.entryAdded(*this, *entry); });
     return entry;
@@ -78,6 +91,7 @@ bool TextureList::RemoveEntry(TextureEntry* entry)
 
     markRemoved(*entry);
     detach(*entry);
+    ++m_structureVersion;
     const bool selectionLost = m_selected && m_selected->m_removed;
     if (selectionLost)
         m_selected = nullptr;
@@ -117,6 +131,7 @@ int32_t TextureList::RemoveEmptyFolders()
         if (firstRemoved == 0)
             firstRemoved = entry.m_index;
         ++removedCount;
+        ++m_structureVersion;
         notify([&](TextureListObserver& o) { o.entryRemoved(*this, parent, row); });
     }
     if (firstRemoved != 0)
@@ -134,6 +149,7 @@ void TextureList::Clear()
     m_byTag.clear();
     m_topLevel.clear();
     m_entries.clear();
+    ++m_structureVersion;
     notify([&](TextureListObserver& o) { o.listCleared(*this); });
     if (selectionLost)
         notify([&](TextureListObserver& o) { o.selectionChanged(*this, nullptr); });

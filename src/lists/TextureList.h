@@ -42,8 +42,16 @@ public:
     TextureEntry* AddEntry(int32_t parentIndex, EntryKind kind, std::string text, std::string tag);
     // The same with the parent given as an entry of this list (null: top level).
     TextureEntry* AddEntry(TextureEntry* parent, EntryKind kind, std::string text, std::string tag);
+    // Puts an entry back where one was removed: child number row of parent (null: top level) at position in
+    // the sequence, each held to where it can stand (row to the children there are, position after the
+    // parent and at most one past the last entry). Null as AddEntry.
+    TextureEntry* InsertEntry(
+        TextureEntry* parent, int row, int32_t position, EntryKind kind, std::string text, std::string tag);
 
     [[nodiscard]] TextureEntry* SelectedEntry() const { return m_selected; }
+
+    // Counts every addition and removal of entries: the same count, the same entries in the same places.
+    [[nodiscard]] uint64_t structureVersion() const { return m_structureVersion; }
 
     // Removes the entry with every entry below it. False when entry is null or not of this list.
     bool RemoveEntry(TextureEntry* entry);
@@ -99,6 +107,7 @@ private:
     std::string m_tooltipText;
     bool m_enabled = true;
     std::vector<TextureListObserver*> m_observers;
+    uint64_t m_structureVersion = 0;
     int m_notifyDepth = 0;
     bool m_observersToPrune = false;
 };

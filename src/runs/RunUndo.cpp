@@ -84,28 +84,29 @@ private:
         ++m_report.failed;
     }
 
-    // Renames path to the name of original within its folder.
-    void renameBack(const std::string& path, const std::string& original)
+    // Renames path to the name of original within its folder; whether it did.
+    bool renameBack(const std::string& path, const std::string& original)
     {
         const modFiles::FileResult result = modFiles::ShellRenameFile(path, modFiles::GetFileName(original));
         if (!result.ok) {
             failed(result);
-            return;
+            return false;
         }
         undone("Renamed " + quoted(path) + " back to " + quoted(modFiles::GetFileName(original)) + ".");
         // A rename stays within its folder, where the original stood.
-        m_report.renamedBack.emplace_back(path, original);
+        m_report.moves.emplace_back(path, original);
+        return true;
     }
 
     void rename(const JournalStep& step)
     {
         const FileStamp& file = *step.before;
         if (holds(step.target, file)) {
-            renameBack(step.target, step.path);
+            (void)renameBack(step.target, step.path);
         } else if (holds(step.path, file)) {
             // Never renamed, or already back.
         } else if (const std::string found = entryHolding(modFiles::GetParentFolder(step.path), file); !found.empty()) {
-            renameBack(found, step.path);
+            (void)renameBack(found, step.path);
         } else {
             leftAlone(quoted(step.target) + " has changed since the run or is gone; " + quoted(step.path)
                 + " is not put back.");
@@ -115,14 +116,15 @@ private:
     void restore(const std::string& path, const FileStamp& stamp)
     {
         if (const std::string found = entryHolding(modFiles::GetParentFolder(path), stamp); !found.empty()) {
-            renameBack(found, path);
+            if (!renameBack(found, path))
+                return;
+        } else if (const modFiles::FileResult result = modFiles::RestoreFromTrash(path, stamp); result.ok) {
+            undone("Restored " + quoted(path) + " from the trash.");
+        } else {
+            failed(result);
             return;
         }
-        const modFiles::FileResult result = modFiles::RestoreFromTrash(path, stamp);
-        if (result.ok)
-            undone("Restored " + quoted(path) + " from the trash.");
-        else
-            failed(result);
+        m_report.moves.emplace_back(std::string(), path);
     }
 
     void trash(const JournalStep& step)
@@ -161,6 +163,7 @@ private:
                 return;
             }
             undone("Moved the copy " + quoted(step.target) + " to the trash.");
+            m_report.moves.emplace_back(step.target, std::string());
         } else if (found.kind != FoundFile::Kind::Missing && !(step.replaced && holds(step.target, *step.replaced))) {
             leftAlone(quoted(step.target) + " has changed since the run.");
             return;

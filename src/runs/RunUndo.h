@@ -18,9 +18,10 @@ struct UndoReport
     int undone = 0;
     int leftAlone = 0;
     int failed = 0;
-    // Each file the undo gave its old name back: the path it stood at and the path it has now, for a list
-    // that shows the file to follow.
-    std::vector<std::pair<std::string, std::string>> renamedBack;
+    // Each file the undo moved, in the order moved, for a list that shows the file to follow: the path it stood
+    // at and the path it has now, the first empty for a file back from the trash, the second for a copy sent
+    // to it.
+    std::vector<std::pair<std::string, std::string>> moves;
     // The journal could not be read: why (and nothing was touched).
     std::string problem;
 

@@ -52,24 +52,32 @@ void WindowModel::followMoves(const std::vector<std::pair<std::string, std::stri
 {
     for (int index = 0; index < 2; ++index) {
         TextureList& list = m_lists[index];
+        TrashedEntries& trashed = m_trashedEntries[index];
         const int32_t before = list.EntryCount();
         bool previewGone = false;
         for (const auto& [path, to] : moves) {
-            if (!to.empty()) {
+            if (path.empty()) {
+                trashed.restored(to);
+            } else if (to.empty()) {
+                // A trashed file's entries leave the list: the file is no longer where they point.
+                previewGone = trashed.remove(list, path) || previewGone;
+            } else {
                 (void)list.RenameFile(path, to, modFiles::GetFileName(to));
-                continue;
-            }
-            // A trashed file's entries leave the list: the file is no longer where they point.
-            while (TextureEntry* entry = list.findByTag(path)) {
-                previewGone = previewGone || entry->Selected();
-                list.RemoveEntry(entry);
+                trashed.renamed(path, to);
             }
         }
-        if (list.EntryCount() != before) {
-            list.RemoveEmptyFolders();
+        const int32_t back = trashed.putBack(list);
+        if (previewGone || (back == 0 && list.EntryCount() != before)) {
             if (previewGone)
                 m_view.clearListSelection(index);
             listShrank(index, previewGone);
+        }
+        if (back > 0) {
+            // As after an addition.
+            m_state.lists[index].countCaption = std::to_string(list.EntryCount()) + " Items";
+            changed(Changed::Lists);
+            list.setTooltipText(std::string(kStylingGuidelines));
+            RefreshReadyState();
         }
     }
 }
@@ -108,8 +116,8 @@ void WindowModel::mnuUndoLastRun_Click()
     block += "\t   > Taken back: " + std::to_string(report.undone) + ", left alone: " + std::to_string(report.leftAlone)
         + ", failed: " + std::to_string(report.failed) + kCrLf + kCrLf;
     appendReport(block);
-    // The entries the run renamed get their old names back with their files.
-    followMoves(report.renamedBack);
+    // The entries follow the files: to their old names, out of the trash, and out of the list with the copies.
+    followMoves(report.moves);
     setStatusText(report.complete() ? "Status: The last run is undone."
                                     : "Status: The undo left steps alone or failed; see the report.");
 }

@@ -10,6 +10,7 @@
 #include "png/cPNG.h"
 #include "window/ProgressEstimate.h"
 #include "window/RunSettings.h"
+#include "window/TrashedEntries.h"
 #include "window/ViewFollow.h"
 #include "window/WindowState.h"
 #include "window/WindowView.h"
@@ -175,8 +176,8 @@ private:
     void exchangeTurboPictures();
     // Whether removing that many entries may go ahead: more than a few hundred ask first.
     [[nodiscard]] bool mayRemove(int32_t entries, const std::string& title);
-    // The lists' entries follow the files moved from the first path to the second (empty: to the trash): the
-    // renames and trashes of a run, the renames back of an undo.
+    // The lists' entries follow the files moved from the first path to the second (an empty second: to the
+    // trash; an empty first: back from it): the renames and trashes of a run, the moves of an undo.
     void followMoves(const std::vector<std::pair<std::string, std::string>>& moves);
 
     WindowView& m_view;
@@ -202,6 +203,8 @@ private:
     std::array<ViewFollow, 2> m_listFollow;
     // The files the run renamed (to their new path) or trashed (to nothing), for the lists to follow at its end.
     std::vector<std::pair<std::string, std::string>> m_runMoves;
+    // Per list: the entries whose files went to the trash, for an undo that brings the files back.
+    std::array<TrashedEntries, 2> m_trashedEntries;
     // The message of the last failure the run explained (the cause of a pair's failure).
     std::string m_lastFailure;
 };

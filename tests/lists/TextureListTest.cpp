@@ -623,3 +623,108 @@ TEST(TextureListTest, RandomEditsMatchAPlainModel)
 }
 
 } // namespace
+
+namespace {
+
+// F(a, G(b, c)), d, H(e): every entry as "text<parent text@row" in sequence order.
+std::string places(const TextureList& list)
+{
+    std::string text;
+    list.forEachEntry([&text](const TextureEntry& entry) {
+        text += entry.Text() + "<" + (entry.parent() ? entry.parent()->Text() : std::string("-")) + "@"
+            + std::to_string(entry.row()) + " ";
+    });
+    return text;
+}
+
+void buildNested(TextureList& list)
+{
+    addFolder(list, 0, "F");
+    addTexture(list, 1, "a");
+    addFolder(list, 1, "G");
+    addTexture(list, 3, "b");
+    addTexture(list, 3, "c");
+    addTexture(list, 0, "d");
+    addFolder(list, 0, "H");
+    addTexture(list, 7, "e");
+}
+
+} // namespace
+
+// Each entry, removed and then inserted with the place it had (its parent's position, its row, its own
+// position), stands again where it stood: the same sequence and the same tree.
+TEST(TextureListInsert, AnEntryPutBackIntoItsPlaceStandsWhereItStood)
+{
+    TextureList reference;
+    buildNested(reference);
+    for (int32_t position = 1; position <= reference.EntryCount(); ++position) {
+        if (reference.EntryAt(position)->isFolder())
+            continue;
+        SCOPED_TRACE(reference.EntryAt(position)->Text());
+        TextureList list;
+        buildNested(list);
+        TextureEntry* entry = list.EntryAt(position);
+        const int32_t parent = entry->parent() ? entry->parent()->Index() : 0;
+        const int row = entry->row();
+        const std::string text = entry->Text();
+        ASSERT_TRUE(list.RemoveEntry(entry));
+        const TextureEntry* back = list.InsertEntry(
+            parent == 0 ? nullptr : list.EntryAt(parent), row, position, EntryKind::Texture, text, "/textures/" + text);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Index(), position);
+        EXPECT_EQ(places(list), places(reference));
+        EXPECT_EQ(list.findByTag("/textures/" + text), back);
+        expectConsistent(list);
+    }
+}
+
+// A place that cannot be is held to the nearest one that can: a row past the children is the last row, a
+// position before the parent is the first after it, one past the end the end.
+TEST(TextureListInsert, APlaceOutOfReachIsHeldToTheNearestPossible)
+{
+    TextureList list;
+    buildNested(list);
+    TextureEntry* g = list.EntryAt(3);
+    const TextureEntry* x = list.InsertEntry(g, 99, 1, EntryKind::Texture, "x", "/textures/x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->row(), 2);
+    EXPECT_EQ(x->Index(), 4);
+    const TextureEntry* y = list.InsertEntry(nullptr, -5, 999, EntryKind::Texture, "y", "/textures/y");
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->row(), 0);
+    EXPECT_EQ(y->Index(), list.EntryCount());
+    EXPECT_EQ(places(list), "F<-@1 a<F@0 G<F@1 x<G@2 b<G@0 c<G@1 d<-@2 H<-@3 e<H@0 y<-@0 ");
+    expectConsistent(list);
+    // Not into a texture entry.
+    EXPECT_EQ(list.InsertEntry(list.EntryAt(2), 0, 3, EntryKind::Texture, "z", "/textures/z"), nullptr);
+}
+
+// The version moves with every addition and removal, and only with those.
+TEST(TextureListInsert, TheStructureVersionCountsAdditionsAndRemovals)
+{
+    TextureList list;
+    uint64_t version = list.structureVersion();
+    const auto moved = [&list, &version]() {
+        const bool changed = list.structureVersion() != version;
+        version = list.structureVersion();
+        return changed;
+    };
+    buildNested(list);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(list.RenameFile("/textures/a", "/textures/a2", "a2"), 1);
+    list.EntryAt(2)->setSelected(true);
+    list.EntryAt(2)->setBold(true);
+    list.setTooltipText("tip");
+    EXPECT_FALSE(moved());
+    ASSERT_TRUE(list.RemoveEntryAt(2));
+    EXPECT_TRUE(moved());
+    ASSERT_NE(list.InsertEntry(nullptr, 0, 1, EntryKind::Texture, "a", "/textures/a"), nullptr);
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(list.RemoveEmptyFolders(), 0);
+    EXPECT_FALSE(moved());
+    ASSERT_TRUE(list.RemoveEntryAt(8)); // e
+    EXPECT_EQ(list.RemoveEmptyFolders(), 1); // H
+    EXPECT_TRUE(moved());
+    list.Clear();
+    EXPECT_TRUE(moved());
+}

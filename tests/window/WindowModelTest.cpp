@@ -587,6 +587,31 @@ TEST(WindowLayout, GrowsWithTheFontAndShrinksToFitTheScreen)
     EXPECT_EQ(scaled({79, 436, 68, 27}, 1.5).x, 119);
 }
 
+// A 4x4 texture whose red is red, at relative in dir; its path.
+std::string writeRedPng(TempFolder& dir, const std::string& relative, uint8_t red)
+{
+    std::vector<uint8_t> rgb(4 * 4 * 3, 0);
+    for (std::size_t k = 0; k < rgb.size(); k += 3)
+        rgb[k] = red;
+    const std::vector<uint8_t> bytes = makeRgb8Png(4, 4, rgb);
+    return dir.write(relative, std::string(bytes.begin(), bytes.end()));
+}
+
+// A list as an outline: each entry on a line, two spaces deeper per folder level, "(gone)" after an entry
+// whose file is not where it points.
+std::string outlineOf(const TextureList& list)
+{
+    std::string text;
+    list.forEachEntry([&text](const TextureEntry& entry) {
+        int depth = 0;
+        for (const TextureEntry* up = entry.parent(); up; up = up->parent())
+            ++depth;
+        text += std::string(static_cast<std::size_t>(depth) * 2, ' ') + entry.Text()
+            + (entry.isFolder() || modFiles::PathExists(entry.Tag()) ? "" : "(gone)") + "\n";
+    });
+    return text;
+}
+
 // The Source list's entries after a run: the texts, and whether each entry's file is where it points.
 std::string sourceEntries(const TextureList& list)
 {
@@ -608,13 +633,7 @@ TEST(WindowModelUndo, UndoLastRunTakesTheRunBackAndItsPairsGoToCsv)
     RecordingView view;
     WindowModel model{view};
     model.setClock(&clock);
-    const auto png = [&](const std::string& relative, uint8_t red) {
-        std::vector<uint8_t> rgb(4 * 4 * 3, 0);
-        for (std::size_t k = 0; k < rgb.size(); k += 3)
-            rgb[k] = red;
-        const std::vector<uint8_t> bytes = makeRgb8Png(4, 4, rgb);
-        return dir.write(relative, std::string(bytes.begin(), bytes.end()));
-    };
+    const auto png = [&dir](const std::string& relative, uint8_t red) { return writeRedPng(dir, relative, red); };
     const std::string a = png("s/a.png", 200);
     const std::string b = png("s/b.png", 90);
     const std::string takenName = dir.write("s/new-b.png", "the user's own file");
@@ -760,6 +779,90 @@ TEST_F(WindowModelTest, EntriesFollowTheFilesTheRunRenamedOrTrashed)
         EXPECT_EQ(sourceEntries(fresh.textureList(1)), "x.png y.png ");
         clearTrashHome();
     }
+}
+
+// Undo Last Run after a Delete brings the trashed files back and their entries with them: into the very places
+// they left while the list has not changed since the run; else where an addition of the file would put it, last
+// under the folder entry of its folder, or at the end when no entry shows that folder any more.
+struct RestoredEntriesCase
+{
+    const char* name;
+    bool changedSince; // a file added to the list after the run
+    const char* after;
+};
+
+class RestoredEntries : public WindowModelTest, public ::testing::WithParamInterface<RestoredEntriesCase>
+{ };
+
+TEST_P(RestoredEntries, ComeBackWithTheFilesAnUndoRestores)
+{
+    const RestoredEntriesCase& c = GetParam();
+    setTrashHome(dir.mkdir("xdg-data"));
+    png("s/a.png", 200);
+    png("s/b.png", 90);
+    png("s/c.png", 50);
+    png("t/e.png", 120);
+    png("u/z.png", 10);
+    png("m/x.png", 200);
+    png("m/y.png", 90);
+    png("m/w.png", 120);
+    addFolder(0, "s");
+    addFolder(0, "t");
+    addFolder(1, "m");
+    model.optOperation_Click(3); // Delete
+    model.chkTurboMode_Click(true);
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    ASSERT_FALSE(dir.exists("s/a.png"));
+    ASSERT_EQ(outlineOf(model.textureList(0)), "s\n  c.png\n");
+    if (c.changedSince)
+        model.addTextures(0, {{dir.filePath("u"), "z.png"}}, true, false);
+
+    view.yes = true;
+    model.mnuUndoLastRun_Click();
+    ASSERT_TRUE(dir.exists("s/a.png"));
+    ASSERT_TRUE(dir.exists("t/e.png"));
+    EXPECT_EQ(outlineOf(model.textureList(0)), c.after);
+    EXPECT_EQ(state().lists[0].countCaption, std::to_string(model.textureList(0).EntryCount()) + " Items");
+    const TextureEntry* b = model.textureList(0).findByTag(dir.filePath("s/b.png"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Text(), "b.png");
+    EXPECT_EQ(outlineOf(model.textureList(1)), "m\n  w.png\n  x.png\n  y.png\n");
+    clearTrashHome();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RestoredEntries,
+    ::testing::Values(RestoredEntriesCase{"AsTheRunLeftIt", false, "s\n  a.png\n  b.png\n  c.png\nt\n  e.png\n"},
+        RestoredEntriesCase{"ChangedSince", true, "s\n  c.png\n  a.png\n  b.png\nz.png\ne.png\n"}),
+    [](const ::testing::TestParamInfo<RestoredEntriesCase>& info) { return info.param.name; });
+
+// The copies an undo sends to the trash leave a list that shows them; a file the run had replaced, back from the
+// trash in its place, keeps its entry, and so does the user's own file beside the copies.
+TEST_F(WindowModelTest, TheEntriesOfTheCopiesAnUndoTrashesGo)
+{
+    setTrashHome(dir.mkdir("xdg-data"));
+    png("s/a.png", 200);
+    png("s/b.png", 90);
+    png("m/x.png", 200);
+    png("m/y.png", 90);
+    png("out/b.png", 30);
+    png("out/mine.png", 60);
+    addFolder(0, "s");
+    addFolder(1, "m");
+    model.optOperation_Click(2); // Copy
+    model.txtOutput_Change(dir.filePath("out"));
+    model.chkTurboMode_Click(true);
+    view.replaceAnswer = ReplaceAnswer::YesToAll;
+    ASSERT_EQ(model.cmdStart_Click().end, RunOutcome::End::Finished);
+    ASSERT_TRUE(dir.exists("out/a.png"));
+    addFolder(1, "out");
+    ASSERT_EQ(outlineOf(model.textureList(1)), "m\n  x.png\n  y.png\nout\n  a.png\n  b.png\n  mine.png\n");
+
+    view.yes = true;
+    model.mnuUndoLastRun_Click();
+    ASSERT_FALSE(dir.exists("out/a.png"));
+    EXPECT_EQ(outlineOf(model.textureList(1)), "m\n  x.png\n  y.png\nout\n  b.png\n  mine.png\n");
+    EXPECT_EQ(outlineOf(model.textureList(0)), "s\n  a.png\n  b.png\n");
+    clearTrashHome();
 }
 
 // During a paced run each list keeps the entry whose turn it is in view until the user scrolls away from it;
