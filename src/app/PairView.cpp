@@ -1,5 +1,6 @@
 #include "app/PairView.h"
 
+#include "app/PlainTooltip.h"
 #include "matching/RunOptions.h"
 
 #include <QButtonGroup>
@@ -85,7 +86,9 @@ PairView::PairView(const Side& source, const Side& match, int tolerance, QWidget
         title->setText(
             title->fontMetrics().elidedText(titles[i], Qt::ElideLeft, kBoxSide) + QLatin1Char('\n') + details[i]);
         title->setAlignment(Qt::AlignCenter);
-        title->setToolTip(titles[i]);
+        // File names, shown as written.
+        title->setTextFormat(Qt::PlainText);
+        title->setToolTip(plainTooltip(titles[i]));
         m_pictures[i] = new QLabel;
         m_pictures[i]->setObjectName(QString::fromLatin1(names[i]));
         m_pictures[i]->setAlignment(Qt::AlignCenter);

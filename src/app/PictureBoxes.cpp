@@ -1,5 +1,6 @@
 #include "app/PictureBoxes.h"
 
+#include "app/PlainTooltip.h"
 #include "app/TooltipController.h"
 #include "png/cPNG.h"
 
@@ -110,7 +111,7 @@ bool TitleLabel::event(QEvent* event)
     // Less the tip's own margins.
     const QStringList lines
         = wrappedLines({toolTip()}, QFontMetrics(QToolTip::font()), balloonRoom(screen()) - 2 * kTipMargin);
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), lines.join(QLatin1Char('\n')), this);
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plainTooltip(lines.join(QLatin1Char('\n'))), this);
     return true;
 }
 

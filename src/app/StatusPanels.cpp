@@ -25,6 +25,8 @@ StatusPanels::StatusPanels(QWidget* parent)
         label->setFrameShadow(QFrame::Sunken);
         label->setAlignment(Qt::AlignVCenter | (i == 0 || i == 5 ? Qt::AlignLeft : Qt::AlignHCenter));
         label->setIndent(3);
+        // The status names files: shown as written, never taken for markup.
+        label->setTextFormat(Qt::PlainText);
         m_panels[i] = label;
     }
     // A status text cut by the panels beside it is shown whole in its balloon.

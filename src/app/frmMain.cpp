@@ -250,6 +250,7 @@ void frmMain::buildComparison()
         c.imgNotFound->setPixmap(m_notFoundPicture);
         c.lblImgTitle = named(new TitleLabel(fraComparison), indexed("lblImgTitle", i));
         c.lblImgTitle->setAlignment(Qt::AlignCenter);
+        c.lblImgTitle->setTextFormat(Qt::PlainText);
         c.lblImgSize = named(new QLabel(fraComparison), indexed("lblImgSize", i));
         c.lblImgSize->setAlignment(Qt::AlignCenter);
     }

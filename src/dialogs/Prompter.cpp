@@ -30,6 +30,8 @@ PromptAnswer QtPrompter::ask(
         offered = QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::NoToAll;
     QMessageBox box(boxIcon, title, shown, offered, owner);
     box.setObjectName(QStringLiteral("msgBox"));
+    // The texts name files: shown as written, never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     // Closed without a button (Esc, the close box): No.
     if (yesNo)

@@ -1,7 +1,9 @@
 #include "WindowFixture.h"
 
+#include "app/PairView.h"
 #include "app/PictureBoxes.h"
 #include "app/TextureTreeModel.h"
+#include "support/ShownText.h"
 
 #include <QDir>
 #include <QHelpEvent>
@@ -278,6 +280,42 @@ TEST_F(ListsTest, ALongTitlesTooltipFitsTheScreen)
     EXPECT_TRUE(lines.back().endsWith(QStringLiteral("14.png")));
     QToolTip::hideText();
 }
+
+// Windows names cannot hold "<" or ">".
+#ifndef _WIN32
+// A name that looks like markup shows as written in the thumbnail title, its tooltip, the status, and the pair
+// view's titles and their tooltips (Qt would take it for rich text: "a<b>c.png" showing as a bold "c.png").
+TEST_F(ListsTest, ANameThatLooksLikeMarkupShowsAsWritten)
+{
+    const QString name = QStringLiteral("a<b>c.png");
+    m_dir.write(name, redPng(4, 4));
+    m_dir.write(QStringLiteral("x<i>y.png"), "not a picture");
+    addFiles(0, m_dir.path(), {"x<i>y.png", "a<b>c.png"});
+    auto* status = label(QStringLiteral("staStatus_STATUS"));
+    EXPECT_EQ(shownText(status->text(), status->textFormat()),
+        QStringLiteral("Status: Not added: x<i>y.png (Invalid PNG File)."));
+    auto* title = child<TitleLabel>(QStringLiteral("lblImgTitle0"));
+    EXPECT_EQ(shownText(title->text(), title->textFormat()), name);
+    QHelpEvent help(QEvent::ToolTip, title->rect().center(), title->mapToGlobal(title->rect().center()));
+    QApplication::sendEvent(title, &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(shownText(QToolTip::text()), name);
+    QToolTip::hideText();
+
+    addFiles(1, m_dir.path(), {"a<b>c.png"});
+    QTest::mouseDClick(child(QStringLiteral("picThumbnail1")), Qt::LeftButton);
+    ASSERT_NE(m_window->pairView(), nullptr);
+    int titles = 0;
+    for (const QLabel* shown : m_window->pairView()->findChildren<QLabel*>()) {
+        if (!shown->toolTip().contains(QStringLiteral("c.png")))
+            continue; // not a title of the pair
+        ++titles;
+        EXPECT_EQ(shownText(shown->toolTip()), name);
+        EXPECT_TRUE(shownText(shown->text(), shown->textFormat()).contains(name)) << shown->text().toStdString();
+    }
+    EXPECT_EQ(titles, 2);
+}
+#endif
 
 TEST_F(ListsTest, ATextureThatCannotBeOpenedShowsThePlaceholderAndReportsTwice)
 {
