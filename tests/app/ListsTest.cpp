@@ -145,9 +145,17 @@ TEST_F(ListsTest, ANameThatIsNotUtf8IsListedAndPreviewedByItsBytes)
 TEST_F(ListsTest, ClosingDuringALongAdditionStopsItAndEnds)
 {
     const QByteArray bytes = redPng(1, 1);
-    // Enough files that adding them takes longer than the window may go without its events.
-    for (int i = 0; i < 30000; ++i)
-        m_dir.write(QStringLiteral("many/t%1.png").arg(i, 5, 10, QLatin1Char('0')), bytes);
+    // Enough files that adding them takes longer than the window may go without its events, in subfolders of a
+    // few hundred: under Wine each new name is looked for through its whole folder, so 30,000 in one folder
+    // took two minutes to write.
+    constexpr int kFolders = 60;
+    constexpr int kFilesEach = 250;
+    for (int f = 0; f < kFolders; ++f) {
+        for (int i = 0; i < kFilesEach; ++i)
+            m_dir.write(
+                QStringLiteral("many/f%1/t%2.png").arg(f, 2, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0')),
+                bytes);
+    }
     // Closes the window as soon as the addition lets events through with entries in the list.
     QTimer closer;
     closer.setInterval(0);
@@ -159,13 +167,13 @@ TEST_F(ListsTest, ClosingDuringALongAdditionStopsItAndEnds)
         closedEarly = m_window->close();
     });
     closer.start();
-    addFolder(0, m_dir.filePath(QStringLiteral("many")));
+    addFolder(0, m_dir.filePath(QStringLiteral("many")), Qt::ShiftModifier);
     EXPECT_FALSE(closer.isActive()); // the addition let events through
     EXPECT_FALSE(closedEarly); // the close waited for the addition to unwind
     EXPECT_TRUE(m_window->exitRequested());
     EXPECT_TRUE(m_window->isHidden());
     EXPECT_GT(list(0).EntryCount(), 0);
-    EXPECT_LT(list(0).EntryCount(), 30001);
+    EXPECT_LT(list(0).EntryCount(), 1 + kFolders + kFolders * kFilesEach); // not every entry
     EXPECT_TRUE(m_prompter->asked.empty());
 }
 
