@@ -18,8 +18,10 @@ namespace fastrun {
 // The decode workers and what each keeps from file to file, by worker.
 struct Workers
 {
-    // The largest surface a decode worker keeps for its next file (a 2048 x 2048 picture).
-    static constexpr std::size_t kKeptSurfaceBytes = std::size_t{16} << 20;
+    // The largest surface a decode worker keeps for its next file (a 512 x 512 picture): a larger one costs
+    // little to make anew beside its decode, while kept on every core those of a dump's largest pictures
+    // added up to more than the run may hold on 100,000 files a side.
+    static constexpr std::size_t kKeptSurfaceBytes = std::size_t{1} << 20;
     // The same for the surface a worker decodes Source pictures into for pixel comparisons: few files need
     // one, so it is kept only while small (a 512 x 512 picture), not on every core at the largest size seen.
     static constexpr std::size_t kKeptSourceSurfaceBytes = std::size_t{1} << 20;
