@@ -208,9 +208,12 @@ void FileChooserDialog::takeStep(const ChooserStep& step)
         shown();
         return;
     case ChooserStep::Kind::AskReplace: {
-        const auto answer = QMessageBox::warning(this, windowTitle(), QString::fromStdString(step.message),
-            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        if (answer == QMessageBox::Yes)
+        QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(step.message),
+            QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        // It names the file: shown as written, never taken for markup.
+        box.setTextFormat(Qt::PlainText);
+        if (box.exec() == QMessageBox::Yes)
             takeStep(m_chooser.replaceConfirmed());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "files/modFiles.h"
 #include "support/NoFonts.h"
+#include "support/ShownText.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>
@@ -474,6 +475,34 @@ TEST(FileChooserDialog, SavingAsksBeforeReplacingAndAddsTheExtension)
     EXPECT_EQ(proposed, QStringLiteral("Report 1.txt"));
     EXPECT_EQ(question, QStringLiteral("Report.txt already exists.\nDo you want to replace it?"));
 }
+
+// Windows names cannot hold "<" or ">".
+#ifndef _WIN32
+// The question names the file as written, also a name that looks like markup.
+TEST(FileChooserDialog, TheReplaceQuestionShowsANameThatLooksLikeMarkupAsWritten)
+{
+    TempFolder dir;
+    dir.write("a<b>c.txt", "old");
+    clsInterface_CommonDialogs dialogs;
+    dialogs.setFolder(dir.path());
+    QString question;
+    const auto poll = whenDialogShows([&](FileChooserDialog* dialog) {
+        QTimer::singleShot(20, [&question]() {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            question = shownText(box->text(), box->textFormat());
+            box->button(QMessageBox::Yes)->click();
+        });
+        part<QLineEdit>(dialog, "fileNameEdit")->setText(QStringLiteral("a<b>c.txt"));
+        clickAccept(dialog);
+    });
+    const std::string path = dialogs.ShowSave(nullptr,
+        QStringLiteral("Text Files (*.txt)") + QChar(0) + QStringLiteral("*.txt"), QStringLiteral("Save"), QString());
+    EXPECT_EQ(path, inside(dir, "a<b>c.txt"));
+    EXPECT_EQ(question.toStdString(), "a<b>c.txt already exists.\nDo you want to replace it?");
+}
+#endif
 
 // Dump names are long and differ at their ends: the Name column is as wide as the longest, whatever the font.
 TEST(FileChooserDialog, TheNameColumnFitsTheNames)
