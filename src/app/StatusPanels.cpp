@@ -1,5 +1,6 @@
 #include "app/StatusPanels.h"
 
+#include "app/CutLabel.h"
 #include "app/StateProgressBar.h"
 
 #include <algorithm>
@@ -18,7 +19,9 @@ StatusPanels::StatusPanels(QWidget* parent)
 {
     setObjectName(QStringLiteral("staStatus"));
     for (int i = 0; i < 6; ++i) {
-        auto* label = new QLabel(QString::fromLatin1(kStartTexts[i]), this);
+        // The status panel's text may be cut by the panels beside it: it shows the cut as an ellipsis.
+        QLabel* label = i == 0 ? new CutLabel(QString::fromLatin1(kStartTexts[i]), this)
+                               : new QLabel(QString::fromLatin1(kStartTexts[i]), this);
         label->setObjectName(
             QStringLiteral("staStatus_") + QString::fromLatin1(statusPanelKey(static_cast<StatusPanel>(i))));
         label->setFrameShape(QFrame::Panel);
@@ -95,9 +98,8 @@ void StatusPanels::relayout()
         m_panels[i]->setGeometry(x, 1, widths[i], std::max(1, height() - 1));
         x += widths[i];
     }
-    QLabel* status = m_panels[0];
-    const bool whole = status->fontMetrics().horizontalAdvance(status->text()) + kPadding <= widths[0];
-    status->setToolTip(whole ? QString() : status->text());
+    const auto* status = static_cast<CutLabel*>(m_panels[0]);
+    m_panels[0]->setToolTip(status->shownText() == status->text() ? QString() : status->text());
     // The bar lies over the last panel, 197 x 17 (less in a smaller panel).
     const QRect last = m_panels[5]->geometry();
     const int barHeight = std::min(17, std::max(1, last.height() - 4));

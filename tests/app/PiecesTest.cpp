@@ -1,3 +1,4 @@
+#include "app/CutLabel.h"
 #include "app/Pictures.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
@@ -104,12 +105,21 @@ TEST(StatusPanels, ACutStatusTextIsWholeInItsBalloon)
     panels.setPanelText(StatusPanel::Flags, QStringLiteral("Flags: MULTIPLE + IGNORE + MIRROR"));
     panels.setPanelText(StatusPanel::Status, cut);
     EXPECT_EQ(status->toolTip(), cut);
+    // The panel draws the cut as one, an ellipsis at its end, within its width; its text stays whole.
+    const auto* drawn = dynamic_cast<CutLabel*>(status);
+    ASSERT_NE(drawn, nullptr);
+    const QString shown = drawn->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(cut.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LT(status->fontMetrics().horizontalAdvance(shown), status->width());
+    EXPECT_EQ(status->text(), cut);
     panels.resize(4000, StatusPanels::kHeight); // room enough: no balloon
     EXPECT_TRUE(status->toolTip().isEmpty());
     panels.resize(912, StatusPanels::kHeight);
     EXPECT_EQ(status->toolTip(), cut);
     panels.setPanelText(StatusPanel::Status, QStringLiteral("Status: Ready."));
     EXPECT_TRUE(status->toolTip().isEmpty());
+    EXPECT_EQ(drawn->shownText(), QStringLiteral("Status: Ready."));
 }
 
 } // namespace
