@@ -7,6 +7,7 @@
 #include "matching/ReportLine.h"
 #include "runs/RunUndo.h"
 #include "runs/RunsFolder.h"
+#include "window/RunStartText.h"
 
 namespace {
 
@@ -103,14 +104,14 @@ void WindowModel::mnuUndoLastRun_Click()
         m_view.tell("There is no run to undo: " + why + ".", kUndoTitle);
         return;
     }
-    if (!m_view.askYesNo("Undo the " + record->operation + " run of " + record->started
+    const std::string started = runStartText(record->started);
+    if (!m_view.askYesNo("Undo the " + record->operation + " run of " + started
                 + "? Renamed files get their old names back, its copies go to the trash, and the files it "
                   "trashed or replaced come back from the trash.",
             kUndoTitle))
         return;
     const runs::UndoReport report = runs::undoRun(journal);
-    std::string block
-        = ReportLine(timeOfDay(), "] Undoing the " + record->operation + " run of " + record->started + ":");
+    std::string block = ReportLine(timeOfDay(), "] Undoing the " + record->operation + " run of " + started + ":");
     for (const std::string& line : report.lines)
         block += "\t   > " + line + kCrLf;
     block += "\t   > Taken back: " + std::to_string(report.undone) + ", left alone: " + std::to_string(report.leftAlone)

@@ -2,10 +2,16 @@
 #include "window/CommonDialogRules.h"
 #include "window/OutputLink.h"
 #include "window/ReportSaves.h"
+#include "window/RunStartText.h"
 
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -23,6 +29,60 @@ TEST(EntireFolder, OnlyTheExactNamePicksTheFolder)
     EXPECT_FALSE(choseEntireFolder("<entire folder>"));
     EXPECT_FALSE(choseEntireFolder("a.png"));
     EXPECT_FALSE(choseEntireFolder(joinNames({"<Entire Folder>", "a.png"})));
+}
+
+// The process's time zone for one test, then the one it had.
+class TimeZone
+{
+public:
+    explicit TimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        set(zone);
+    }
+    ~TimeZone() { set(m_old ? m_old->c_str() : nullptr); }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    static void set(const char* zone)
+    {
+#ifdef _WIN32
+        ::_putenv_s("TZ", zone ? zone : "");
+        ::_tzset();
+#else
+        if (zone)
+            ::setenv("TZ", zone, 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+#endif
+    }
+
+    std::optional<std::string> m_old;
+};
+
+// The undo names a run by the clock its report was stamped with, the user's, not by the journal's UTC.
+TEST(RunStartText, IsTheUsersClock)
+{
+    const struct
+    {
+        const char* zone;
+        const char* utc;
+        const char* shown;
+    } cases[] = {
+        {"UTC0", "2027-01-04T20:14:14Z", "2027-01-04 20:14:14"},
+        {"JST-9", "2027-01-04T20:14:14Z", "2027-01-05 05:14:14"}, // into the next day
+        {"EST5", "2027-01-01T03:00:00Z", "2026-12-31 22:00:00"}, // back into the last year
+        {"JST-9", "2027-01-04 20:14:14", "2027-01-04 20:14:14"}, // not a journal's time: as it is
+        {"JST-9", "2027-01-04T20:14:14Zx", "2027-01-04T20:14:14Zx"},
+        {"JST-9", "", ""},
+    };
+    for (const auto& c : cases) {
+        const TimeZone zone(c.zone);
+        EXPECT_EQ(runStartText(c.utc), c.shown) << c.zone << " " << c.utc;
+    }
 }
 
 TEST(OutputLink, OpensOnlyAnExistingFolderWhileEnabled)
