@@ -81,5 +81,5 @@ std::string ProgressEstimate::textFor(std::chrono::seconds remaining)
     const std::string h = hours == 1 ? std::string("1 hour") : std::to_string(hours) + " hours";
     if (rest == 0)
         return "About " + h + " left";
-    return "About " + h + " " + std::to_string(rest) + " minutes left";
+    return "About " + h + " " + std::to_string(rest) + (rest == 1 ? " minute left" : " minutes left");
 }

@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EstimateTexts,
         EstimateCase{10, "About 10 seconds left"}, EstimateCase{43, "About 45 seconds left"},
         EstimateCase{89, "About 90 seconds left"}, EstimateCase{90, "About 2 minutes left"},
         EstimateCase{3569, "About 59 minutes left"}, EstimateCase{3600, "About 1 hour left"},
-        EstimateCase{5430, "About 1 hour 31 minutes left"}, EstimateCase{7200, "About 2 hours left"}));
+        EstimateCase{5430, "About 1 hour 31 minutes left"}, EstimateCase{7200, "About 2 hours left"},
+        EstimateCase{3660, "About 1 hour 1 minute left"}, EstimateCase{18060, "About 5 hours 1 minute left"}));
 
 // The pace is the pairs compared per second of running, pauses left out.
 TEST(ProgressEstimate, LeavesPausesOutAndStartsOverAfterAReset)
