@@ -60,22 +60,24 @@ void rgbaOverWhite(const uint8_t* samples, uint32_t* out, std::size_t n)
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i low8 = _mm_set1_epi16(0xFF);
     const __m128i white = _mm_set1_epi16(static_cast<short>(255 * 255 + 255));
-    // Per pixel: (R, G, B, A) lanes to (B, G, R, A), then blended.
+    // (255 - A) x 255 + A x c + 255 = 255 x 255 + 255 - A x (255 - c), from 255 to 65280: no lane wraps, and one
+    // multiply a channel. 255 - c is c ^ 255. The lanes are (R, G, B, A) of two pixels.
     auto overWhite = [&](__m128i s) {
-        s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        // (255 - A) x 255 + 255 = 255 x 255 + 255 - 255 x A; the sum fits 16 bits, so lanes may wrap on the way.
-        const __m128i sum = _mm_add_epi16(_mm_sub_epi16(white, _mm_mullo_epi16(c255, a)), _mm_mullo_epi16(a, s));
-        return _mm_srli_epi16(sum, 8);
+        return _mm_srli_epi16(_mm_sub_epi16(white, _mm_mullo_epi16(a, _mm_xor_si128(s, low8))), 8);
     };
-    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i redBlue = _mm_set1_epi32(0x00FF00FF);
+    const __m128i green = _mm_set1_epi32(0x0000FF00);
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 4 * i));
-        const __m128i lo = overWhite(_mm_unpacklo_epi8(s, zero));
-        const __m128i hi = overWhite(_mm_unpackhi_epi8(s, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask));
+        const __m128i blended
+            = _mm_packus_epi16(overWhite(_mm_unpacklo_epi8(s, zero)), overWhite(_mm_unpackhi_epi8(s, zero)));
+        // Red and blue trade places (the 16-bit halves holding them swap), alpha is cleared.
+        const __m128i swapped = _mm_shufflehi_epi16(
+            _mm_shufflelo_epi16(_mm_and_si128(blended, redBlue), _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(swapped, _mm_and_si128(blended, green)));
     }
 #endif
     for (; i < n; ++i) {
