@@ -32,16 +32,25 @@ void rgbOntoSurface(const uint8_t* samples, uint32_t* out, std::size_t n)
 
 #if defined(QUILLON_RGB_SHUFFLE)
 // Four pixels a shuffle, (R, G, B) to (B, G, R, 0). Each load takes 16 bytes for the 12 it uses, so the
-// shuffles stop while 16 are still left and the last pixels go one by one.
+// shuffles stop while 16 are still left; the row's last four pixels come from its last 16 bytes (bytes 4 to 15),
+// a pixel before them that no shuffle took goes alone, and pixels done twice get the same value.
 [[gnu::target("ssse3")]] void rgbOntoSurfaceShuffled(const uint8_t* samples, uint32_t* out, std::size_t n)
 {
+    if (n < 6) {
+        rgbOntoSurface(samples, out, n);
+        return;
+    }
     const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
     std::size_t i = 0;
     for (; i + 6 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 3 * i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(s, order));
     }
-    rgbOntoSurface(samples + 3 * i, out + i, n - i);
+    if (i + 4 < n)
+        rgbOntoSurface(samples + 3 * i, out + i, n - 4 - i);
+    const __m128i lastOrder = _mm_setr_epi8(6, 5, 4, -1, 9, 8, 7, -1, 12, 11, 10, -1, 15, 14, 13, -1);
+    const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + 3 * n - 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), _mm_shuffle_epi8(last, lastOrder));
 }
 #endif
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -237,6 +238,32 @@ TEST(Conversion, IndexPastThePaletteIsOpaqueBlack)
             }
         }
         EXPECT_GT(past, 0) << "depth " << c.depth;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Loaded straight onto a surface over white, 8-bit RGB and RGBA pictures of every width up to past a few of the
+// row loops' blocks (and their ends) are what the bitmap drawn over white is.
+TEST(Conversion, StraightOverWhiteIsTheBitmapDrawnOverWhiteAtEveryWidth)
+{
+    for (const int colorType : {2, 6}) {
+        for (int w = 1; w <= 24; ++w) {
+            const PngPixels pixels = randomPixels(w, 2, colorType, 8, static_cast<unsigned>(w * 13 + colorType), 0, 0);
+            const std::vector<uint8_t> file = encodePng(pixels);
+            cPNG drawn;
+            ASSERT_EQ(drawn.LoadPNGData(file), 0);
+            Surface white(w, 2);
+            drawn.DrawToDC(white, 0, 0);
+            cPNG straight;
+            Surface direct(1, 1);
+            ASSERT_EQ(straight.LoadPNGDataOverWhite(file, direct), 0);
+            ASSERT_EQ(direct.width(), w);
+            EXPECT_TRUE(std::equal(white.pixels().begin(), white.pixels().end(), direct.pixels().begin()))
+                << "colour type " << colorType << ", width " << w;
+        }
     }
 }
 
