@@ -87,7 +87,9 @@ inline void removeTree(const std::string& path)
     const DWORD attrs = attributes(path);
     if (attrs == INVALID_FILE_ATTRIBUTES)
         return;
-    setAttributes(path, FILE_ATTRIBUTE_NORMAL | (attrs & FILE_ATTRIBUTE_DIRECTORY));
+    // Read-only is the one attribute that stops a removal; a call less per file counts under Wine.
+    if ((attrs & FILE_ATTRIBUTE_READONLY) != 0)
+        setAttributes(path, FILE_ATTRIBUTE_NORMAL | (attrs & FILE_ATTRIBUTE_DIRECTORY));
     if ((attrs & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         ::DeleteFileW(w(path).c_str());
         return;
