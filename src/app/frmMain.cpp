@@ -4,6 +4,7 @@
 #include "app/PictureBoxes.h"
 #include "app/Pictures.h"
 #include "app/ReportPane.h"
+#include "app/SliderValueTip.h"
 #include "app/StateProgressBar.h"
 #include "app/StatusPanels.h"
 #include "app/TextureTreeModel.h"
@@ -392,6 +393,7 @@ void frmMain::wireHandlers()
     connect(chkIgnoreStretch, &QCheckBox::clicked, this, [&model](bool on) { model.chkIgnoreStretch_Click(on); });
     connect(chkTurboMode, &QCheckBox::clicked, this, [&model](bool on) { model.chkTurboMode_Click(on); });
     connect(sldTolerance, &QSlider::valueChanged, this, [&model](int value) { model.sldTolerance_Change(value); });
+    showValueWhileMoved(sldTolerance);
     connect(cmdBrowseMirror, &QPushButton::clicked, this, [&model]() { model.cmdBrowseMirror_Click(); });
     connect(cmdBrowseOutput, &QPushButton::clicked, this, [&model]() { model.cmdBrowseOutput_Click(); });
     connect(txtMirror, &QLineEdit::textEdited, this,

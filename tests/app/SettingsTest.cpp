@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -73,6 +75,24 @@ TEST_F(SettingsTest, SliderAndIgnoreStretchingCompareNothingWhileTheListsAreEmpt
     clickBox(QStringLiteral("chkIgnoreStretch"));
     EXPECT_EQ(text(QStringLiteral("lblMatch")), QStringLiteral("Add Textures to Compare"));
     EXPECT_EQ(panel("FLAGS"), QStringLiteral("Flags: NONE"));
+}
+
+// No caption says which tolerance is set: moving the slider shows its value over the handle, for a drag and a key.
+TEST_F(SettingsTest, MovingTheSliderShowsItsValue)
+{
+    auto* slider = child<QSlider>(QStringLiteral("sldTolerance"));
+    slider->setSliderDown(true); // as the mouse holds the handle
+    slider->setSliderPosition(36);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("36"));
+    slider->setSliderDown(false);
+    EXPECT_EQ(m_window->model().state().tolerance, 36);
+    QToolTip::hideText();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("37"));
+    QTest::keyClick(slider, Qt::Key_PageUp);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("45"));
+    QToolTip::hideText();
 }
 
 } // namespace
