@@ -52,6 +52,11 @@ ReportPane::ReportPane(QWidget* parent)
     m_view->setFont(reportFont(font()));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &ReportPane::showContextMenu);
+    // New lines go in at the end; a caret or selection that reaches the end stays where the reader put it
+    // instead of taking in every line written after (a Select All would otherwise grow with the report).
+    QTextCursor caret = m_view->textCursor();
+    caret.setKeepPositionOnInsert(true);
+    m_view->setTextCursor(caret);
 
     QScrollBar* bar = m_view->verticalScrollBar();
     // Only the reader decides whether the view follows: the box itself moves the bar as it lays lines out.

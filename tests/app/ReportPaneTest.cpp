@@ -63,6 +63,25 @@ TEST(ReportPaneFollow, FollowsTheEndUntilTheReaderScrollsAway)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// A selection that reaches the end (Select All, to copy the report) stays what was selected: the lines written
+// after it are not drawn selected too, nor copied with it.
+TEST(ReportPaneSelection, StaysWhenLinesAreWrittenAfterIt)
+{
+    ReportPane pane;
+    pane.resize(444, 268);
+    pane.show();
+    pane.Replace(QStringLiteral("[12:00:00] Program initialized.\r\n"));
+    appendLines(pane, 3);
+    QPlainTextEdit* box = pane.textBox();
+    box->selectAll();
+    const QString selected = box->textCursor().selectedText();
+    ASSERT_TRUE(selected.contains(QStringLiteral("line 2")));
+    pane.Append(QStringLiteral("[12:00:01] written after the selection\r\n"));
+    settle();
+    EXPECT_EQ(box->textCursor().selectedText(), selected);
+    EXPECT_TRUE(box->toPlainText().contains(QStringLiteral("written after the selection")));
+}
+
 class ReportInWindow : public WindowTest
 {
 protected:
