@@ -1,5 +1,6 @@
 #include "matching/FastDigest.h"
 
+#include "matching/ColumnSums.h"
 #include "platform/Surface.h"
 
 #include <algorithm>
@@ -74,25 +75,6 @@ FastDigest::Hash hashRow(const uint32_t* pixels, int width)
 #else
 #define QUILLON_VECTORISE
 #endif
-
-// Adds the blue, green and red values of pixels [begin, end) of a row to sums[0..2].
-QUILLON_VECTORISE void addColumnSums(const uint32_t* row, int begin, int end, uint32_t* sums)
-{
-    // Blue and red side by side in 16-bit halves, green alone: 256 pixels cannot overflow them.
-    for (int x0 = begin; x0 < end; x0 += 256) {
-        const int n = std::min(256, end - x0);
-        const uint32_t* p = row + x0;
-        uint32_t blueRed = 0;
-        uint32_t green = 0;
-        for (int x = 0; x < n; ++x) {
-            blueRed += p[x] & 0x00FF00FFu;
-            green += (p[x] >> 8) & 0xFFu;
-        }
-        sums[0] += blueRed & 0xFFFFu;
-        sums[1] += green;
-        sums[2] += blueRed >> 16;
-    }
-}
 
 // Lowers low and raises high, byte by byte, to take in the bytes of row.
 QUILLON_VECTORISE void widenBytes(uint8_t* low, uint8_t* high, const uint8_t* row, std::size_t bytes)
@@ -184,8 +166,7 @@ void FastDigestBuilder::addRow(const uint32_t* row)
     const int band = y == 0 ? 0 : std::bit_width(static_cast<unsigned>(y)); // the band that holds row y
     if (band < m_digest.bandCount) {
         uint32_t* sums = &m_sums[static_cast<std::size_t>(band) * FastDigest::kColumnBlocks * 3];
-        for (std::size_t b = 0; b < FastDigest::kColumnBlocks; ++b)
-            addColumnSums(row, m_blockEdge[b], m_blockEdge[b + 1], sums + b * 3);
+        addBlockSums(row, m_blockEdge.data(), FastDigest::kColumnBlocks, sums);
     }
     if (m_digest.width > 0 && m_digest.sampleRows < FastDigest::kMaxBands
         && y == FastDigest::bandStart(m_digest.sampleRows)) {

@@ -1,5 +1,6 @@
 // The digests and the index may only ever rule out pairs that the pixel comparison rejects too.
 #include "matching/FastDigest.h"
+#include "matching/ColumnSums.h"
 #include "matching/DigestKeys.h"
 #include "matching/FastMatchIndex.h"
 #include "matching/PictureSizes.h"
@@ -208,6 +209,37 @@ TEST(FastDigest, BlockSumsHoldTheirFullValue)
             }
         }
     }
+}
+
+// The column sums of the vector way equal the plain way's on spans of every length around its steps of
+// eight pixels and its widening every 64 steps, from any start, bright rows (the lanes' limit) and noise, with
+// a fourth byte that must be left out.
+TEST(FastDigest, ColumnSumsAreThePlainSumsAtEveryLength)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint32_t> anyPixel;
+    std::vector<uint32_t> noise(2100);
+    for (uint32_t& p : noise)
+        p = anyPixel(random);
+    const std::vector<uint32_t>& noisy = noise;
+    const std::vector<uint32_t> white(2100, 0xFFFFFFFFu);
+    for (const std::vector<uint32_t>* row : {&noisy, &white}) {
+        for (int begin : {0, 1, 3, 5}) {
+            for (int length = 0; length <= 2048 + 17; length += length < 40 ? 1 : 7) {
+                uint32_t plain[3] = {1, 2, 3};
+                uint32_t sums[3] = {1, 2, 3};
+                addColumnSumsPlain(row->data(), begin, begin + length, plain);
+                addColumnSums(row->data(), begin, begin + length, sums);
+                EXPECT_EQ(sums[0], plain[0]) << "from " << begin << ", " << length << " pixels";
+                EXPECT_EQ(sums[1], plain[1]) << "from " << begin << ", " << length << " pixels";
+                EXPECT_EQ(sums[2], plain[2]) << "from " << begin << ", " << length << " pixels";
+            }
+        }
+    }
+    uint32_t whiteSums[3] = {};
+    addColumnSumsPlain(white.data(), 0, 1000, whiteSums);
+    EXPECT_EQ(whiteSums[0], 255000u);
+    EXPECT_EQ(whiteSums[2], 255000u);
 }
 
 TEST(FastDigest, EveryChangeOfOneByteChangesTheRowHashes)
