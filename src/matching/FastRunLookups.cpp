@@ -48,17 +48,19 @@ std::size_t FastRunLookups::lookUp(int id, const Surface* surface, int worker)
     const std::size_t tests = m_classes.sourceIndex.forEachCandidate(*digest, [&](int sc, bool equalRows) {
         bool matched = equalRows;
         const int sourceId = m_classes.source[static_cast<std::size_t>(sc)].members.front();
-        if (!matched && store.comparisonPixelsDropped(sourceId)) {
-            // Kept and dropped since: at high tolerances many Match pictures want the same Source pictures,
-            // more than the budget holds, and decoded for each comparison they would be decoded again and
-            // again.
-            m_putOff[w].push_back(PathHit{id, sc});
-            return;
-        }
         if (!matched) {
+            // One look at the store a pair: the workers meet at its lock for every pair they compare.
+            TextureStore::ComparisonForm form = store.comparisonForm(sourceId);
+            if (form.dropped) {
+                // Kept and dropped since: at high tolerances many Match pictures want the same Source
+                // pictures, more than the budget holds, and decoded for each comparison they would be decoded
+                // again and again.
+                m_putOff[w].push_back(PathHit{id, sc});
+                return;
+            }
             ++comparisons;
             const PictureRows* match = matchRows();
-            matched = match != nullptr && sourceMatches(sourceId, *match, worker);
+            matched = match != nullptr && sourceMatches(sourceId, std::move(form), *match, worker);
         }
         if (matched)
             hits.push_back(PathHit{id, sc});
@@ -68,18 +70,18 @@ std::size_t FastRunLookups::lookUp(int id, const Surface* surface, int worker)
     return comparisons;
 }
 
-bool FastRunLookups::sourceMatches(int sourceId, const PictureRows& rows, int worker)
+bool FastRunLookups::sourceMatches(int sourceId, TextureStore::ComparisonForm form, const PictureRows& rows, int worker)
 {
-    TextureStore& store = m_tools.store;
-    if (const auto runs = store.keptRuns(sourceId))
-        return ComparePictures(PictureRows(*runs), rows, m_tools.tolerance, m_tools.ignoreStretch);
+    if (form.runs)
+        return ComparePictures(PictureRows(*form.runs), rows, m_tools.tolerance, m_tools.ignoreStretch);
     // Decoded again for the comparison (and kept a while, for the other Match pictures that need it, once a
     // second one has).
     Workers& workers = m_tools.workers;
     const auto w = static_cast<std::size_t>(worker);
-    std::shared_ptr<const Surface> holder;
-    const Surface* pixels = store.comparisonPixels(
-        sourceId, workers.decoder(worker), workers.sourceSurfaces[w], holder, &workers.sourceTickets[w]);
+    std::shared_ptr<const Surface> holder = std::move(form.surface);
+    const Surface* pixels = holder ? holder.get()
+                                   : m_tools.store.comparisonDecode(sourceId, form.first, workers.decoder(worker),
+                                       workers.sourceSurfaces[w], holder, &workers.sourceTickets[w]);
     return pixels != nullptr && ComparePictures(PictureRows(*pixels), rows, m_tools.tolerance, m_tools.ignoreStretch);
 }
 

@@ -2,6 +2,7 @@
 
 #include "matching/FastRunPrepared.h"
 #include "matching/FastRunStage.h"
+#include "matching/TextureStore.h"
 
 #include <cstddef>
 #include <span>
@@ -30,9 +31,10 @@ public:
     [[nodiscard]] Lookups take() { return std::move(m_found); }
 
 private:
-    // Whether a Source picture matches the Match picture rows (on a worker): read from its kept runs, else
-    // from the store's comparison pixels.
-    [[nodiscard]] bool sourceMatches(int sourceId, const PictureRows& rows, int worker);
+    // Whether a Source picture matches the Match picture rows (on a worker): read from its kept runs or
+    // surface (form, the store's look at it), else from a decode of it.
+    [[nodiscard]] bool sourceMatches(
+        int sourceId, TextureStore::ComparisonForm form, const PictureRows& rows, int worker);
     // One group of the put-off comparisons: pairs sorted by Source class.
     [[nodiscard]] bool settlePutOffGroup(std::span<const PathHit> pairs, std::vector<std::size_t>& comparisons);
 

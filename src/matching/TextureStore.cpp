@@ -295,6 +295,30 @@ const Surface* TextureStore::comparisonPixels(
         expandHeld(*kept.runs, scratch, hold);
         return &scratch;
     }
+    return comparisonDecode(id, first, decoder, scratch, holder, hold);
+}
+
+TextureStore::ComparisonForm TextureStore::comparisonForm(int id)
+{
+    std::lock_guard lock(m_mutex);
+    Slot& slot = m_slots[static_cast<std::size_t>(id)];
+    ComparisonForm form;
+    if (const auto it = m_keptById.find(id); it != m_keptById.end()) {
+        m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+        form.surface = it->second.kept.surface;
+        form.runs = it->second.kept.runs;
+    } else if (slot.wants >= 2) {
+        form.dropped = true;
+    } else {
+        form.first = slot.wants == 0;
+        ++slot.wants;
+    }
+    return form;
+}
+
+const Surface* TextureStore::comparisonDecode(int id, bool first, cPNG& decoder, Surface& scratch,
+    std::shared_ptr<const Surface>& holder, DecodeMemoryGate::Ticket* hold)
+{
     if (first)
         return decodeInto(id, decoder, scratch, hold) ? &scratch : nullptr;
     holder = decode(id, decoder, true, hold);

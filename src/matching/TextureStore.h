@@ -6,6 +6,7 @@
 #include "matching/FastDigest.h"
 #include "matching/PathTable.h"
 #include "matching/PictureSizes.h"
+#include "matching/ShortLock.h"
 #include "platform/Surface.h"
 #include "png/PngError.h"
 
@@ -107,6 +108,22 @@ public:
     // budget let them go): each further want would decode it once more.
     [[nodiscard]] bool comparisonPixelsDropped(int id) const;
 
+    // What a comparison finds of a path at one look, under one lock: the kept surface or runs (marked as
+    // recently used); else dropped, as comparisonPixelsDropped tells, with no want counted; else a want is
+    // counted as comparisonPixels counts it, and first tells whether it was the first.
+    struct ComparisonForm
+    {
+        std::shared_ptr<const Surface> surface;
+        std::shared_ptr<const CompactSurface> runs;
+        bool dropped = false;
+        bool first = false;
+    };
+    [[nodiscard]] ComparisonForm comparisonForm(int id);
+    // The decode comparisonPixels makes of a path that nothing is kept of, for a form of neither kind (first
+    // from it): into scratch the first time, else kept within the budget, in holder. Null when it fails.
+    const Surface* comparisonDecode(int id, bool first, cPNG& decoder, Surface& scratch,
+        std::shared_ptr<const Surface>& holder, DecodeMemoryGate::Ticket* hold = nullptr);
+
     // Forgets what is known of the path (state, digest, surface). Returns its id, or -1 for a path never
     // interned.
     int invalidate(std::string_view path);
@@ -174,7 +191,7 @@ private:
     void setDigestLocked(Slot& slot, std::shared_ptr<const FastDigest> digest);
     void dropLocked(int id);
 
-    mutable std::mutex m_mutex;
+    mutable ShortLock m_mutex;
     PathTable m_paths;
     std::vector<Slot> m_slots;
     std::size_t m_releasedUpTo = 0; // slots whose digest and pixels releaseStep has let go of

@@ -473,6 +473,59 @@ TEST(TextureStore, ComparisonPixelsAreKeptFromTheSecondUseOn)
     EXPECT_EQ(store.state(missing), TextureStore::State::Failed);
 }
 
+// The one look a comparison takes goes through the same steps as comparisonPixels: decoded into scratch the
+// first time, kept from the second, then found kept; with no room to keep it, dropped from then on, and a
+// dropped look neither decodes nor counts a want. A large picture kept as runs is found as its runs.
+TEST(TextureStore, OneLookAtAComparisonFormStepsAsComparisonPixelsDo)
+{
+    TempFolder dir;
+    cPNG decoder;
+    Surface scratch;
+    const std::string path = writePng(dir, "a.png", 8, 4, 10);
+    TextureStore store;
+    const int id = store.intern(path);
+    std::shared_ptr<const Surface> holder;
+    TextureStore::ComparisonForm form = store.comparisonForm(id);
+    EXPECT_TRUE(form.first);
+    EXPECT_FALSE(form.dropped || form.surface || form.runs);
+    EXPECT_EQ(store.comparisonDecode(id, form.first, decoder, scratch, holder), &scratch);
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(scratch.pixel(3, 2), 0x0A0A0Au);
+
+    form = store.comparisonForm(id);
+    EXPECT_FALSE(form.first || form.dropped || form.surface || form.runs);
+    const Surface* kept = store.comparisonDecode(id, form.first, decoder, scratch, holder);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(kept, holder.get());
+    EXPECT_EQ(store.comparisonForm(id).surface.get(), kept);
+    EXPECT_EQ(store.decodeCount(), 2u);
+
+    TextureStore small(1);
+    const int other = small.intern(path);
+    std::shared_ptr<const Surface> none;
+    for (const bool first : {true, false}) {
+        form = small.comparisonForm(other);
+        EXPECT_EQ(form.first, first);
+        EXPECT_FALSE(form.dropped);
+        ASSERT_NE(small.comparisonDecode(other, form.first, decoder, scratch, none), nullptr);
+    }
+    none.reset();
+    for (int look = 0; look < 2; ++look) {
+        form = small.comparisonForm(other);
+        EXPECT_TRUE(form.dropped);
+        EXPECT_FALSE(form.first || form.surface || form.runs);
+        EXPECT_TRUE(small.comparisonPixelsDropped(other));
+    }
+    EXPECT_EQ(small.decodeCount(), 2u);
+
+    const int large = store.intern(writePng(dir, "large.png", 2048, 2048, 200));
+    ASSERT_TRUE(store.decodeInto(large, decoder, scratch));
+    form = store.comparisonForm(large);
+    ASSERT_TRUE(form.runs);
+    EXPECT_EQ(form.runs, store.keptRuns(large));
+    EXPECT_FALSE(form.surface || form.dropped || form.first);
+}
+
 // The digest made while the rows are drawn is the digest of the finished surface, for every kind of pixel
 // the decoder draws (palettes, grey, alpha, 16 bits, interlacing).
 TEST(TextureStore, DigestMadeWhileDrawingIsTheDigestOfTheSurface)
