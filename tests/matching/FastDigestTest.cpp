@@ -304,6 +304,42 @@ TEST(FastDigest, SampledPixelsRuleOutOnlyWhatTheComparisonWould)
     EXPECT_TRUE(digestsMayMatch(makeFastDigest(shorter), makeFastDigest(taller), 0));
 }
 
+// Every cell holds the smallest and the largest colour byte of the rows and columns it reads (every
+// cellStep-th from its first), the fourth byte left out: widths whose cells are one, two, three or more pixels
+// of four wide, uneven cell edges, and pictures wide enough to read every second or fourth pixel.
+TEST(FastDigest, CellsHoldTheExtremesOfThePixelsTheyRead)
+{
+    std::mt19937 random(31);
+    std::uniform_int_distribution<uint32_t> anyPixel;
+    for (const int width : {16, 17, 24, 31, 40, 64, 72, 100, 255, 256, 300, 520}) {
+        const int height = 2 * width + 3;
+        Surface surface(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                surface.setPixel(x, y, anyPixel(random) >> (x % 5 == 0 ? 0 : 4));
+        const FastDigest digest = makeFastDigest(surface);
+        const int tall = FastDigest::cellHeight(width);
+        const int step = FastDigest::cellStep(width);
+        ASSERT_EQ(digest.cellRows, std::min(FastDigest::kMostCellRows, height / tall)) << width;
+        for (int r = 0; r < digest.cellRows; ++r) {
+            for (int c = 0; c < FastDigest::kCellColumns; ++c) {
+                uint8_t low = 0xFF, high = 0;
+                for (int y = r * tall; y < (r + 1) * tall; y += step)
+                    for (int x = c * width / FastDigest::kCellColumns; x < (c + 1) * width / FastDigest::kCellColumns;
+                         x += step)
+                        for (const int shift : {0, 8, 16}) {
+                            const auto byte = static_cast<uint8_t>(surface.pixel(x, y) >> shift);
+                            low = std::min(low, byte);
+                            high = std::max(high, byte);
+                        }
+                const auto at = static_cast<std::size_t>(2 * (r * FastDigest::kCellColumns + c));
+                EXPECT_EQ(digest.cells[at], low) << width << " wide, cell " << r << "," << c;
+                EXPECT_EQ(digest.cells[at + 1], high) << width << " wide, cell " << r << "," << c;
+            }
+        }
+    }
+}
+
 // A cell keeps the darkest and the brightest colour byte of its pixels: one dark pixel that no sample and no
 // block sum sees rules a pair out at tolerance 128, unless it is within the tolerance or below the rows the
 // pair is compared on.
