@@ -185,8 +185,9 @@ enum class FileOperation
 [[nodiscard]] std::string UserDataFolder(std::string& why);
 // Puts back at path the file that a delete or a replacing copy moved from there to the trash, found by what
 // it was when it went (its stamp: the move keeps device, inode, size and time); its trash record goes too.
-// Never replaces a file at path. Fails, touching nothing, when the trash holds no such file; on Windows the
-// Recycle Bin is not searched, and the failure says to restore the file from there.
+// Never replaces a file at path. Fails, touching nothing, when the trash holds no such file. On Windows the
+// Recycle Bin of the path's volume is searched for an item deleted from path that is the file (see
+// RecycleBinWin.h).
 [[nodiscard]] FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp);
 // Sends the half-written copies that a killed copy left in folder to the trash (what the next copy into it
 // does; once per folder in a process).

@@ -89,7 +89,6 @@ struct UndoCase
 {
     const char* name;
     std::vector<std::string> args;
-    bool restoresFromTrash; // the Recycle Bin is not searched: on Windows such a file is left to the user
 };
 
 class RunUndoAfter : public RunUndoTest, public ::testing::WithParamInterface<UndoCase>
@@ -97,10 +96,6 @@ class RunUndoAfter : public RunUndoTest, public ::testing::WithParamInterface<Un
 
 TEST_P(RunUndoAfter, PutsTheTreeBackAsItWas)
 {
-#ifdef _WIN32
-    if (GetParam().restoresFromTrash)
-        GTEST_SKIP() << "the undo leaves trashed files in the Recycle Bin on Windows";
-#endif
     const auto before = tree();
     std::vector<std::string> args = GetParam().args;
     args.insert(args.end(), {"--source", "tree/src", "--match", "tree/m"});
@@ -126,12 +121,12 @@ TEST_P(RunUndoAfter, PutsTheTreeBackAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunUndoAfter,
-    ::testing::Values(UndoCase{"Convert", {"--operation", "convert"}, false},
-        UndoCase{"ConvertWithMirror", {"--operation", "convert", "--mirror", "tree/mirror"}, false},
+    ::testing::Values(UndoCase{"Convert", {"--operation", "convert"}},
+        UndoCase{"ConvertWithMirror", {"--operation", "convert", "--mirror", "tree/mirror"}},
         UndoCase{"ConvertWithMirrorAndOutput",
-            {"--operation", "convert", "--mirror", "tree/mirror", "--output", "tree/out"}, true},
-        UndoCase{"CopyReplacing", {"--operation", "copy", "--overwrite", "--output", "tree/out"}, true},
-        UndoCase{"Delete", {"--operation", "delete"}, true}),
+            {"--operation", "convert", "--mirror", "tree/mirror", "--output", "tree/out"}},
+        UndoCase{"CopyReplacing", {"--operation", "copy", "--overwrite", "--output", "tree/out"}},
+        UndoCase{"Delete", {"--operation", "delete"}}),
     [](const ::testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
 // A file that changed after the run is left as it is, and so is what the step would have put back in its place.
@@ -141,7 +136,6 @@ struct ChangedCase
     std::vector<std::string> args;
     const char* changed; // the file written over after the run
     const char* stays; // what must still be missing afterwards (the old name, or the file replaced)
-    bool restoresFromTrash;
 };
 
 class RunUndoRefuses : public RunUndoTest, public ::testing::WithParamInterface<ChangedCase>
@@ -149,10 +143,6 @@ class RunUndoRefuses : public RunUndoTest, public ::testing::WithParamInterface<
 
 TEST_P(RunUndoRefuses, AFileChangedSinceTheRun)
 {
-#ifdef _WIN32
-    if (GetParam().restoresFromTrash)
-        GTEST_SKIP() << "the undo leaves trashed files in the Recycle Bin on Windows";
-#endif
     std::vector<std::string> args = GetParam().args;
     args.insert(args.end(), {"--source", "tree/src", "--match", "tree/m"});
     ASSERT_EQ(run(args).status, 0);
@@ -170,12 +160,11 @@ TEST_P(RunUndoRefuses, AFileChangedSinceTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunUndoRefuses,
-    ::testing::Values(
-        ChangedCase{"RenamedFile", {"--operation", "convert"}, "tree/src/new-a.png", "tree/src/a.png", false},
-        ChangedCase{"Copy", {"--operation", "copy", "--overwrite", "--output", "tree/out"}, "tree/out/a.png",
-            "tree/out/b.png", true},
+    ::testing::Values(ChangedCase{"RenamedFile", {"--operation", "convert"}, "tree/src/new-a.png", "tree/src/a.png"},
+        ChangedCase{
+            "Copy", {"--operation", "copy", "--overwrite", "--output", "tree/out"}, "tree/out/a.png", "tree/out/b.png"},
         // A new file where the trashed one was: the trashed one stays in the trash.
-        ChangedCase{"DeletedFileReplaced", {"--operation", "delete"}, "tree/src/a.png", "tree/src/new-a.png", true}),
+        ChangedCase{"DeletedFileReplaced", {"--operation", "delete"}, "tree/src/a.png", "tree/src/new-a.png"}),
     [](const ::testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunUndoTest, AReportKeepsNoJournalAndJournalsAreListedAndForgotten)

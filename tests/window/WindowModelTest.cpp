@@ -796,9 +796,6 @@ class RestoredEntries : public WindowModelTest, public ::testing::WithParamInter
 
 TEST_P(RestoredEntries, ComeBackWithTheFilesAnUndoRestores)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "the Recycle Bin gives no file back to a program";
-#endif
     const RestoredEntriesCase& c = GetParam();
     setTrashHome(dir.mkdir("xdg-data"));
     png("s/a.png", 200);
@@ -863,12 +860,7 @@ TEST_F(WindowModelTest, TheEntriesOfTheCopiesAnUndoTrashesGo)
     view.yes = true;
     model.mnuUndoLastRun_Click();
     ASSERT_FALSE(dir.exists("out/a.png"));
-#ifdef _WIN32
-    // The Recycle Bin gives no file back to a program: the replaced b.png stays there, and so its entry goes too.
-    EXPECT_EQ(outlineOf(model.textureList(1)), "m\n  x.png\n  y.png\nout\n  mine.png\n");
-#else
     EXPECT_EQ(outlineOf(model.textureList(1)), "m\n  x.png\n  y.png\nout\n  b.png\n  mine.png\n");
-#endif
     EXPECT_EQ(outlineOf(model.textureList(0)), "s\n  a.png\n  b.png\n");
     clearTrashHome();
 }
