@@ -34,6 +34,7 @@ std::vector<BinItem> wineBinItems(const std::string& path);
 
 // Puts back at path the one of items that is the file stamp, its record removed; never replaces a file at
 // path. Where the volume gave the file a new index as it moved (FAT), the one item of the stamp's size and time.
-FileResult restoreFromBinItems(const std::string& path, const FileStamp& stamp, const std::vector<BinItem>& items);
+FileResult restoreFromBinItems(
+    const std::string& path, const FileStamp& stamp, const std::vector<BinItem>& items, bool move = true);
 
 } // namespace modFiles::detail

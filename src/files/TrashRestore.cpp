@@ -57,7 +57,10 @@ std::string UserDataFolder(std::string& why)
     return detail::readyDataHome(why);
 }
 
-FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
+namespace {
+
+// Finds in the trash the file that was at path (its stamp), and puts it back when move says so.
+FileResult takeBack(const std::string& path, const FileStamp& stamp, bool move)
 {
     std::string why;
     const std::string data = detail::readyDataHome(why);
@@ -81,6 +84,8 @@ FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
     const std::string name = trashedEntry(filesFd.get(), stamp);
     if (name.empty())
         return restoreFailure(path, "the trash holds no such file", FailureCause::Missing);
+    if (!move)
+        return {true, {}};
     const int error = detail::renameNoReplace(filesFd.get(), name.c_str(), folderFd.get(), leaf.c_str());
     if (error == EEXIST)
         return restoreFailure(path, "another file stands there now", FailureCause::Exists);
@@ -88,6 +93,18 @@ FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
         return restoreFailure(path, error);
     ::unlinkat(infoFd.get(), (name + ".trashinfo").c_str(), 0);
     return {true, {}};
+}
+
+} // namespace
+
+FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
+{
+    return takeBack(path, stamp, true);
+}
+
+FileResult FindInTrash(const std::string& path, const FileStamp& stamp)
+{
+    return takeBack(path, stamp, false);
 }
 
 } // namespace modFiles

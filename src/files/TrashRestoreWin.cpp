@@ -24,7 +24,8 @@ bool sameSizeAndTime(const FileStamp& a, const FileStamp& b)
 
 namespace detail {
 
-FileResult restoreFromBinItems(const std::string& path, const FileStamp& stamp, const std::vector<BinItem>& items)
+FileResult restoreFromBinItems(
+    const std::string& path, const FileStamp& stamp, const std::vector<BinItem>& items, bool move)
 {
     const BinItem* exact = nullptr;
     std::vector<const BinItem*> alike;
@@ -46,6 +47,8 @@ FileResult restoreFromBinItems(const std::string& path, const FileStamp& stamp, 
                           : std::to_string(alike.size()) + " files of the Recycle Bin could be it",
             FailureCause::Missing);
     }
+    if (!move)
+        return {true, {}};
     // No MOVEFILE_REPLACE_EXISTING: a file that stands at the path now stays.
     if (::MoveFileExW(wide(chosen->file).c_str(), wide(path).c_str(), 0) == 0) {
         const DWORD error = ::GetLastError();
@@ -70,14 +73,28 @@ std::string UserDataFolder(std::string& why)
 }
 
 // The volume's own bin first; under Wine, whose shell moves deleted files into the host's trash, that one.
-FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
+namespace {
+
+std::vector<detail::BinItem> binItemsOf(const std::string& path)
 {
     std::vector<detail::BinItem> items;
     if (const std::string folder = detail::volumeBinFolder(path); !folder.empty())
         items = detail::volumeBinItems(folder, path);
     for (detail::BinItem& item : detail::wineBinItems(path))
         items.push_back(std::move(item));
-    return detail::restoreFromBinItems(path, stamp, items);
+    return items;
+}
+
+} // namespace
+
+FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp)
+{
+    return detail::restoreFromBinItems(path, stamp, binItemsOf(path), true);
+}
+
+FileResult FindInTrash(const std::string& path, const FileStamp& stamp)
+{
+    return detail::restoreFromBinItems(path, stamp, binItemsOf(path), false);
 }
 
 } // namespace modFiles

@@ -189,6 +189,8 @@ enum class FileOperation
 // Recycle Bin of the path's volume is searched for an item deleted from path that is the file (see
 // RecycleBinWin.h).
 [[nodiscard]] FileResult RestoreFromTrash(const std::string& path, const FileStamp& stamp);
+// Whether RestoreFromTrash(path, stamp) would find the file: the same answer, with nothing moved.
+[[nodiscard]] FileResult FindInTrash(const std::string& path, const FileStamp& stamp);
 // Sends the half-written copies that a killed copy left in folder to the trash (what the next copy into it
 // does; once per folder in a process).
 void RemoveCopyLeftovers(const std::string& folder);

@@ -127,6 +127,16 @@ private:
         m_report.moves.emplace_back(std::string(), path);
     }
 
+    // Why the file of stamp cannot come back to path, as restore would bring it; empty when it can, or when
+    // there is nothing to bring back.
+    std::string whyNotBack(const std::string& path, const std::optional<FileStamp>& stamp) const
+    {
+        if (!stamp || !entryHolding(modFiles::GetParentFolder(path), *stamp).empty())
+            return {};
+        const modFiles::FileResult found = modFiles::FindInTrash(path, *stamp);
+        return found.ok ? std::string() : found.message;
+    }
+
     void trash(const JournalStep& step)
     {
         if (holds(step.path, *step.before))
@@ -157,6 +167,12 @@ private:
     {
         const FoundFile found = modFiles::findFile(step.target);
         if (isTheCopy(step, found)) {
+            // The copy goes only when the file it replaced can take its place: else the folder would be left
+            // with neither.
+            if (const std::string why = whyNotBack(step.target, step.replaced); !why.empty()) {
+                leftAlone("the copy " + quoted(step.target) + " stays: " + why);
+                return;
+            }
             const modFiles::FileResult result = modFiles::ShellDeleteFile(step.target);
             if (!result.ok) {
                 failed(result);

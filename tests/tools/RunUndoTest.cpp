@@ -167,6 +167,29 @@ INSTANTIATE_TEST_SUITE_P(Table, RunUndoRefuses,
         ChangedCase{"DeletedFileReplaced", {"--operation", "delete"}, "tree/src/a.png", "tree/src/new-a.png"}),
     [](const ::testing::TestParamInfo<ChangedCase>& info) { return std::string(info.param.name); });
 
+// A copy that replaced a file stays when the replaced file is no longer in the trash: taking the copy away
+// would leave the folder with neither.
+TEST_F(RunUndoTest, ACopyStaysWhenTheFileItReplacedIsGoneFromTheTrash)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the Recycle Bin of a Windows test program is not its own to empty";
+#else
+    ASSERT_EQ(
+        run({"--operation", "copy", "--overwrite", "--output", "tree/out", "--source", "tree/src", "--match", "tree/m"})
+            .status,
+        0);
+    ASSERT_NE(readFileBytes(dir.filePath("tree/out/a.png")), "an older a");
+    std::filesystem::remove_all(dir.filePath("xdg-data/Trash"));
+    const auto afterRun = tree();
+
+    const Outcome undone = run({"--undo", newestJournal()});
+    EXPECT_EQ(undone.status, 1);
+    EXPECT_TRUE(contains(undone.out, "Left alone: the copy \"" + dir.filePath("tree/out/a.png") + "\" stays: "))
+        << undone.out;
+    EXPECT_EQ(tree(), afterRun);
+#endif
+}
+
 TEST_F(RunUndoTest, AReportKeepsNoJournalAndJournalsAreListedAndForgotten)
 {
     const std::size_t kept = runs::keptRuns(runsFolder).size();
