@@ -67,11 +67,6 @@ stop_wine() {
 make_prefix() {
     stop_wine
     rm -rf "$WINEPREFIX"
-    # Wine keeps the Recycle Bin in the freedesktop.org trash of the host's data folder, and its caches in the
-    # host's cache folder: what the tests trash went into the trash of whoever ran them. Both stay in the prefix.
-    export XDG_DATA_HOME="$WINEPREFIX/host/data" XDG_CACHE_HOME="$WINEPREFIX/host/cache" \
-        XDG_CONFIG_HOME="$WINEPREFIX/host/config"
-    mkdir -p "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME"
     start_wine
     timeout 300 "$wine" wineboot --init </dev/null >"$1" 2>&1 \
         || fail "wineboot did not make the Wine prefix within 300 s (status $?; $1)"
